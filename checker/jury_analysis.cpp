@@ -1,0 +1,65 @@
+#include "checker/jury_analysis.h"
+
+#include "checker/report.h"
+#include "textio/integer_reading.h"
+
+namespace {
+constexpr std::int32_t WordCount = static_cast<std::int32_t>(sizeof(SumSet::words) / sizeof(std::uint64_t));
+constexpr std::uint64_t LastWordMask = (std::uint64_t{1} << (ValueLimit % 64 + 1)) - 1;
+}  // namespace
+
+void addBlock(SumSet& set, std::int32_t value) {
+    if (value <= 0) return;
+    const std::int32_t wordShift = value / 64;
+    const std::int32_t bitShift = value % 64;
+    // Downwards, so every word is read before it is changed.
+    for (std::int32_t i = WordCount - 1; i >= wordShift; --i) {
+        std::uint64_t shifted = set.words[i - wordShift] << bitShift;
+        if (bitShift != 0 && i - wordShift - 1 >= 0) {
+            shifted |= set.words[i - wordShift - 1] >> (64 - bitShift);
+        }
+        set.words[i] |= shifted;
+    }
+    set.words[WordCount - 1] &= LastWordMask;
+}
+
+JuryAnalysis analyseJuryFile(TextReader& reader) {
+    JuryAnalysis analysis{};
+    analysis.reachableSum.words[0] = 1;
+
+    analysis.blockCount = toInt16(readInteger(reader));
+    skipLine(reader);
+    if (takeIoStatus() != 0) reportFailure(message::JuryRead);
+
+    std::int32_t total = 0;
+    for (std::int32_t i = 1; i <= analysis.blockCount; ++i) {
+        const Int16 value = toInt16(readInteger(reader));
+        if (takeIoStatus() != 0) reportFailure(message::JuryRead);
+        // The tables hold values and totals up to ValueLimit; a jury file beyond that is broken.
+        if (value < 0 || value > ValueLimit || total + value > ValueLimit) {
+            reportFailure(message::JuryRead);
+        }
+        total += value;
+        analysis.valueCount[value] = addInt16(analysis.valueCount[value], 1);
+        addBlock(analysis.reachableSum, value);
+    }
+    analysis.electorTotal = static_cast<Int16>(total);
+
+    close(reader);
+    if (takeIoStatus() != 0) reportFailure(message::JuryClose);
+
+    const std::int32_t half = total / 2;
+    analysis.evenSplitImpossible = total % 2 == 1 || !contains(analysis.reachableSum, half);
+    if (analysis.evenSplitImpossible) {
+        std::int32_t lower = half;
+        while (lower > 0 && !contains(analysis.reachableSum, lower)) --lower;
+        std::int32_t upper = half + 1;
+        while (upper < total && !contains(analysis.reachableSum, upper)) ++upper;
+        if (lower + upper != total) reportFailure(message::InternalContradiction);
+        if (upper - lower == 0) reportFailure(message::InternalContradiction);
+        analysis.lowerSum = static_cast<Int16>(lower);
+        analysis.upperSum = static_cast<Int16>(upper);
+        analysis.expectedMargin = static_cast<Int16>(upper - lower);
+    }
+    return analysis;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The correct answer, worked out from the jury file: can the blocks be split into two groups with
+// equal totals, and if not, what is the smallest difference between the two group totals?
+//
+// Jury file: the first number is n (the rest of its line is ignored), then n block values
+// separated by any blanks; anything after them is ignored. A missing value reads as 0.
+
+#include <cstdint>
+
+#include "textio/basic_types.h"
+#include "textio/text_reader.h"
+
+// The largest block value, the largest total recorded, and the last index of both tables.
+constexpr Int16 ValueLimit = 1000;
+constexpr std::int32_t TableSize = ValueLimit + 1;
+
+// The set of reachable totals 0..ValueLimit, one bit each.
+struct SumSet {
+    std::uint64_t words[(TableSize + 63) / 64];
+};
+
+inline bool contains(const SumSet& set, std::int32_t total) {
+    return total >= 0 && total <= ValueLimit && ((set.words[total / 64] >> (total % 64)) & 1u) != 0;
+}
+
+// Adds every total t + value for t already in the set, as long as it stays within ValueLimit
+// (a block joining each selection once). `value` must lie in 0..ValueLimit.
+void addBlock(SumSet& set, std::int32_t value);
+
+struct JuryAnalysis {
+    Int16 blockCount;            // n, as read
+    Int16 electorTotal;          // S, the sum of all block values
+    Int16 valueCount[TableSize]; // blocks left with each value; the answer check uses them up
+    SumSet reachableSum;         // totals some selection of blocks reaches; 0 always
+    bool evenSplitImpossible;    // the expected answer is "JAH"
+    Int16 lowerSum;              // largest reachable total <= S div 2 (only when impossible)
+    Int16 upperSum;              // smallest reachable total > S div 2 and <= S (only when impossible)
+    Int16 expectedMargin;        // upperSum - lowerSum (only when impossible)
+};
+
+// Reads and closes the jury file, already open on `reader`. A read fault, a value outside
+// 0..ValueLimit or a total above ValueLimit ends the run with the failure report
+// "Viga sisendfaili lugemisel"; a close fault with "Viga sisendfaili sulgemisel".
+JuryAnalysis analyseJuryFile(TextReader& reader);

@@ -1,0 +1,3 @@
+#include "checker/report.h"
+
+int main() { runChecker(); }

@@ -1,0 +1,35 @@
+#pragma once
+// The few operating-system operations the checker uses. Exactly one implementation is linked:
+// POSIX, Win32, or the in-memory one that tests use.
+
+#include <cstdint>
+
+namespace platform {
+
+// An open file; NoFile means that no file is attached.
+using FileHandle = std::intptr_t;
+constexpr FileHandle NoFile = -1;
+
+// Opens the existing file `name` (NUL-terminated, relative to the current directory) for reading
+// only, without sharing it where the system has share modes; a directory does not open.
+// Returns 0 and sets `handle`, or returns a nonzero code derived from the system's error and sets
+// `handle` to NoFile.
+std::uint16_t openFile(const char* name, FileHandle& handle);
+
+// Reads up to `capacity` bytes into `buffer` with one system read. Returns 0 and sets `count`
+// (0 at the end of the file; a broken pipe counts as the end of the file), or returns a nonzero
+// code and sets `count` to 0.
+std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity,
+                       std::int32_t& count);
+
+// Closes `handle`, unless it is one of the process's standard handles or a character device.
+// The outcome is not reported.
+void closeFile(FileHandle handle);
+
+// Writes `count` bytes to standard output. A failing write is ignored and never ends the process.
+void writeStandardOutput(const char* bytes, std::int32_t count);
+
+// Ends the process with exit code `code`.
+[[noreturn]] void exitProcess(int code);
+
+}  // namespace platform

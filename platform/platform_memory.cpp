@@ -1,0 +1,169 @@
+#include "platform/memory_platform.h"
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct MemoryFile {
+    std::string name;
+    std::string bytes;
+    std::int32_t chunk = 0;
+    bool exists = false;
+    std::uint16_t openError = 0;
+    std::size_t failOffset = 0;
+    std::uint16_t readError = 0;
+    bool characterDevice = false;
+    std::size_t position = 0;
+    int opens = 0;
+    int closes = 0;
+    bool open = false;
+};
+
+// Handles start above the standard ones, as a real file's would.
+constexpr platform::FileHandle FirstHandle = 3;
+
+struct State {
+    std::vector<MemoryFile> files;
+    std::string output;
+    int writes = 0;
+    bool failWrites = false;
+    std::jmp_buf* exitTarget = nullptr;
+    int exitCode = 0;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+MemoryFile& fileNamed(const char* name) {
+    for (MemoryFile& file : state().files) {
+        if (file.name == name) return file;
+    }
+    state().files.emplace_back();
+    state().files.back().name = name;
+    return state().files.back();
+}
+
+MemoryFile* fileOf(platform::FileHandle handle) {
+    const auto index = static_cast<std::size_t>(handle - FirstHandle);
+    if (handle < FirstHandle || index >= state().files.size()) return nullptr;
+    return &state().files[index];
+}
+
+}  // namespace
+
+namespace memory_platform {
+
+void reset() {
+    State& s = state();
+    s.files.clear();
+    s.output.clear();
+    s.writes = 0;
+    s.failWrites = false;
+}
+
+void addFile(const char* name, const std::string& bytes, std::int32_t chunk) {
+    MemoryFile& file = fileNamed(name);
+    file.bytes = bytes;
+    file.chunk = chunk;
+    file.exists = true;
+}
+
+void failOpen(const char* name, std::uint16_t code) { fileNamed(name).openError = code; }
+
+void failReadAt(const char* name, std::size_t offset, std::uint16_t code) {
+    MemoryFile& file = fileNamed(name);
+    file.failOffset = offset;
+    file.readError = code;
+}
+
+void markCharacterDevice(const char* name) { fileNamed(name).characterDevice = true; }
+
+void failWrites(bool fail) { state().failWrites = fail; }
+
+const std::string& output() { return state().output; }
+
+int writeCount() { return state().writes; }
+
+int openCount(const char* name) { return fileNamed(name).opens; }
+
+int closeCount(const char* name) { return fileNamed(name).closes; }
+
+int runUntilExit(void (*body)()) {
+    std::jmp_buf target;
+    std::jmp_buf* const outer = state().exitTarget;
+    state().exitTarget = &target;
+    if (setjmp(target) != 0) {
+        state().exitTarget = outer;
+        return state().exitCode;
+    }
+    body();
+    state().exitTarget = outer;
+    return -1;
+}
+
+}  // namespace memory_platform
+
+namespace platform {
+
+std::uint16_t openFile(const char* name, FileHandle& handle) {
+    handle = NoFile;
+    MemoryFile& file = fileNamed(name);
+    if (file.openError != 0) return file.openError;
+    if (!file.exists) return 2;  // no such file
+    file.position = 0;
+    file.open = true;
+    ++file.opens;
+    for (std::size_t i = 0; i < state().files.size(); ++i) {
+        if (&state().files[i] == &file) handle = FirstHandle + static_cast<FileHandle>(i);
+    }
+    return 0;
+}
+
+std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity,
+                       std::int32_t& count) {
+    count = 0;
+    MemoryFile* file = fileOf(handle);
+    if (file == nullptr || !file->open) return 6;  // invalid handle
+    std::size_t want = static_cast<std::size_t>(capacity);
+    if (file->chunk > 0 && want > static_cast<std::size_t>(file->chunk)) {
+        want = static_cast<std::size_t>(file->chunk);
+    }
+    const std::size_t left = file->bytes.size() - file->position;
+    if (want > left) want = left;
+    if (file->readError != 0 && file->failOffset >= file->position) {
+        if (file->failOffset == file->position) return file->readError;
+        if (file->failOffset < file->position + want) want = file->failOffset - file->position;
+    }
+    std::memcpy(buffer, file->bytes.data() + file->position, want);
+    file->position += want;
+    count = static_cast<std::int32_t>(want);
+    return 0;
+}
+
+void closeFile(FileHandle handle) {
+    MemoryFile* file = fileOf(handle);
+    if (file == nullptr || file->characterDevice) return;
+    file->open = false;
+    ++file->closes;
+}
+
+void writeStandardOutput(const char* bytes, std::int32_t count) {
+    ++state().writes;
+    if (state().failWrites) return;
+    state().output.append(bytes, static_cast<std::size_t>(count));
+}
+
+void exitProcess(int code) {
+    if (state().exitTarget == nullptr) std::abort();
+    state().exitCode = code;
+    std::longjmp(*state().exitTarget, 1);
+}
+
+}  // namespace platform

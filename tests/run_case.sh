@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the checker on one case folder and compares its report byte for byte.
+#
+#   run_case.sh CHECKER CASE_DIR [LAUNCHER...]
+#
+# The folder holds rk.sis and rk.val (either may be absent) and report.expected. An optional file
+# "setup" makes what git cannot store, one line each:
+#   directory NAME         NAME is an empty directory
+#   symlink NAME TARGET    NAME is a symbolic link to TARGET
+# The checker runs in a fresh temporary directory with no standard input; it must print exactly
+# report.expected, nothing on standard error (unless ALLOW_STDERR=1), and exit with code 0.
+set -u
+checker=$(realpath "$1")
+case_dir=$(realpath "$2")
+shift 2
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+run_dir="$scratch/run"
+mkdir "$run_dir"
+for name in rk.sis rk.val; do
+  if [ -f "$case_dir/$name" ]; then cp "$case_dir/$name" "$run_dir/$name"; fi
+done
+if [ -f "$case_dir/setup" ]; then
+  while read -r op name target; do
+    case "$op" in
+      directory) mkdir "$run_dir/$name" ;;
+      symlink) ln -s "$target" "$run_dir/$name" ;;
+      ''|'#'*) ;;
+      *) echo "unknown setup line: $op $name $target" >&2; exit 2 ;;
+    esac
+  done < "$case_dir/setup"
+fi
+
+(cd "$run_dir" && "$@" "$checker" </dev/null >"$scratch/stdout" 2>"$scratch/stderr")
+code=$?
+
+failed=0
+if [ "$code" -ne 0 ]; then
+  echo "exit code $code, expected 0"
+  failed=1
+fi
+if ! cmp -s "$scratch/stdout" "$case_dir/report.expected"; then
+  echo "report differs"
+  echo "expected:"; od -An -c "$case_dir/report.expected"
+  echo "got:"; od -An -c "$scratch/stdout"
+  failed=1
+fi
+if [ "${ALLOW_STDERR:-0}" != 1 ] && [ -s "$scratch/stderr" ]; then
+  echo "standard error is not empty:"; head -c 2000 "$scratch/stderr"
+  failed=1
+fi
+exit $failed

@@ -1,0 +1,90 @@
+#pragma once
+// Scans of the reader's buffer for the next byte of interest, eight bytes at a time where no
+// such byte can be among them, then byte by byte. Every scan returns the index of the first byte
+// in [pos, end) that it stops at, or `end`.
+
+#include <cstdint>
+#include <cstring>
+
+namespace byte_scan {
+
+constexpr std::uint64_t Ones = 0x0101010101010101u;
+constexpr std::uint64_t HighBits = 0x8080808080808080u;
+
+inline std::uint64_t loadWord(const unsigned char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// True when some byte of `word` is below `limit` (limit at most 128).
+constexpr bool hasByteBelow(std::uint64_t word, unsigned limit) {
+    return ((word - Ones * limit) & ~word & HighBits) != 0;
+}
+
+// True when some byte of `word` is above `limit` (limit at most 127).
+constexpr bool hasByteAbove(std::uint64_t word, unsigned limit) {
+    return (((word + Ones * (127u - limit)) | word) & HighBits) != 0;
+}
+
+// True when some byte of `word` equals `value`.
+constexpr bool hasByte(std::uint64_t word, unsigned char value) {
+    return hasByteBelow(word ^ (Ones * value), 1);
+}
+
+// The first index in [pos, end) whose byte satisfies `stopsAt`. `mayStop(word)` must be true for
+// every eight-byte word that holds such a byte.
+template <typename WordTest, typename ByteTest>
+inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int32_t end,
+                         WordTest mayStop, ByteTest stopsAt) {
+    for (;;) {
+        while (end - pos >= 8 && !mayStop(loadWord(buffer + pos))) pos += 8;
+        const std::int32_t stop = end - pos >= 8 ? pos + 8 : end;
+        for (; pos < stop; ++pos) {
+            if (stopsAt(buffer[pos])) return pos;
+        }
+        if (pos >= end) return end;
+    }
+}
+
+constexpr unsigned char Cr = 13;
+constexpr unsigned char Lf = 10;
+constexpr unsigned char CtrlZ = 26;
+
+// Blank: any byte up to 32, control bytes included.
+constexpr bool isBlank(unsigned char byte) { return byte <= 32; }
+
+// The first CR or LF.
+inline std::int32_t findLineEnd(const unsigned char* buffer, std::int32_t pos, std::int32_t end) {
+    return scan(buffer, pos, end, [](std::uint64_t w) { return hasByteBelow(w, 14); },
+                [](unsigned char b) { return b == Cr || b == Lf; });
+}
+
+// The first CR, LF or Ctrl-Z.
+inline std::int32_t findLineEndOrCtrlZ(const unsigned char* buffer, std::int32_t pos,
+                                       std::int32_t end) {
+    return scan(buffer, pos, end, [](std::uint64_t w) { return hasByteBelow(w, 27); },
+                [](unsigned char b) { return b == Cr || b == Lf || b == CtrlZ; });
+}
+
+// The first byte that is neither a space nor a tab.
+inline std::int32_t skipSpacesAndTabs(const unsigned char* buffer, std::int32_t pos,
+                                      std::int32_t end) {
+    return scan(buffer, pos, end, [](std::uint64_t w) { return w != Ones * ' '; },
+                [](unsigned char b) { return b != ' ' && b != '\t'; });
+}
+
+// The first byte that is not a blank, or is Ctrl-Z.
+inline std::int32_t skipBlanks(const unsigned char* buffer, std::int32_t pos, std::int32_t end) {
+    return scan(buffer, pos, end,
+                [](std::uint64_t w) { return hasByteAbove(w, 32) || hasByte(w, CtrlZ); },
+                [](unsigned char b) { return !isBlank(b) || b == CtrlZ; });
+}
+
+// The first blank (Ctrl-Z included).
+inline std::int32_t findBlank(const unsigned char* buffer, std::int32_t pos, std::int32_t end) {
+    return scan(buffer, pos, end, [](std::uint64_t w) { return hasByteBelow(w, 33); },
+                [](unsigned char b) { return isBlank(b); });
+}
+
+}  // namespace byte_scan

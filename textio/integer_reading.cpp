@@ -1,0 +1,123 @@
+#include "textio/integer_reading.h"
+
+#include "textio/byte_scan.h"
+
+namespace {
+
+constexpr std::uint8_t NotADigit = 0xFF;
+
+struct DigitTable {
+    std::uint8_t value[256];
+};
+
+constexpr DigitTable makeDigitTable() {
+    DigitTable table{};
+    for (int b = 0; b < 256; ++b) table.value[b] = NotADigit;
+    for (int d = 0; d < 10; ++d) table.value['0' + d] = static_cast<std::uint8_t>(d);
+    for (int d = 0; d < 6; ++d) {
+        table.value['A' + d] = static_cast<std::uint8_t>(10 + d);
+        table.value['a' + d] = static_cast<std::uint8_t>(10 + d);
+    }
+    return table;
+}
+
+constexpr DigitTable Digits = makeDigitTable();
+
+// The value of a token, or 0 with StatusBadNumber when it does not parse. Leaves an earlier
+// status in place.
+std::int32_t finishToken(const unsigned char* token, std::int32_t length) {
+    if (IoStatus != 0) return 0;
+    const ParsedInteger parsed = parseInteger(token, length);
+    if (parsed.errorPosition != 0) {
+        IoStatus = StatusBadNumber;
+        return 0;
+    }
+    return parsed.value;
+}
+
+}  // namespace
+
+ParsedInteger parseInteger(const unsigned char* token, std::int32_t length) {
+    // Positions are 1-based: byte i is token[i - 1].
+    std::int32_t i = 1;
+    bool negative = false;
+    if (length >= 1 && token[0] == '+') {
+        i = 2;
+    } else if (length >= 1 && token[0] == '-') {
+        negative = true;
+        i = 2;
+    }
+    std::uint32_t base = 10;
+    if (i <= length) {
+        const unsigned char first = token[i - 1];
+        if (first == '$') {
+            base = 16;
+            i += 1;
+        } else if (first == '%') {
+            base = 2;
+            i += 1;
+        } else if (first == '&') {
+            base = 8;
+            i += 1;
+        } else if (first == '0' && i < length && (token[i] == 'x' || token[i] == 'X')) {
+            base = 16;
+            i += 2;
+        }
+    }
+    while (i < length && token[i - 1] == '0') ++i;
+    if (i > length) return ParsedInteger{0, i};
+
+    const std::uint64_t limit =
+        base == 10 ? (negative ? 2147483648u : 2147483647u) : 4294967295u;
+    std::uint64_t value = 0;
+    for (; i <= length; ++i) {
+        const std::uint32_t digit = Digits.value[token[i - 1]];
+        if (digit >= base) return ParsedInteger{0, i};
+        value = value * base + digit;  // value <= 2^32 before, so this cannot wrap
+        if (value > limit) return ParsedInteger{0, i};
+    }
+    std::uint32_t bits = static_cast<std::uint32_t>(value);
+    if (negative) bits = 0u - bits;
+    return ParsedInteger{toInt32(bits), 0};
+}
+
+ParsedInteger parseInteger(const BoundedString& token) {
+    return parseInteger(reinterpret_cast<const unsigned char*>(token.bytes), token.length);
+}
+
+std::int32_t readInteger(TextReader& reader) {
+    if (IoStatus != 0) return 0;
+    if (reader.mode != ReaderMode::Reading) {
+        IoStatus = StatusNotOpen;
+        return 0;
+    }
+    for (;;) {
+        if (reader.bufPos >= reader.bufEnd && !refill(reader)) return 0;
+        reader.bufPos = byte_scan::skipBlanks(reader.buffer, reader.bufPos, reader.bufEnd);
+        if (reader.bufPos < reader.bufEnd) break;
+    }
+    if (reader.buffer[reader.bufPos] == byte_scan::CtrlZ) return 0;
+
+    // The usual token lies wholly in the buffer: parse it where it stands.
+    const std::int32_t start = reader.bufPos;
+    std::int32_t limit = start + BoundedStringCapacity;
+    if (limit > reader.bufEnd) limit = reader.bufEnd;
+    std::int32_t stop = byte_scan::findBlank(reader.buffer, start + 1, limit);
+    reader.bufPos = stop;
+    if (stop < reader.bufEnd || stop - start == BoundedStringCapacity) {
+        return finishToken(reader.buffer + start, stop - start);
+    }
+
+    // The token runs on past the buffer: collect it across refills.
+    BoundedString token = emptyBoundedString();
+    append(token, reinterpret_cast<const char*>(reader.buffer + start), stop - start);
+    while (token.length < BoundedStringCapacity && refill(reader)) {
+        limit = BoundedStringCapacity - token.length;
+        if (limit > reader.bufEnd) limit = reader.bufEnd;
+        stop = byte_scan::findBlank(reader.buffer, 0, limit);
+        append(token, reinterpret_cast<const char*>(reader.buffer), stop);
+        reader.bufPos = stop;
+        if (stop < reader.bufEnd) break;
+    }
+    return finishToken(reinterpret_cast<const unsigned char*>(token.bytes), token.length);
+}

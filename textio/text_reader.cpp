@@ -1,0 +1,124 @@
+#include "textio/text_reader.h"
+
+#include "textio/byte_scan.h"
+
+std::uint16_t IoStatus = 0;
+
+namespace {
+
+// The common entry check of the reads and line operations: false when they must return at once.
+bool readyToRead(TextReader& reader) {
+    if (IoStatus != 0) return false;
+    if (reader.mode != ReaderMode::Reading) {
+        IoStatus = StatusNotOpen;
+        return false;
+    }
+    return true;
+}
+
+// True when a byte is at the read position, refilling an exhausted buffer first.
+bool hasByte(TextReader& reader) {
+    return reader.bufPos < reader.bufEnd || refill(reader);
+}
+
+}  // namespace
+
+bool refill(TextReader& reader) {
+    std::int32_t count = 0;
+    const std::uint16_t code =
+        platform::readFile(reader.handle, reader.buffer, ReaderBufferSize, count);
+    reader.bufPos = 0;
+    reader.bufEnd = code == 0 ? count : 0;
+    if (code != 0 && IoStatus == 0) IoStatus = code;
+    return reader.bufEnd > 0;
+}
+
+void assign(TextReader& reader, const char* name) {
+    reader.handle = platform::NoFile;
+    reader.mode = ReaderMode::Closed;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+    reader.name = boundedString(name);
+}
+
+void openForReading(TextReader& reader) {
+    if (IoStatus != 0) return;
+    if (reader.mode == ReaderMode::Reading) close(reader);
+    reader.mode = ReaderMode::Reading;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+    char path[BoundedStringCapacity + 1];
+    for (std::int32_t i = 0; i < reader.name.length; ++i) path[i] = reader.name.bytes[i];
+    path[reader.name.length] = '\0';
+    const std::uint16_t code = platform::openFile(path, reader.handle);
+    if (code != 0) {
+        IoStatus = code;
+        reader.handle = platform::NoFile;
+        reader.mode = ReaderMode::Closed;
+    }
+}
+
+BoundedString readLineRest(TextReader& reader, std::int32_t maxLength) {
+    BoundedString line = emptyBoundedString();
+    if (!readyToRead(reader)) return line;
+    if (maxLength > BoundedStringCapacity) maxLength = BoundedStringCapacity;
+    if (maxLength < 0) maxLength = 0;
+    for (;;) {
+        if (!hasByte(reader)) return line;
+        std::int32_t limit = reader.bufPos + (maxLength - line.length);
+        if (limit > reader.bufEnd) limit = reader.bufEnd;
+        const std::int32_t stop = byte_scan::findLineEnd(reader.buffer, reader.bufPos, limit);
+        append(line, reinterpret_cast<const char*>(reader.buffer + reader.bufPos),
+               stop - reader.bufPos);
+        reader.bufPos = stop;
+        if (line.length >= maxLength || stop < limit) return line;
+    }
+}
+
+void skipLine(TextReader& reader) {
+    if (!readyToRead(reader)) return;
+    for (;;) {
+        if (!hasByte(reader)) return;
+        const std::int32_t stop =
+            byte_scan::findLineEndOrCtrlZ(reader.buffer, reader.bufPos, reader.bufEnd);
+        reader.bufPos = stop;
+        if (stop == reader.bufEnd) continue;
+        const unsigned char byte = reader.buffer[stop];
+        if (byte == byte_scan::CtrlZ) return;
+        ++reader.bufPos;
+        if (byte == byte_scan::Lf) return;
+        // A CR: one LF directly after it belongs to the same line end.
+        if (!hasByte(reader)) return;
+        if (reader.buffer[reader.bufPos] == byte_scan::Lf) ++reader.bufPos;
+        return;
+    }
+}
+
+bool atLineEnd(TextReader& reader) {
+    if (!readyToRead(reader)) return true;
+    for (;;) {
+        if (!hasByte(reader)) return true;
+        reader.bufPos = byte_scan::skipSpacesAndTabs(reader.buffer, reader.bufPos, reader.bufEnd);
+        if (reader.bufPos == reader.bufEnd) continue;
+        const unsigned char byte = reader.buffer[reader.bufPos];
+        return byte == byte_scan::Cr || byte == byte_scan::Lf || byte == byte_scan::CtrlZ;
+    }
+}
+
+void close(TextReader& reader) {
+    if (IoStatus != 0) return;
+    if (reader.mode != ReaderMode::Reading) {
+        IoStatus = StatusNotOpen;
+        return;
+    }
+    platform::closeFile(reader.handle);
+    reader.mode = ReaderMode::Closed;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+}
+
+std::uint16_t takeIoStatus() {
+    const std::uint16_t status = IoStatus;
+    IoStatus = 0;
+    return status;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Sequential reading of one text file through a 256-byte buffer, with line operations and a
+// sticky status word instead of exceptions.
+//
+// Line ends: CR, LF, and CR LF as one. Byte 26 (Ctrl-Z) at the read position ends the file for
+// skipLine, atLineEnd and readInteger, and is never consumed by them.
+//
+// While IoStatus is nonzero every operation but assign and takeIoStatus returns at once without
+// touching the file: reads deliver 0 or an empty string, and atLineEnd delivers true. Reads and
+// line operations on a reader that is not open set StatusNotOpen.
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "textio/basic_types.h"
+
+constexpr std::int32_t ReaderBufferSize = 256;
+
+// A read, line operation or close on a reader that is not open.
+constexpr std::uint16_t StatusNotOpen = 103;
+// An integer token that does not parse.
+constexpr std::uint16_t StatusBadNumber = 106;
+
+enum class ReaderMode : std::uint8_t { Closed, Reading };
+
+struct TextReader {
+    platform::FileHandle handle;
+    ReaderMode mode;
+    std::int32_t bufPos;  // index of the next unread byte in buffer
+    std::int32_t bufEnd;  // count of valid bytes in buffer
+    unsigned char buffer[ReaderBufferSize];
+    BoundedString name;
+};
+
+// The first failure of any reader operation, 0 when none; cleared only by takeIoStatus.
+extern std::uint16_t IoStatus;
+
+// Binds the reader to `name` (at most 255 bytes are kept) and resets it to closed, without
+// closing anything. Works whatever IoStatus holds.
+void assign(TextReader& reader, const char* name);
+
+// Opens the assigned file for reading, closing it first if it is open. An existing file only,
+// not shared with other processes. On failure IoStatus gets the system's code and the reader
+// stays closed.
+void openForReading(TextReader& reader);
+
+// The bytes from the read position up to, not including, the next CR or LF, at most `maxLength`
+// of them (Ctrl-Z is copied like any byte). The line end is left unread, and so is the rest of a
+// longer line.
+BoundedString readLineRest(TextReader& reader, std::int32_t maxLength);
+
+// Moves the read position past the next line end (LF, or CR with one LF directly after it), or
+// up to a Ctrl-Z, or to the end of the file.
+void skipLine(TextReader& reader);
+
+// Skips spaces and tabs; true when the next byte is CR, LF or Ctrl-Z, or the file has ended.
+bool atLineEnd(TextReader& reader);
+
+// Closes the file (standard handles and character devices stay open). Never sets a status on an
+// open reader; sets StatusNotOpen on one that is not open.
+void close(TextReader& reader);
+
+// Returns IoStatus and resets it to 0.
+std::uint16_t takeIoStatus();
+
+// Fills the buffer with one system read; bufPos := 0, bufEnd := the bytes read. A failed read
+// counts as 0 bytes and sets IoStatus, except a broken pipe, which is the end of the file.
+// Returns true when bytes arrived. For the reader's own operations: call only when the buffer is
+// exhausted, the reader is open and IoStatus is 0.
+bool refill(TextReader& reader);
