@@ -1,0 +1,84 @@
+// Integer tokens over arbitrary bytes: parseInteger on the whole input, and readInteger over the
+// input served as a file in small chunks, each against the plain model in reference_reading.h.
+// Any disagreement aborts.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/reference_reading.h"
+#include "platform/memory_platform.h"
+#include "textio/integer_reading.h"
+#include "textio/text_reader.h"
+
+namespace {
+
+[[noreturn]] void disagree(const char* what, std::int64_t expected, std::int64_t got) {
+    std::fprintf(stderr, "%s: expected %lld, got %lld\n", what, static_cast<long long>(expected),
+                 static_cast<long long>(got));
+    std::abort();
+}
+
+void check(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "%s\n", what);
+        std::abort();
+    }
+}
+
+void checkParse(const std::uint8_t* data, std::size_t size) {
+    const reference::Parsed expected = reference::parse(data, size);
+    const ParsedInteger got = parseInteger(data, static_cast<std::int32_t>(size));
+    if (got.errorPosition != expected.errorPosition) {
+        disagree("parseInteger error position", expected.errorPosition, got.errorPosition);
+    }
+    if (got.value != expected.value) disagree("parseInteger value", expected.value, got.value);
+
+    // The BoundedString form, on the first 255 bytes.
+    const std::size_t shortSize = size < 255 ? size : 255;
+    BoundedString token = emptyBoundedString();
+    append(token, reinterpret_cast<const char*>(data), static_cast<std::int32_t>(shortSize));
+    const reference::Parsed shortExpected = reference::parse(data, shortSize);
+    const ParsedInteger shortGot = parseInteger(token);
+    if (shortGot.errorPosition != shortExpected.errorPosition || shortGot.value != shortExpected.value) {
+        disagree("parseInteger(BoundedString) value", shortExpected.value, shortGot.value);
+    }
+}
+
+void checkReads(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The first byte also picks how many bytes each system read delivers (0: a whole buffer).
+    const std::int32_t chunk = size > 0 ? data[0] % 11 : 0;
+    memory_platform::reset();
+    IoStatus = 0;
+    memory_platform::addFile("in", bytes, chunk);
+
+    TextReader reader;
+    assign(reader, "in");
+    openForReading(reader);
+    check(takeIoStatus() == 0, "open failed");
+
+    reference::Cursor model{bytes};
+    for (;;) {
+        const reference::Number expected = model.number();
+        const std::int32_t got = readInteger(reader);
+        const std::uint16_t status = takeIoStatus();
+        const std::uint16_t expectedStatus = expected.malformed ? StatusBadNumber : 0;
+        if (status != expectedStatus) disagree("readInteger status", expectedStatus, status);
+        if (got != expected.value) disagree("readInteger value", expected.value, got);
+        if (expected.missing) break;
+    }
+    // The end (or a Ctrl-Z) stays where it is.
+    check(readInteger(reader) == 0 && takeIoStatus() == 0, "a read after the end changed");
+    close(reader);
+    check(takeIoStatus() == 0, "close failed");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    checkParse(data, size);
+    checkReads(data, size);
+    return 0;
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for a while from seeds made out of the case folders.
+#
+#   run.sh BUILD_DIR SECONDS [LIBFUZZER_OPTIONS...]
+#
+# The corpora live in BUILD_DIR/fuzz-corpus/<target> (kept between runs, seeded afresh each time)
+# and crash inputs land in BUILD_DIR/fuzz-artifacts/. Exits non-zero when a target finds a fault.
+set -euo pipefail
+build=$(realpath "$1")
+seconds=$2
+shift 2
+source_dir=$(realpath "$(dirname "$0")/..")
+corpus="$build/fuzz-corpus"
+artifacts="$build/fuzz-artifacts"
+mkdir -p "$corpus/fuzz_integer" "$corpus/fuzz_checker" "$artifacts"
+
+# Seeds: every case folder as a pair (5 header bytes of zeros, the jury file, "~|~", the answer
+# file; a missing file becomes a failed open), both files of each case for the integer target,
+# and the notations of integer tokens.
+for dir in "$source_dir"/tests/cases/*/; do
+  name=$(basename "$dir")
+  fault='\000'
+  if [ ! -f "$dir/rk.sis" ]; then fault='\006'; elif [ ! -f "$dir/rk.val" ]; then fault='\007'; fi
+  {
+    printf "\\000\\000$fault\\000\\000"
+    if [ -f "$dir/rk.sis" ]; then cat "$dir/rk.sis"; fi
+    printf '~|~'
+    if [ -f "$dir/rk.val" ]; then cat "$dir/rk.val"; fi
+  } > "$corpus/fuzz_checker/seed-$name"
+  for file in rk.sis rk.val; do
+    if [ -f "$dir/$file" ]; then cp "$dir/$file" "$corpus/fuzz_integer/seed-$name-$file"; fi
+  done
+done
+i=0
+for token in 42 +7 -0 007 '$1F' 0x1f -0X10 %101 '&17' 2147483647 -2147483648 2147483648 \
+    '$FFFFFFFF' '$1FFFFFFFF' 12a 1.5 + - '$' 0x +-1 %2 '&8' '5,6 7' '  17 x'; do
+  printf '%s' "$token" > "$corpus/fuzz_integer/seed-token-$i"
+  i=$((i + 1))
+done
+
+status=0
+for target in fuzz_integer fuzz_checker; do
+  echo "== $target for ${seconds}s"
+  "$build/fuzz/$target" "$corpus/$target" -dict="$source_dir/fuzz/checker.dict" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$target-" "$@" || status=1
+done
+exit $status
