@@ -10,9 +10,9 @@
 //
 // Every run must end with exit code 0 and exactly one report in the protocol, with a message of
 // the catalogue. The answer is judged independently here (reference_reading.h and a plain subset
-// sum over the values as read here): score 100 only for a correct answer and, when no fault was
-// injected, 100 for every correct one, 400 exactly for a broken jury file, and the echoed line for
-// a wrong answer word.
+// sum over the values as read here): score 100 only for a correct answer; the message of the
+// fault's phase for an injected open or read fault; and, when no fault was injected, 400 exactly
+// for a broken jury file and otherwise the verdict and message worked out here.
 
 #include <bitset>
 #include <cstdint>
@@ -71,8 +71,7 @@ bool oneOf(const std::string& text, const char* const (&texts)[N]) {
 struct Judgement {
     bool juryBroken = false;  // a malformed number, a value outside 0..1000, or a total above 1000
     bool correct = false;
-    std::string firstLine;    // the first 255 bytes of line 1 of the answer file
-    bool wordRight = false;
+    std::string message;      // the verdict's message (when the jury file is sound)
 };
 
 Judgement judge(const std::string& jury, const std::string& answer) {
@@ -103,24 +102,33 @@ Judgement judge(const std::string& jury, const std::string& answer) {
     const bool evenSplit = total % 2 == 0 && reachable[static_cast<std::size_t>(total / 2)];
 
     reference::Cursor out{answer};
-    j.firstLine = out.lineRest(255);
+    const std::string firstLine = out.lineRest(255);
     out.skipLine();
+    if (firstLine != (evenSplit ? "EI" : "JAH")) {
+        j.message = (WrongWordPrefix + firstLine).substr(0, 255);
+        return j;
+    }
     if (evenSplit) {
-        j.wordRight = j.firstLine == "EI";
-        if (!j.wordRight) return j;
         // Line 2 lists one half: a sub-multiset of the blocks with half the total.
         int sum = 0;
         while (!out.atLineEnd()) {
             const reference::Number v = out.number();
             const int value = reference::low16(v.value);
-            if (v.malformed || value < 0 || value > Limit || count[value] == 0) return j;
+            if (v.malformed) {
+                j.message = ZeroMessages[0];
+                return j;
+            }
+            if (value < 0 || value > Limit || count[value] == 0) {
+                j.message = ZeroMessages[2];
+                return j;
+            }
             --count[value];
             sum += value;
         }
         j.correct = sum == total / 2;
+        j.message = j.correct ? "OK" : ZeroMessages[3];
     } else {
-        j.wordRight = j.firstLine == "JAH";
-        if (!j.wordRight) return j;
+        // The smallest difference, over every total some selection of blocks reaches.
         int margin = total;
         for (int t = 0; t <= total; ++t) {
             if (reachable[static_cast<std::size_t>(t)]) {
@@ -131,6 +139,7 @@ Judgement judge(const std::string& jury, const std::string& answer) {
         }
         const reference::Number claimed = out.number();
         j.correct = !claimed.malformed && reference::low16(claimed.value) == margin;
+        j.message = claimed.malformed ? ZeroMessages[0] : j.correct ? "OK" : ZeroMessages[1];
     }
     return j;
 }
@@ -155,13 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IoStatus = 0;
     memory_platform::addFile("rk.sis", jury, juryChunk);
     memory_platform::addFile("rk.val", answer, answerChunk);
-    bool faulted = true;
     switch (faultKind) {
         case 4: memory_platform::failReadAt("rk.sis", faultPosition % (jury.size() + 2), 5); break;
         case 5: memory_platform::failReadAt("rk.val", faultPosition % (answer.size() + 2), 5); break;
         case 6: memory_platform::failOpen("rk.sis", 2); break;
         case 7: memory_platform::failOpen("rk.val", 2); break;
-        default: faulted = false;
+        default: break;
     }
     memory_platform::failWrites(writesFail);
 
@@ -215,14 +223,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Judgement j = judge(jury, answer);
     // A fault never turns a wrong answer into a right one: a run that met it did not score 100.
     if (score == 100 && (j.juryBroken || !j.correct)) fail("score 100 for a wrong answer", report);
-    if (faulted) return 0;
-
-    if (j.juryBroken != (score == -1)) fail("status 400 not exactly for a broken jury file", report);
-    if (j.juryBroken && message != "Viga sisendfaili lugemisel") fail("wrong jury message", report);
-    if (j.correct && score != 100) fail("a correct answer not accepted", report);
-    if (!j.juryBroken && !j.wordRight) {
-        const std::string expected = (WrongWordPrefix + j.firstLine).substr(0, 255);
-        if (message != expected) fail("the wrong word is not echoed", report);
+    const std::string juryRead = FailureMessages[1];
+    switch (faultKind) {
+        case 4:  // met while reading the jury file, or never met
+            if (score == -1 && message != juryRead) fail("wrong jury read fault message", report);
+            return 0;
+        case 5:  // an answer read fault is the contestant's
+            if (!j.juryBroken && score == -1) fail("an answer read fault gave status 400", report);
+            if (score == -1 && message != juryRead) fail("wrong jury message", report);
+            return 0;
+        case 6:
+            if (message != FailureMessages[0]) fail("the jury open fault not reported", report);
+            return 0;
+        case 7:
+            if (message != (j.juryBroken ? juryRead : FailureMessages[4])) {
+                fail("the answer open fault not reported after the jury file", report);
+            }
+            return 0;
+        default: break;
     }
+
+    if (j.juryBroken) {
+        if (score != -1 || message != juryRead) fail("a broken jury file not reported", report);
+        return 0;
+    }
+    if (score != (j.correct ? 100 : 0)) fail("the score differs from the harness's judgement", report);
+    if (message != j.message) fail("the message differs from the harness's judgement", report);
     return 0;
 }
