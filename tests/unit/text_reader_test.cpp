@@ -94,10 +94,10 @@ TEST(TextReader, LinesEndsAndStatus) {
                                                          "CD"),
           skip(), line("E")}},
         {"skipLine from the start of a line stops in front of Ctrl-Z",
-         "AB\x1a"
-         "CD\nE",
+         "ABCDEFGHIJ\x1a"
+         "CDEFGHIJKL\nE",
          {skip(), skip(), line("\x1a"
-                               "CD")}},
+                               "CDEFGHIJKL")}},
         {"Ctrl-Z right after a CR", "A\r\x1a\nB",
          {skip(), skip(), atEnd(true), line("\x1a"), skip(), line("B")}},
         // atLineEnd skips spaces and tabs only.
