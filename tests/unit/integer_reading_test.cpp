@@ -164,7 +164,8 @@ TEST(ReadInteger, BlanksTokensAndEndOfFile) {
          "1\f2\0"
          "3\x1f-4\x7f"s,
          {integer(1), integer(2), integer(3), integer(0, 106)}},  // byte 127 is no blank
-        {"Ctrl-Z among blanks ends the file and stays", repeat(' ', 10) + "\x1a" + repeat(' ', 9) + "5",
+        {"Ctrl-Z among blanks ends the file and stays",
+         repeat(' ', 10) + "\x1a" + repeat(' ', 9) + "5",
          {integer(0), integer(0), atEnd(true), skip(), line("\x1a" + repeat(' ', 9) + "5")}},
         {"Ctrl-Z right after a token ends it",
          "12\x1a"

@@ -52,6 +52,8 @@ std::string digitsIn(std::uint64_t value, unsigned base, bool upper) {
     return out;
 }
 
+std::string repeatedZeros(int count) { return std::string(static_cast<std::size_t>(count), '0'); }
+
 // A number in one of the notations the checker reads; mostly plain decimal.
 std::string written(Random& random, std::int64_t value) {
     if (value < 0) {
@@ -64,7 +66,7 @@ std::string written(Random& random, std::int64_t value) {
     if (random.percent(60)) return std::to_string(v);
     switch (random.below(8)) {
     case 0: return "+" + std::to_string(v);
-    case 1: return std::string(static_cast<std::size_t>(random.between(1, 3)), '0') + std::to_string(v);
+    case 1: return repeatedZeros(random.between(1, 3)) + std::to_string(v);
     case 2: return "$" + digitsIn(v, 16, random.percent(50));
     case 3: return (random.percent(50) ? "0x" : "0X") + digitsIn(v, 16, random.percent(50));
     case 4: return "0x000" + digitsIn(v, 16, true);
@@ -171,7 +173,9 @@ struct Answer {
     bool finalLineEnd;
 };
 
-Item number(Random& random, std::int64_t value) { return Item{written(random, value), true, value}; }
+Item number(Random& random, std::int64_t value) {
+    return Item{written(random, value), true, value};
+}
 
 Item malformed(Random& random) {
     const std::vector<std::string> tokens = {"1x", "1,", "+-2", "$", "0x", "%2", "&9", "1.0",
@@ -187,7 +191,8 @@ std::vector<Item> numbers(Random& random, std::vector<int> values) {
 }
 
 void insertAnywhere(Random& random, std::vector<Item>& items, Item item) {
-    items.insert(items.begin() + random.between(0, static_cast<int>(items.size())), std::move(item));
+    const int at = random.between(0, static_cast<int>(items.size()));
+    items.insert(items.begin() + at, std::move(item));
 }
 
 std::string render(Random& random, const Answer& answer, const std::string& lineEnd) {
@@ -247,7 +252,10 @@ std::vector<Answer> evenSplitAnswers(Random& random, const std::vector<int>& blo
     std::vector<Answer> answers;
     const auto listing = [&](const char* kind, std::vector<Item> line) {
         answers.push_back(Answer{kind, "EI", {std::move(line)}, random.percent(70)});
-        if (random.percent(20)) answers.back().lines.push_back({malformed(random), number(random, 1)});
+        // Later lines are never read.
+        if (random.percent(20)) {
+            answers.back().lines.push_back({malformed(random), number(random, 1)});
+        }
     };
     listing("one half", numbers(random, truth.half));
     listing("the other half", numbers(random, truth.otherHalf));
