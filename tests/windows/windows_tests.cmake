@@ -1,6 +1,16 @@
-# The Windows build's tests under wine, included by tests/CMakeLists.txt when cross compiling.
+# The Windows build's tests, included by tests/CMakeLists.txt when cross compiling for Windows.
 # `checker_case_tests` names the case folder tests, which run `checker.exe` through
-# CMAKE_CROSSCOMPILING_EMULATOR.
+# CMAKE_CROSSCOMPILING_EMULATOR (wine) when there is one.
+
+# The checker imports system DLLs only: the C and C++ runtimes are linked in.
+add_test(NAME windows.imports
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_imports.sh ${CMAKE_OBJDUMP}
+    $<TARGET_FILE:checker> kernel32.dll msvcrt.dll)
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  return()
+endif()
+
 set(CHECKER_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH
   "Wine prefix of the test runs, private to them: the tests stop its wineserver")
 set(checker_wine_environment WINEPREFIX=${CHECKER_WINEPREFIX} WINEDEBUG=-all)
