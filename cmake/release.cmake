@@ -9,11 +9,9 @@ target_include_directories(checker PRIVATE ${PROJECT_BINARY_DIR}/generated)
 
 # No build directory and no time stamp in what is built. Of two matching maps the later one wins,
 # so a build directory inside the source tree maps to "." as well.
+# (The Windows link leaves out the header's time stamp, see CMakeLists.txt.)
 target_compile_options(checker_product_options INTERFACE
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
-if(WIN32)
-  target_link_options(checker PRIVATE -Wl,--no-insert-timestamp)
-endif()
 
 # `cmake --install`: the usual places.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -6,10 +6,10 @@
 # For every archive listed in OUT_DIR/SHA256SUMS: its checksum; one top folder named like the
 # archive, holding the executable, this tree's README.md and every folder of examples/ with its
 # rk.sis and rk.val; the version string inside the executable matches the archive name; the Linux
-# executable has no dynamic section, the Windows one imports system DLLs only; and, unpacked into
-# an empty directory and run in a copy of each example (the Windows one under wine), the
-# executable prints the same report, byte for byte, as REFERENCE_CHECKER (default: the Linux
-# release build OUT_DIR/build-linux/checker) and exits with code 0.
+# executable has no dynamic section, the Windows one imports kernel32.dll and msvcrt.dll only;
+# and, unpacked into an empty directory and run in a copy of each example (the Windows one under
+# wine), the executable prints the same report, byte for byte, as REFERENCE_CHECKER (default: the
+# Linux release build OUT_DIR/build-linux/checker) and exits with code 0.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -19,11 +19,10 @@ fi
 out=$(cd "$1" && pwd)
 reference=$(realpath "${2:-$out/build-linux/checker}")
 
-# The DLLs of every Windows installation that the checker may import.
-system_dlls='^(kernel32|msvcrt|ntdll|user32|advapi32)\.dll$'
-
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# The Windows executable runs in a wine prefix of its own, made on the first run.
+export WINEPREFIX=$out/wineprefix WINEDEBUG=-all
+trap 'rm -rf "$scratch"; [ ! -d "$WINEPREFIX" ] || "$root/tests/windows/wine_server.sh" stop' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -91,13 +90,10 @@ while read -r _ archive; do
         fail "$archive: $exe_name has a dynamic section"
       ;;
     checker.exe)
-      dlls=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
-      [ -n "$dlls" ] || fail "$archive: $exe_name imports no DLL (not a PE file?)"
-      for dll in $dlls; do
-        echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system_dlls" ||
-          fail "$archive: $exe_name imports $dll, not a system DLL"
-      done
-      launcher=(env WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' wine)
+      "$root/tests/windows/check_imports.sh" i686-w64-mingw32-objdump "$exe" \
+        kernel32.dll msvcrt.dll || fail "$archive: $exe_name imports more than system DLLs"
+      "$root/tests/windows/wine_server.sh" start
+      launcher=(wine)
       ;;
   esac
 
