@@ -166,7 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory_platform::addFile("rk.val", answer, answerChunk);
     switch (faultKind) {
         case 4: memory_platform::failReadAt("rk.sis", faultPosition % (jury.size() + 2), 5); break;
-        case 5: memory_platform::failReadAt("rk.val", faultPosition % (answer.size() + 2), 5); break;
+        case 5:
+            memory_platform::failReadAt("rk.val", faultPosition % (answer.size() + 2), 5);
+            break;
         case 6: memory_platform::failOpen("rk.sis", 2); break;
         case 7: memory_platform::failOpen("rk.val", 2); break;
         default: break;
@@ -214,7 +216,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool wrongWord = message.rfind(WrongWordPrefix, 0) == 0;
     if (score == -1 && !oneOf(message, FailureMessages)) fail("not a failure message", report);
     if (score == 100 && message != "OK") fail("score 100 without OK", report);
-    if (score == 0 && !oneOf(message, ZeroMessages) && !wrongWord) fail("not a verdict message", report);
+    if (score == 0 && !oneOf(message, ZeroMessages) && !wrongWord) {
+        fail("not a verdict message", report);
+    }
     if (wrongWord && message.size() > 255) fail("the message is longer than 255 bytes", report);
     if (message.find('\r') != std::string::npos || message.find('\n') != std::string::npos) {
         fail("a line end inside the message", report);
@@ -247,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (score != -1 || message != juryRead) fail("a broken jury file not reported", report);
         return 0;
     }
-    if (score != (j.correct ? 100 : 0)) fail("the score differs from the harness's judgement", report);
+    if (score != (j.correct ? 100 : 0)) fail("the score differs from the harness's verdict", report);
     if (message != j.message) fail("the message differs from the harness's judgement", report);
     return 0;
 }

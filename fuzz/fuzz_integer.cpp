@@ -41,7 +41,8 @@ void checkParse(const std::uint8_t* data, std::size_t size) {
     append(token, reinterpret_cast<const char*>(data), static_cast<std::int32_t>(shortSize));
     const reference::Parsed shortExpected = reference::parse(data, shortSize);
     const ParsedInteger shortGot = parseInteger(token);
-    if (shortGot.errorPosition != shortExpected.errorPosition || shortGot.value != shortExpected.value) {
+    if (shortGot.errorPosition != shortExpected.errorPosition ||
+        shortGot.value != shortExpected.value) {
         disagree("parseInteger(BoundedString) value", shortExpected.value, shortGot.value);
     }
 }
