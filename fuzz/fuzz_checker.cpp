@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (score != -1 || message != juryRead) fail("a broken jury file not reported", report);
         return 0;
     }
-    if (score != (j.correct ? 100 : 0)) fail("the score differs from the harness's verdict", report);
-    if (message != j.message) fail("the message differs from the harness's judgement", report);
+    if (score != (j.correct ? 100 : 0)) fail("the score differs from the harness", report);
+    if (message != j.message) fail("the message differs from the harness", report);
     return 0;
 }
