@@ -52,8 +52,7 @@ void endLine(OutputStream& out) {
 }  // namespace
 
 void reportFailure(const BoundedString& message) {
-    OutputStream out;
-    out.count = 0;
+    OutputStream out{};
     put(out, "400");
     endLine(out);
     put(out, "Error: ");
@@ -65,8 +64,7 @@ void reportFailure(const BoundedString& message) {
 void reportFailure(const char* message) { reportFailure(boundedString(message)); }
 
 void reportVerdict(Int16 score, const BoundedString& message) {
-    OutputStream out;
-    out.count = 0;
+    OutputStream out{};
     put(out, "200");
     endLine(out);
     put(out, "Score: ");
@@ -83,7 +81,7 @@ void reportVerdict(Int16 score, const char* message) {
 }
 
 void runChecker() {
-    TextReader reader;
+    TextReader reader{};
     assign(reader, "rk.sis");
     openForReading(reader);
     if (takeIoStatus() != 0) reportFailure(message::JuryOpen);

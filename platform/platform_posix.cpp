@@ -19,18 +19,22 @@ std::uint16_t statusFromError(int error) {
     return code != 0 ? code : static_cast<std::uint16_t>(EIO);
 }
 
+// Set once, by the first write; the checker has one thread.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 bool outputSignalsIgnored = false;
 
 }  // namespace
 
 std::uint16_t openFile(const char* name, FileHandle& handle) {
     handle = NoFile;
-    int fd;
+    int fd = -1;
     do {
+        // open(2) is declared variadic for its optional mode argument.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
         fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return statusFromError(errno);
-    struct stat info;
+    struct stat info {};
     int error = 0;
     if (::fstat(fd, &info) != 0) {
         error = errno;
@@ -63,7 +67,7 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
 void closeFile(FileHandle handle) {
     const int fd = static_cast<int>(handle);
     if (fd <= STDERR_FILENO) return;
-    struct stat info;
+    struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode)) return;
     ::close(fd);
 }
@@ -71,8 +75,9 @@ void closeFile(FileHandle handle) {
 void writeStandardOutput(const char* bytes, std::int32_t count) {
     if (!outputSignalsIgnored) {
         // A pipe with no reader or a file size limit must not end the run.
-        ::signal(SIGPIPE, SIG_IGN);
-        ::signal(SIGXFSZ, SIG_IGN);
+        // Should ignoring fail, there is nothing better to do than write all the same.
+        static_cast<void>(::signal(SIGPIPE, SIG_IGN));
+        static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
         outputSignalsIgnored = true;
     }
     while (count > 0) {

@@ -47,7 +47,7 @@ inline void append(BoundedString& text, const char* bytes, std::int32_t count) {
 // Appends a NUL-terminated text, keeping at most 255 bytes in all.
 inline void append(BoundedString& text, const char* literal) {
     std::int32_t count = 0;
-    while (literal[count] != '\0' && count < BoundedStringCapacity) ++count;
+    while (count < BoundedStringCapacity && literal[count] != '\0') ++count;
     append(text, literal, count);
 }
 

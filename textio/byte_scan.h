@@ -12,7 +12,7 @@ constexpr std::uint64_t Ones = 0x0101010101010101u;
 constexpr std::uint64_t HighBits = 0x8080808080808080u;
 
 inline std::uint64_t loadWord(const unsigned char* bytes) {
-    std::uint64_t word;
+    std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }

@@ -2,12 +2,14 @@
 
 #include "textio/byte_scan.h"
 
+// The process-wide status word of the reader operations, the one piece of global state.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::uint16_t IoStatus = 0;
 
 namespace {
 
 // The common entry check of the reads and line operations: false when they must return at once.
-bool readyToRead(TextReader& reader) {
+bool readyToRead(const TextReader& reader) {
     if (IoStatus != 0) return false;
     if (reader.mode != ReaderMode::Reading) {
         IoStatus = StatusNotOpen;

@@ -33,6 +33,7 @@ struct TextReader {
 };
 
 // The first failure of any reader operation, 0 when none; cleared only by takeIoStatus.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one status word by design.
 extern std::uint16_t IoStatus;
 
 // Binds the reader to `name` (at most 255 bytes are kept) and resets it to closed, without
