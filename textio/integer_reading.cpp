@@ -85,16 +85,32 @@ ParsedInteger parseInteger(const BoundedString& token) {
     return parseInteger(reinterpret_cast<const unsigned char*>(token.bytes), token.length);
 }
 
-namespace {
+std::int32_t readAnyInteger(TextReader& reader) {
+    // The usual token near the end of the buffer, every byte test bounded by it.
+    {
+        const unsigned char* const buffer = reader.buffer;
+        const std::int32_t end = reader.bufEnd;
+        std::int32_t start = reader.bufPos;
+        for (std::int32_t i = 0; i < integer_reading::UsualBlanks; ++i) {
+            if (start < end) start += integer_reading::SkippedBlank.step[buffer[start]];
+        }
+        if (start < end && static_cast<std::uint32_t>(buffer[start]) - '0' < 10) {
+            const std::int32_t limit =
+                end - start > integer_reading::UsualDigits ? start + integer_reading::UsualDigits : end;
+            std::uint32_t value = 0;
+            std::int32_t stop = start;
+            std::uint32_t digit;
+            while (stop < limit && (digit = static_cast<std::uint32_t>(buffer[stop]) - '0') < 10) {
+                value = value * 10 + digit;
+                ++stop;
+            }
+            if (stop < end && byte_scan::isBlank(buffer[stop])) {
+                reader.bufPos = stop;
+                return static_cast<std::int32_t>(value);
+            }
+        }
+    }
 
-// How many blanks the fast path of readInteger skips one by one; a longer run goes to the
-// eight-byte scan.
-constexpr std::int32_t ShortBlankRun = 4;
-// Decimal digits that cannot overflow a signed 32-bit value.
-constexpr std::int32_t SafeDigits = 9;
-
-// readInteger from the blank skip on, for every token: the reader is open and IoStatus is 0.
-[[gnu::noinline]] std::int32_t readAnyToken(TextReader& reader) {
     for (;;) {
         if (reader.bufPos >= reader.bufEnd && !refill(reader)) return 0;
         reader.bufPos = byte_scan::skipBlanks(reader.buffer, reader.bufPos, reader.bufEnd);
@@ -102,7 +118,7 @@ constexpr std::int32_t SafeDigits = 9;
     }
     if (reader.buffer[reader.bufPos] == byte_scan::CtrlZ) return 0;
 
-    // The usual token lies wholly in the buffer: parse it where it stands.
+    // A token that lies wholly in the buffer is parsed where it stands.
     const std::int32_t start = reader.bufPos;
     std::int32_t limit = start + BoundedStringCapacity;
     if (limit > reader.bufEnd) limit = reader.bufEnd;
@@ -124,41 +140,4 @@ constexpr std::int32_t SafeDigits = 9;
         if (stop < reader.bufEnd) break;
     }
     return finishToken(reinterpret_cast<const unsigned char*>(token.bytes), token.length);
-}
-
-}  // namespace
-
-std::int32_t readInteger(TextReader& reader) {
-    if (IoStatus != 0) return 0;
-    if (reader.mode != ReaderMode::Reading) {
-        IoStatus = StatusNotOpen;
-        return 0;
-    }
-    // The usual token: after a few blanks, at most nine decimal digits and a blank, all in the
-    // buffer. Anything else, Ctrl-Z included, takes the general path from the first non-blank.
-    const unsigned char* const buffer = reader.buffer;
-    const std::int32_t end = reader.bufEnd;
-    std::int32_t pos = reader.bufPos;
-    for (std::int32_t run = 0; pos < end && run < ShortBlankRun; ++run, ++pos) {
-        const unsigned char byte = buffer[pos];
-        if (!byte_scan::isBlank(byte) || byte == byte_scan::CtrlZ) break;
-    }
-    if (end - pos > SafeDigits) {
-        std::uint32_t value = static_cast<std::uint32_t>(buffer[pos]) - '0';
-        if (value < 10) {
-            std::int32_t stop = pos + 1;
-            std::uint32_t digit;
-            while ((digit = static_cast<std::uint32_t>(buffer[stop]) - '0') < 10 &&
-                   stop - pos < SafeDigits) {
-                value = value * 10 + digit;
-                ++stop;
-            }
-            if (byte_scan::isBlank(buffer[stop])) {
-                reader.bufPos = stop;
-                return static_cast<std::int32_t>(value);
-            }
-        }
-    }
-    reader.bufPos = pos;
-    return readAnyToken(reader);
 }

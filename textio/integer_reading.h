@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "textio/basic_types.h"
+#include "textio/byte_scan.h"
 #include "textio/text_reader.h"
 
 struct ParsedInteger {
@@ -23,4 +24,65 @@ ParsedInteger parseInteger(const unsigned char* token, std::int32_t length);
 // or Ctrl-Z, at most 255 bytes; the read position is left on the byte after it. The end of the
 // file or a Ctrl-Z before any token yields 0 without a status. A token that does not parse is
 // consumed, sets StatusBadNumber and yields 0.
-std::int32_t readInteger(TextReader& reader);
+inline std::int32_t readInteger(TextReader& reader);
+
+// readInteger for every token, called by the inline readInteger for all but the usual token. The
+// reader must be open and IoStatus 0.
+std::int32_t readAnyInteger(TextReader& reader);
+
+namespace integer_reading {
+
+// The usual token is at most two blanks (a space, a line end, CR LF), one to nine decimal digits
+// (too few to overflow), and a blank; UsualTokenSpan bytes hold the longest.
+constexpr std::int32_t UsualBlanks = 2;
+constexpr std::int32_t UsualDigits = 9;
+constexpr std::int32_t UsualTokenSpan = UsualBlanks + UsualDigits + 1;
+
+// 1 for a blank that the skip before a token passes over (any but Ctrl-Z, which ends the file),
+// 0 for any other byte.
+struct SkipTable {
+    std::uint8_t step[256];
+};
+
+constexpr SkipTable makeSkipTable() {
+    SkipTable table{};
+    for (int b = 0; b < 256; ++b) {
+        table.step[b] = byte_scan::isBlank(static_cast<unsigned char>(b)) && b != byte_scan::CtrlZ;
+    }
+    return table;
+}
+
+constexpr SkipTable SkippedBlank = makeSkipTable();
+
+}  // namespace integer_reading
+
+inline std::int32_t readInteger(TextReader& reader) {
+    if (IoStatus != 0) return 0;
+    if (reader.mode != ReaderMode::Reading) {
+        IoStatus = StatusNotOpen;
+        return 0;
+    }
+    // The usual token where it lies far enough from the end of the buffer that no byte test needs
+    // a bound; anything else goes to readAnyInteger, from the same read position.
+    if (reader.bufEnd - reader.bufPos >= integer_reading::UsualTokenSpan) {
+        const unsigned char* at = reader.buffer + reader.bufPos;
+        for (std::int32_t i = 0; i < integer_reading::UsualBlanks; ++i) {
+            at += integer_reading::SkippedBlank.step[*at];
+        }
+        std::uint32_t value = static_cast<std::uint32_t>(*at) - '0';
+        if (value < 10) {
+            const unsigned char* const first = at++;
+            std::uint32_t digit;
+            while (at - first < integer_reading::UsualDigits &&
+                   (digit = static_cast<std::uint32_t>(*at) - '0') < 10) {
+                value = value * 10 + digit;
+                ++at;
+            }
+            if (byte_scan::isBlank(*at)) {
+                reader.bufPos = static_cast<std::int32_t>(at - reader.buffer);
+                return static_cast<std::int32_t>(value);
+            }
+        }
+    }
+    return readAnyInteger(reader);
+}
