@@ -26,7 +26,7 @@ if [ "${1:-}" = "--quick" ]; then quick=1; fi
 if [ $quick = 1 ]; then
   small_pairs=20; big_pairs=3; big_mib=4
 else
-  small_pairs=400; big_pairs=11; big_mib=64
+  small_pairs=1000; big_pairs=21; big_mib=64
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHECKER_STATIC=ON \

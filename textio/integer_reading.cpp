@@ -92,7 +92,7 @@ std::int32_t readAnyInteger(TextReader& reader) {
         const std::int32_t end = reader.bufEnd;
         std::int32_t start = reader.bufPos;
         for (std::int32_t i = 0; i < integer_reading::UsualBlanks; ++i) {
-            if (start < end) start += integer_reading::SkippedBlank.step[buffer[start]];
+            if (start < end && integer_reading::isSkippedBlank(buffer[start])) ++start;
         }
         if (start < end && static_cast<std::uint32_t>(buffer[start]) - '0' < 10) {
             const std::int32_t limit =

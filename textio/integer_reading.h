@@ -38,21 +38,10 @@ constexpr std::int32_t UsualBlanks = 2;
 constexpr std::int32_t UsualDigits = 9;
 constexpr std::int32_t UsualTokenSpan = UsualBlanks + UsualDigits + 1;
 
-// 1 for a blank that the skip before a token passes over (any but Ctrl-Z, which ends the file),
-// 0 for any other byte.
-struct SkipTable {
-    std::uint8_t step[256];
-};
-
-constexpr SkipTable makeSkipTable() {
-    SkipTable table{};
-    for (int b = 0; b < 256; ++b) {
-        table.step[b] = byte_scan::isBlank(static_cast<unsigned char>(b)) && b != byte_scan::CtrlZ;
-    }
-    return table;
+// A blank that the skip before a token passes over: any but Ctrl-Z, which ends the file.
+constexpr bool isSkippedBlank(unsigned char byte) {
+    return byte_scan::isBlank(byte) && byte != byte_scan::CtrlZ;
 }
-
-constexpr SkipTable SkippedBlank = makeSkipTable();
 
 }  // namespace integer_reading
 
@@ -67,7 +56,9 @@ inline std::int32_t readInteger(TextReader& reader) {
     if (reader.bufEnd - reader.bufPos >= integer_reading::UsualTokenSpan) {
         const unsigned char* at = reader.buffer + reader.bufPos;
         for (std::int32_t i = 0; i < integer_reading::UsualBlanks; ++i) {
-            at += integer_reading::SkippedBlank.step[*at];
+            // A branch, not a table step: the usual layout is predictable, and the branch keeps
+            // the next load off the chain of this one.
+            if (integer_reading::isSkippedBlank(*at)) ++at;
         }
         std::uint32_t value = static_cast<std::uint32_t>(*at) - '0';
         if (value < 10) {
