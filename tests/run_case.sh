@@ -3,8 +3,9 @@
 #
 #   run_case.sh CHECKER CASE_DIR [LAUNCHER...]
 #
-# The folder holds rk.sis and rk.val (either may be absent) and report.expected. An optional file
-# "setup" makes what git cannot store, one line each:
+# The folder holds rk.sis and rk.val (either may be absent) and report.expected. Every other
+# regular file of the folder is copied along too, as a target for a symbolic link. An optional
+# file "setup" makes what git cannot store, one line each:
 #   directory NAME         NAME is an empty directory
 #   symlink NAME TARGET    NAME is a symbolic link to TARGET
 # The checker runs in a fresh temporary directory with no standard input; it must print exactly
@@ -18,8 +19,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 run_dir="$scratch/run"
 mkdir "$run_dir"
-for name in rk.sis rk.val; do
-  if [ -f "$case_dir/$name" ]; then cp "$case_dir/$name" "$run_dir/$name"; fi
+for file in "$case_dir"/*; do
+  name=$(basename "$file")
+  case "$name" in report.expected|setup) continue ;; esac
+  if [ -f "$file" ] && [ ! -L "$file" ]; then cp "$file" "$run_dir/$name"; fi
 done
 if [ -f "$case_dir/setup" ]; then
   while read -r op name target; do

@@ -23,13 +23,12 @@ constexpr DigitTable makeDigitTable() {
 
 constexpr DigitTable Digits = makeDigitTable();
 
-// The value of a token, or 0 with StatusBadNumber when it does not parse. Leaves an earlier
-// status in place.
+// The value of a token, or 0 with StatusBadNumber when it does not parse. A read failure that
+// ended the token is already in IoStatus and stays there.
 std::int32_t finishToken(const unsigned char* token, std::int32_t length) {
-    if (IoStatus != 0) return 0;
     const ParsedInteger parsed = parseInteger(token, length);
     if (parsed.errorPosition != 0) {
-        IoStatus = StatusBadNumber;
+        if (IoStatus == 0) IoStatus = StatusBadNumber;
         return 0;
     }
     return parsed.value;

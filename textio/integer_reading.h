@@ -23,7 +23,8 @@ ParsedInteger parseInteger(const unsigned char* token, std::int32_t length);
 // Skips blanks (every byte up to 32, line ends included) and reads the token up to the next blank
 // or Ctrl-Z, at most 255 bytes; the read position is left on the byte after it. The end of the
 // file or a Ctrl-Z before any token yields 0 without a status. A token that does not parse is
-// consumed, sets StatusBadNumber and yields 0.
+// consumed, sets StatusBadNumber and yields 0. A read failure inside a token ends it there: its
+// status stays, and the bytes before it are parsed as the token.
 inline std::int32_t readInteger(TextReader& reader);
 
 // readInteger for every token, called by the inline readInteger for all but the usual token. The

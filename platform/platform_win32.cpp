@@ -1,0 +1,75 @@
+// The platform layer on Win32. A file is opened for reading with share mode 0, so the open fails
+// while another process holds the file, and no other process can open it while the checker reads.
+
+#include "platform/platform.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+HANDLE toHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// A nonzero 16-bit status for the last error of this thread.
+std::uint16_t statusFromLastError() {
+    const auto code = static_cast<std::uint16_t>(::GetLastError());
+    return code != 0 ? code : static_cast<std::uint16_t>(ERROR_GEN_FAILURE);
+}
+
+bool isStandardHandle(HANDLE handle) {
+    return handle == ::GetStdHandle(STD_INPUT_HANDLE) ||
+           handle == ::GetStdHandle(STD_OUTPUT_HANDLE) ||
+           handle == ::GetStdHandle(STD_ERROR_HANDLE);
+}
+
+}  // namespace
+
+std::uint16_t openFile(const char* name, FileHandle& handle) {
+    handle = NoFile;
+    // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open.
+    const HANDLE file = ::CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return statusFromLastError();
+    handle = reinterpret_cast<FileHandle>(file);
+    return 0;
+}
+
+std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity,
+                       std::int32_t& count) {
+    count = 0;
+    DWORD got = 0;
+    if (::ReadFile(toHandle(handle), buffer, static_cast<DWORD>(capacity), &got, nullptr)) {
+        count = static_cast<std::int32_t>(got);
+        return 0;
+    }
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    return statusFromLastError();
+}
+
+void closeFile(FileHandle handle) {
+    const HANDLE file = toHandle(handle);
+    if (isStandardHandle(file)) return;
+    if (::GetFileType(file) == FILE_TYPE_CHAR) return;
+    ::CloseHandle(file);
+}
+
+void writeStandardOutput(const char* bytes, std::int32_t count) {
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == INVALID_HANDLE_VALUE || output == nullptr) return;
+    while (count > 0) {
+        DWORD written = 0;
+        if (!::WriteFile(output, bytes, static_cast<DWORD>(count), &written, nullptr)) return;
+        if (written == 0) return;
+        bytes += written;
+        count -= static_cast<std::int32_t>(written);
+    }
+}
+
+void exitProcess(int code) { ::ExitProcess(static_cast<UINT>(code)); }
+
+}  // namespace platform
