@@ -42,15 +42,22 @@ constexpr bool hasByte(std::uint64_t word, unsigned char value) {
     return bytesEqual(word, value) != 0;
 }
 
+// 0x80 in every byte of `word` that is 0, and 0 elsewhere (no false positives).
+constexpr std::uint64_t zeroBytes(std::uint64_t word) {
+    return ~(((word & ~HighBits) + ~HighBits) | word) & HighBits;
+}
+
 // The first index in [pos, end) whose byte satisfies `stopsAt`. `mayStop(word)` must be nonzero
-// for every eight-byte word that holds such a byte. Long stretches go 32 bytes at a time.
-template <typename WordTest, typename ByteTest>
+// for every eight-byte word that holds such a byte; so must `blockMayStop(word)`, which tests the
+// words of long stretches, 32 bytes a step, and may be a cheaper test with more false alarms.
+template <typename BlockTest, typename WordTest, typename ByteTest>
 inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int32_t end,
-                         WordTest mayStop, ByteTest stopsAt) {
+                         BlockTest blockMayStop, WordTest mayStop, ByteTest stopsAt) {
     for (;;) {
         while (end - pos >= 32 &&
-               (mayStop(loadWord(buffer + pos)) | mayStop(loadWord(buffer + pos + 8)) |
-                mayStop(loadWord(buffer + pos + 16)) | mayStop(loadWord(buffer + pos + 24))) == 0) {
+               (blockMayStop(loadWord(buffer + pos)) | blockMayStop(loadWord(buffer + pos + 8)) |
+                blockMayStop(loadWord(buffer + pos + 16)) |
+                blockMayStop(loadWord(buffer + pos + 24))) == 0) {
             pos += 32;
         }
         while (end - pos >= 8 && mayStop(loadWord(buffer + pos)) == 0) pos += 8;
@@ -60,6 +67,12 @@ inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int
         }
         if (pos >= end) return end;
     }
+}
+
+template <typename WordTest, typename ByteTest>
+inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int32_t end,
+                         WordTest mayStop, ByteTest stopsAt) {
+    return scan(buffer, pos, end, mayStop, mayStop, stopsAt);
 }
 
 constexpr unsigned char Cr = 13;
@@ -82,11 +95,16 @@ inline std::int32_t findLineEndOrCtrlZ(const unsigned char* buffer, std::int32_t
                 [](unsigned char b) { return b == Cr || b == Lf || b == CtrlZ; });
 }
 
-// The first byte that is neither a space nor a tab.
+// The first byte that is neither a space nor a tab. Long stretches of spaces alone take one
+// compare a word; a word with tabs takes the exact test.
 inline std::int32_t skipSpacesAndTabs(const unsigned char* buffer, std::int32_t pos,
                                       std::int32_t end) {
-    return scan(buffer, pos, end, [](std::uint64_t w) { return w ^ (Ones * ' '); },
-                [](unsigned char b) { return b != ' ' && b != '\t'; });
+    return scan(
+        buffer, pos, end, [](std::uint64_t w) { return w ^ (Ones * ' '); },
+        [](std::uint64_t w) {
+            return ~(zeroBytes(w ^ (Ones * ' ')) | zeroBytes(w ^ (Ones * '\t'))) & HighBits;
+        },
+        [](unsigned char b) { return b != ' ' && b != '\t'; });
 }
 
 // The first byte that is not a blank, or is Ctrl-Z.
