@@ -131,10 +131,13 @@ std::string randomFile(std::mt19937& random) {
     for (int i = 0; i < count; ++i) {
         const int kind = std::uniform_int_distribution<int>(0, 99)(random);
         if (kind < 4) {
-            // A long run: blanks, spaces only, digits or letters, around the 255-byte limits.
+            // A long run of one byte (or of spaces and tabs), around the 255-byte limits.
             const int length = std::uniform_int_distribution<int>(1, 600)(random);
-            const char fill = " \t\n0a5"[std::uniform_int_distribution<int>(0, 5)(random)];
-            file.append(static_cast<std::size_t>(length), fill);
+            const int fill = std::uniform_int_distribution<int>(0, 6)(random);
+            for (int j = 0; j < length; ++j) {
+                // The last kind mixes spaces and tabs.
+                file += fill < 6 ? " \t\n0a5"[fill] : " \t"[random() % 4 == 0];
+            }
         } else if (kind < 6) {
             file += '\0';
         } else {
