@@ -37,16 +37,25 @@ JuryAnalysis analyseJuryFile(TextReader& reader) {
 
     const std::int32_t blockCount = analysis.blockCount;
     std::int32_t total = 0;
+    // Blocks of value 0 leave the reachable totals as they are and are counted apart: they can
+    // make up nearly all of a long file, and one table entry counted up for each would chain
+    // every step of the loop through memory.
+    std::int32_t zeroBlocks = 0;
     for (std::int32_t i = 1; i <= blockCount; ++i) {
         const Int16 value = toInt16(readInteger(reader));
         if (takeIoStatus() != 0) reportFailure(message::JuryRead);
         // The tables hold values and totals up to ValueLimit; a jury file beyond that is broken.
         // One unsigned test covers a negative value, a value above the limit, and the total.
         if (static_cast<std::uint16_t>(value) > ValueLimit - total) reportFailure(message::JuryRead);
+        if (value == 0) {
+            ++zeroBlocks;
+            continue;
+        }
         total += value;
         analysis.valueCount[value] = addInt16(analysis.valueCount[value], 1);
         addBlock(analysis.reachableSum, value);
     }
+    analysis.valueCount[0] = toInt16(zeroBlocks);
     analysis.electorTotal = static_cast<Int16>(total);
 
     close(reader);
