@@ -41,19 +41,31 @@ JuryAnalysis analyseJuryFile(TextReader& reader) {
     // make up nearly all of a long file, and one table entry counted up for each would chain
     // every step of the loop through memory.
     std::int32_t zeroBlocks = 0;
-    for (std::int32_t i = 1; i <= blockCount; ++i) {
-        const Int16 value = toInt16(readInteger(reader));
-        if (takeIoStatus() != 0) reportFailure(message::JuryRead);
+    const auto addValue = [&](Int16 value) {
         // The tables hold values and totals up to ValueLimit; a jury file beyond that is broken.
         // One unsigned test covers a negative value, a value above the limit, and the total.
         if (static_cast<std::uint16_t>(value) > ValueLimit - total) reportFailure(message::JuryRead);
         if (value == 0) {
             ++zeroBlocks;
-            continue;
+            return;
         }
         total += value;
         analysis.valueCount[value] = addInt16(analysis.valueCount[value], 1);
         addBlock(analysis.reachableSum, value);
+    };
+    std::int32_t valuesRead = 0;
+    while (valuesRead < blockCount) {
+        // Runs of plain short numbers, which cannot set a status; then one value of any kind,
+        // with the status taken after it.
+        readIntegerRun(reader, [&](std::int32_t value) {
+            addValue(toInt16(value));
+            return ++valuesRead < blockCount;
+        });
+        if (valuesRead == blockCount) break;
+        const Int16 value = toInt16(readInteger(reader));
+        if (takeIoStatus() != 0) reportFailure(message::JuryRead);
+        addValue(value);
+        ++valuesRead;
     }
     analysis.valueCount[0] = toInt16(zeroBlocks);
     analysis.electorTotal = static_cast<Int16>(total);

@@ -1,7 +1,8 @@
-// Random scripts of reader operations, run against the real reader over the in-memory platform
-// (files served in chunks of many sizes) and against a byte-at-a-time model of the reading rules
-// over the whole file. The buffer scans and the in-place token parse must agree with the model
-// wherever a token, a blank run or a line end falls relative to the buffer's edges.
+// Random scripts of reader operations, readIntegerRun among them, run against the real reader
+// over the in-memory platform (files served in chunks of many sizes) and against a
+// byte-at-a-time model of the reading rules over the whole file. The buffer scans and the
+// in-place token parse must agree with the model wherever a token, a blank run or a line end
+// falls relative to the buffer's edges.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/memory_platform.h"
 #include "textio/integer_reading.h"
@@ -181,12 +183,28 @@ TEST(ReaderModel, RandomScriptsAgreeWithTheByteAtATimeRules) {
         model.bytes = file;
         std::string script;
         for (int step = 0; step < 80; ++step) {
-            const int op = std::uniform_int_distribution<int>(0, 9)(random);
+            const int op = std::uniform_int_distribution<int>(0, 10)(random);
             const auto context = [&] {
                 return "file \"" + escaped(file) + "\", chunk " + std::to_string(chunk) +
                        ", operations " + script;
             };
-            if (op < 5) {
+            if (op == 10) {
+                // A run of integers, stopped after `wanted` of them at most: each must be what
+                // the rules give for the next integer, and none may change the status.
+                const int wanted = std::uniform_int_distribution<int>(1, 40)(random);
+                const std::uint16_t statusBefore = model.status;
+                script += "U" + std::to_string(wanted);
+                std::vector<std::int32_t> values;
+                readIntegerRun(reader, [&](std::int32_t value) {
+                    values.push_back(value);
+                    return static_cast<int>(values.size()) < wanted;
+                });
+                ASSERT_LE(static_cast<int>(values.size()), wanted) << context();
+                for (const std::int32_t value : values) {
+                    ASSERT_EQ(value, model.readInteger()) << context();
+                }
+                ASSERT_EQ(model.status, statusBefore) << context();
+            } else if (op < 5) {
                 script += "I";
                 const std::int32_t expected = model.readInteger();
                 ASSERT_EQ(readInteger(reader), expected) << context();
