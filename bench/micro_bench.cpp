@@ -1,6 +1,7 @@
 // The reader's hot operations over files served from memory in 256-byte reads, so the figures
-// leave out the system calls: readInteger over tokens of several kinds, and the line operations
-// over long lines and long blank runs. Each reports bytes per second and seconds per byte.
+// leave out the system calls: readInteger and readIntegerRun over tokens of several kinds, and
+// the line operations over long lines and long blank runs. Each reports bytes per second and
+// seconds per byte.
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,36 @@ void readIntegerJuryValues(benchmark::State& state) {
     readAllTokens(state, file, count);
 }
 BENCHMARK(readIntegerJuryValues);
+
+// The same jury values through readIntegerRun, as the jury analysis reads them, with
+// readInteger for the tokens the run leaves.
+void readIntegerRunJuryValues(benchmark::State& state) {
+    std::int32_t count = 0;
+    const std::string file = tokenFile(
+        [](std::mt19937& random) { return random() % 32 == 0 ? "1" : "0"; }, count);
+    memory_platform::reset();
+    memory_platform::addFile("tokens", file);
+    TextReader reader;
+    for (auto _ : state) {
+        openFile(reader, "tokens");
+        std::int32_t sum = 0;
+        std::int32_t read = 0;
+        while (read < count) {
+            readIntegerRun(reader, [&](std::int32_t value) {
+                sum += value;
+                return ++read < count;
+            });
+            if (read == count) break;
+            sum += readInteger(reader);
+            ++read;
+        }
+        benchmark::DoNotOptimize(sum);
+        if (takeIoStatus() != 0) std::abort();
+        close(reader);
+    }
+    reportBytes(state, file.size());
+}
+BENCHMARK(readIntegerRunJuryValues);
 
 // Decimal values of 1 to 4 digits.
 void readIntegerShortDecimal(benchmark::State& state) {
