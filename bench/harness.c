@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
     }
 
     for (int k = 1; k < programs; ++k) {
-        for (int round = 0; round < pairs; ++round) ratios[round] = seconds[0][round] / seconds[k][round];
+        for (int round = 0; round < pairs; ++round) {
+            ratios[round] = seconds[0][round] / seconds[k][round];
+        }
         qsort(ratios, (size_t)pairs, sizeof ratios[0], compareDoubles);
         printf("%s %.3f %.3f %.3f %.3f %.3f %ld %ld\n", baseName(program[k]),
                quantile(ratios, pairs, 0.5), quantile(ratios, pairs, 0.25),

@@ -10,7 +10,7 @@
 # with the spread, peak RSS, and user-space instruction counts from callgrind when valgrind is
 # installed.
 #
-#   bash bench/run.sh           full run (a few minutes)
+#   bash bench/run.sh           full run (about a minute)
 #   bash bench/run.sh --quick   few pairs and 4 MiB instead of 64 MiB inputs: checks that the
 #                               table prints; its ratios mean little
 #
@@ -35,7 +35,8 @@ cmake --build "$build" --target checker >/dev/null
 refs=$build/bench-references
 mkdir -p "$refs"
 for program in empty floor harness; do
-  cc -std=c11 -O2 -Wall -Wextra -static -fno-pie -no-pie -o "$refs/$program" "$root/bench/$program.c"
+  cc -std=c11 -O2 -Wall -Wextra -static -fno-pie -no-pie -o "$refs/$program" \
+    "$root/bench/$program.c"
 done
 checker=$build/checker
 
@@ -65,12 +66,14 @@ printf '%s' "$ok_report" >"$work/n32767/expected"
 
 mkdir "$work/blanks"
 printf '3\n1 2 3\n' >"$work/blanks/rk.sis"
-{ printf 'EI\n1'; head -c "$big_bytes" /dev/zero | tr '\0' ' '; printf '2\n'; } >"$work/blanks/rk.val"
+{ printf 'EI\n1'; head -c "$big_bytes" /dev/zero | tr '\0' ' '; printf '2\n'; } \
+  >"$work/blanks/rk.val"
 printf '%s' "$ok_report" >"$work/blanks/expected"
 
 mkdir "$work/line"
 printf '3\n1 2 3\n' >"$work/line/rk.sis"
 { head -c "$big_bytes" < <(yes 12345 | tr '\n' ' '); printf '\n2 1\n'; } >"$work/line/rk.val"
+# The message echoes the answer line, cut to 255 bytes in all.
 { printf '200\r\nScore: 0\r\nError: Vale vastus '; head -c 243 "$work/line/rk.val"; printf '\r\n'; } \
   >"$work/line/expected"
 
@@ -109,11 +112,14 @@ for i in "${!cases[@]}"; do
   ir_floor=$(instructions "$dir" "$refs/floor")
   verdict=$(awk -v r="$f_med" -v t="${targets[$i]}" -v c="$rss_checker" -v f="$rss_floor" \
     'BEGIN { print (r <= t && c - f <= 1024) ? "yes" : "no" }')
-  rows+=("| ${labels[$i]} | ${pairs[$i]} | $f_med | $f_p25–$f_p75 | $f_min–$f_max | ${targets[$i]} | $e_med | $rss_checker / $rss_floor / $rss_empty | $ir_checker / $ir_floor | $verdict |")
+  row="| ${labels[$i]} | ${pairs[$i]} | $f_med | $f_p25–$f_p75 | $f_min–$f_max | ${targets[$i]}"
+  row+=" | $e_med | $rss_checker / $rss_floor / $rss_empty | $ir_checker / $ir_floor | $verdict |"
+  rows+=("$row")
 done
 
 echo
-echo "| case | pairs | time / floor, median | IQR | min–max | target | time / empty, median | peak RSS KiB: checker / floor / empty | instructions: checker / floor | met |"
+echo -n "| case | pairs | time / floor, median | IQR | min–max | target | time / empty, median"
+echo " | peak RSS KiB: checker / floor / empty | instructions: checker / floor | met |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 exit $status

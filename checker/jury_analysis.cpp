@@ -44,7 +44,9 @@ JuryAnalysis analyseJuryFile(TextReader& reader) {
     const auto addValue = [&](Int16 value) {
         // The tables hold values and totals up to ValueLimit; a jury file beyond that is broken.
         // One unsigned test covers a negative value, a value above the limit, and the total.
-        if (static_cast<std::uint16_t>(value) > ValueLimit - total) reportFailure(message::JuryRead);
+        if (static_cast<std::uint16_t>(value) > ValueLimit - total) {
+            reportFailure(message::JuryRead);
+        }
         if (value == 0) {
             ++zeroBlocks;
             return;

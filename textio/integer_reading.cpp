@@ -94,8 +94,9 @@ std::int32_t readAnyInteger(TextReader& reader) {
             if (start < end && integer_reading::isSkippedBlank(buffer[start])) ++start;
         }
         if (start < end && static_cast<std::uint32_t>(buffer[start]) - '0' < 10) {
-            const std::int32_t limit =
-                end - start > integer_reading::UsualDigits ? start + integer_reading::UsualDigits : end;
+            const std::int32_t limit = end - start > integer_reading::UsualDigits
+                                           ? start + integer_reading::UsualDigits
+                                           : end;
             std::uint32_t value = 0;
             std::int32_t stop = start;
             std::uint32_t digit;

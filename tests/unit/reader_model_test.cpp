@@ -86,7 +86,8 @@ struct ModelReader {
         }
         while (i < length && token[i - 1] == '0') ++i;
         if (i > length) return false;
-        const std::uint64_t limit = base == 10 ? (negative ? 2147483648u : 2147483647u) : 4294967295u;
+        const std::uint64_t limit =
+            base == 10 ? (negative ? 2147483648u : 2147483647u) : 4294967295u;
         std::uint64_t v = 0;
         for (; i <= length; ++i) {
             const char c = token[i - 1];
@@ -169,8 +170,9 @@ TEST(ReaderModel, RandomScriptsAgreeWithTheByteAtATimeRules) {
     std::mt19937 random(20240601);
     for (int round = 0; round < 3000; ++round) {
         const std::string file = randomFile(random);
-        const std::int32_t chunk =
-            chunks[std::uniform_int_distribution<int>(0, sizeof chunks / sizeof chunks[0] - 1)(random)];
+        const int chunkIndex =
+            std::uniform_int_distribution<int>(0, sizeof chunks / sizeof chunks[0] - 1)(random);
+        const std::int32_t chunk = chunks[chunkIndex];
         memory_platform::reset();
         memory_platform::addFile("rk.val", file, chunk);
         takeIoStatus();
@@ -219,7 +221,8 @@ TEST(ReaderModel, RandomScriptsAgreeWithTheByteAtATimeRules) {
             } else if (op < 9) {
                 const std::int32_t maxLength = std::uniform_int_distribution<int>(0, 255)(random);
                 script += "R" + std::to_string(maxLength);
-                const std::string expected = model.readLineRest(static_cast<std::size_t>(maxLength));
+                const std::string expected =
+                    model.readLineRest(static_cast<std::size_t>(maxLength));
                 const BoundedString line = readLineRest(reader, maxLength);
                 ASSERT_EQ(std::string(line.bytes, line.length), expected) << context();
             } else {
