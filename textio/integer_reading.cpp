@@ -85,29 +85,20 @@ ParsedInteger parseInteger(const BoundedString& token) {
 }
 
 std::int32_t readAnyInteger(TextReader& reader) {
-    // The usual token near the end of the buffer, every byte test bounded by it.
-    {
-        const unsigned char* const buffer = reader.buffer;
-        const std::int32_t end = reader.bufEnd;
-        std::int32_t start = reader.bufPos;
-        for (std::int32_t i = 0; i < integer_reading::UsualBlanks; ++i) {
-            if (start < end && integer_reading::isSkippedBlank(buffer[start])) ++start;
+    // The usual token near the end of the buffer, parsed from a copy of the bytes left, padded
+    // with a byte that is neither a blank nor a digit: a token that runs on to the end of the
+    // buffer is then left to the general path, as it may go on after the next refill.
+    const std::int32_t left = reader.bufEnd - reader.bufPos;
+    if (left > 0 && left < integer_reading::UsualTokenSpan) {
+        unsigned char tail[integer_reading::UsualTokenSpan];
+        for (std::int32_t i = 0; i < integer_reading::UsualTokenSpan; ++i) {
+            tail[i] = i < left ? reader.buffer[reader.bufPos + i] : 'x';
         }
-        if (start < end && static_cast<std::uint32_t>(buffer[start]) - '0' < 10) {
-            const std::int32_t limit = end - start > integer_reading::UsualDigits
-                                           ? start + integer_reading::UsualDigits
-                                           : end;
-            std::uint32_t value = 0;
-            std::int32_t stop = start;
-            std::uint32_t digit;
-            while (stop < limit && (digit = static_cast<std::uint32_t>(buffer[stop]) - '0') < 10) {
-                value = value * 10 + digit;
-                ++stop;
-            }
-            if (stop < end && byte_scan::isBlank(buffer[stop])) {
-                reader.bufPos = stop;
-                return static_cast<std::int32_t>(value);
-            }
+        const unsigned char* at = tail;
+        std::uint32_t value;
+        if (integer_reading::parseUsualToken(at, value)) {
+            reader.bufPos += static_cast<std::int32_t>(at - tail);
+            return static_cast<std::int32_t>(value);
         }
     }
 
