@@ -13,12 +13,16 @@ void addBlock(SumSet& set, std::int32_t value) {
     const std::int32_t wordShift = value / 64;
     const std::int32_t bitShift = value % 64;
     // Downwards, so every word is read before it is changed.
-    for (std::int32_t i = WordCount - 1; i >= wordShift; --i) {
-        std::uint64_t shifted = set.words[i - wordShift] << bitShift;
-        if (bitShift != 0 && i - wordShift - 1 >= 0) {
-            shifted |= set.words[i - wordShift - 1] >> (64 - bitShift);
+    if (bitShift == 0) {
+        for (std::int32_t i = WordCount - 1; i >= wordShift; --i) {
+            set.words[i] |= set.words[i - wordShift];
         }
-        set.words[i] |= shifted;
+    } else {
+        for (std::int32_t i = WordCount - 1; i > wordShift; --i) {
+            set.words[i] |= set.words[i - wordShift] << bitShift |
+                            set.words[i - wordShift - 1] >> (64 - bitShift);
+        }
+        set.words[wordShift] |= set.words[0] << bitShift;
     }
     set.words[WordCount - 1] &= LastWordMask;
 }
@@ -31,18 +35,41 @@ JuryAnalysis analyseJuryFile(TextReader& reader) {
     skipLine(reader);
     if (takeIoStatus() != 0) reportFailure(message::JuryRead);
 
+    const std::int32_t blockCount = analysis.blockCount;
     std::int32_t total = 0;
-    for (std::int32_t i = 1; i <= analysis.blockCount; ++i) {
-        const Int16 value = toInt16(readInteger(reader));
-        if (takeIoStatus() != 0) reportFailure(message::JuryRead);
+    // Blocks of value 0 leave the reachable totals as they are and are counted apart: they can
+    // make up nearly all of a long file, and one table entry counted up for each would chain
+    // every step of the loop through memory.
+    std::int32_t zeroBlocks = 0;
+    const auto addValue = [&](Int16 value) {
         // The tables hold values and totals up to ValueLimit; a jury file beyond that is broken.
-        if (value < 0 || value > ValueLimit || total + value > ValueLimit) {
+        // One unsigned test covers a negative value, a value above the limit, and the total.
+        if (static_cast<std::uint16_t>(value) > ValueLimit - total) {
             reportFailure(message::JuryRead);
+        }
+        if (value == 0) {
+            ++zeroBlocks;
+            return;
         }
         total += value;
         analysis.valueCount[value] = addInt16(analysis.valueCount[value], 1);
         addBlock(analysis.reachableSum, value);
+    };
+    std::int32_t valuesRead = 0;
+    while (valuesRead < blockCount) {
+        // Runs of plain short numbers, which cannot set a status; then one value of any kind,
+        // with the status taken after it.
+        readIntegerRun(reader, [&](std::int32_t value) {
+            addValue(toInt16(value));
+            return ++valuesRead < blockCount;
+        });
+        if (valuesRead == blockCount) break;
+        const Int16 value = toInt16(readInteger(reader));
+        if (takeIoStatus() != 0) reportFailure(message::JuryRead);
+        addValue(value);
+        ++valuesRead;
     }
+    analysis.valueCount[0] = toInt16(zeroBlocks);
     analysis.electorTotal = static_cast<Int16>(total);
 
     close(reader);

@@ -142,6 +142,9 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
         if (file->failOffset < file->position + want) want = file->failOffset - file->position;
     }
     std::memcpy(buffer, file->bytes.data() + file->position, want);
+    // The rest of the buffer gets digits and blanks, so that a reader looking past the bytes it
+    // was given finds something that changes its results.
+    for (std::size_t i = want; i < static_cast<std::size_t>(capacity); ++i) buffer[i] = "9 "[i % 2];
     file->position += want;
     count = static_cast<std::int32_t>(want);
     return 0;

@@ -11,6 +11,7 @@
 # The checker runs in a fresh temporary directory with no standard input; it must print exactly
 # report.expected, nothing on standard error (unless ALLOW_STDERR=1), and exit with code 0.
 set -u
+. "$(dirname "$0")/report_check.sh"
 checker=$(realpath "$1")
 case_dir=$(realpath "$2")
 shift 2
@@ -39,18 +40,5 @@ fi
 code=$?
 
 failed=0
-if [ "$code" -ne 0 ]; then
-  echo "exit code $code, expected 0"
-  failed=1
-fi
-if ! cmp -s "$scratch/stdout" "$case_dir/report.expected"; then
-  echo "report differs"
-  echo "expected:"; od -An -c "$case_dir/report.expected"
-  echo "got:"; od -An -c "$scratch/stdout"
-  failed=1
-fi
-if [ "${ALLOW_STDERR:-0}" != 1 ] && [ -s "$scratch/stderr" ]; then
-  echo "standard error is not empty:"; head -c 2000 "$scratch/stderr"
-  failed=1
-fi
+check_report "" "$case_dir/report.expected" "$scratch/stdout" "$scratch/stderr" "$code"
 exit $failed

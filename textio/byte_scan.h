@@ -17,34 +17,62 @@ inline std::uint64_t loadWord(const unsigned char* bytes) {
     return word;
 }
 
-// True when some byte of `word` is below `limit` (limit at most 128).
+// Nonzero when some byte of `word` is below `limit` (limit at most 128).
+constexpr std::uint64_t bytesBelow(std::uint64_t word, unsigned limit) {
+    return (word - Ones * limit) & ~word & HighBits;
+}
+
+// Nonzero when some byte of `word` is above `limit` (limit at most 127).
+constexpr std::uint64_t bytesAbove(std::uint64_t word, unsigned limit) {
+    return ((word + Ones * (127u - limit)) | word) & HighBits;
+}
+
+// Nonzero when some byte of `word` equals `value`.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, unsigned char value) {
+    return bytesBelow(word ^ (Ones * value), 1);
+}
+
 constexpr bool hasByteBelow(std::uint64_t word, unsigned limit) {
-    return ((word - Ones * limit) & ~word & HighBits) != 0;
+    return bytesBelow(word, limit) != 0;
 }
-
-// True when some byte of `word` is above `limit` (limit at most 127).
 constexpr bool hasByteAbove(std::uint64_t word, unsigned limit) {
-    return (((word + Ones * (127u - limit)) | word) & HighBits) != 0;
+    return bytesAbove(word, limit) != 0;
 }
-
-// True when some byte of `word` equals `value`.
 constexpr bool hasByte(std::uint64_t word, unsigned char value) {
-    return hasByteBelow(word ^ (Ones * value), 1);
+    return bytesEqual(word, value) != 0;
 }
 
-// The first index in [pos, end) whose byte satisfies `stopsAt`. `mayStop(word)` must be true for
-// every eight-byte word that holds such a byte.
-template <typename WordTest, typename ByteTest>
+// 0x80 in every byte of `word` that is 0, and 0 elsewhere (no false positives).
+constexpr std::uint64_t zeroBytes(std::uint64_t word) {
+    return ~(((word & ~HighBits) + ~HighBits) | word) & HighBits;
+}
+
+// The first index in [pos, end) whose byte satisfies `stopsAt`. `mayStop(word)` must be nonzero
+// for every eight-byte word that holds such a byte; so must `blockMayStop(word)`, which tests the
+// words of long stretches, 32 bytes a step, and may be a cheaper test with more false alarms.
+template <typename BlockTest, typename WordTest, typename ByteTest>
 inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int32_t end,
-                         WordTest mayStop, ByteTest stopsAt) {
+                         BlockTest blockMayStop, WordTest mayStop, ByteTest stopsAt) {
     for (;;) {
-        while (end - pos >= 8 && !mayStop(loadWord(buffer + pos))) pos += 8;
+        while (end - pos >= 32 &&
+               (blockMayStop(loadWord(buffer + pos)) | blockMayStop(loadWord(buffer + pos + 8)) |
+                blockMayStop(loadWord(buffer + pos + 16)) |
+                blockMayStop(loadWord(buffer + pos + 24))) == 0) {
+            pos += 32;
+        }
+        while (end - pos >= 8 && mayStop(loadWord(buffer + pos)) == 0) pos += 8;
         const std::int32_t stop = end - pos >= 8 ? pos + 8 : end;
         for (; pos < stop; ++pos) {
             if (stopsAt(buffer[pos])) return pos;
         }
         if (pos >= end) return end;
     }
+}
+
+template <typename WordTest, typename ByteTest>
+inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int32_t end,
+                         WordTest mayStop, ByteTest stopsAt) {
+    return scan(buffer, pos, end, mayStop, mayStop, stopsAt);
 }
 
 constexpr unsigned char Cr = 13;
@@ -56,34 +84,39 @@ constexpr bool isBlank(unsigned char byte) { return byte <= 32; }
 
 // The first CR or LF.
 inline std::int32_t findLineEnd(const unsigned char* buffer, std::int32_t pos, std::int32_t end) {
-    return scan(buffer, pos, end, [](std::uint64_t w) { return hasByteBelow(w, 14); },
+    return scan(buffer, pos, end, [](std::uint64_t w) { return bytesBelow(w, 14); },
                 [](unsigned char b) { return b == Cr || b == Lf; });
 }
 
 // The first CR, LF or Ctrl-Z.
 inline std::int32_t findLineEndOrCtrlZ(const unsigned char* buffer, std::int32_t pos,
                                        std::int32_t end) {
-    return scan(buffer, pos, end, [](std::uint64_t w) { return hasByteBelow(w, 27); },
+    return scan(buffer, pos, end, [](std::uint64_t w) { return bytesBelow(w, 27); },
                 [](unsigned char b) { return b == Cr || b == Lf || b == CtrlZ; });
 }
 
-// The first byte that is neither a space nor a tab.
+// The first byte that is neither a space nor a tab. Long stretches of spaces alone take one
+// compare a word; a word with tabs takes the exact test.
 inline std::int32_t skipSpacesAndTabs(const unsigned char* buffer, std::int32_t pos,
                                       std::int32_t end) {
-    return scan(buffer, pos, end, [](std::uint64_t w) { return w != Ones * ' '; },
-                [](unsigned char b) { return b != ' ' && b != '\t'; });
+    return scan(
+        buffer, pos, end, [](std::uint64_t w) { return w ^ (Ones * ' '); },
+        [](std::uint64_t w) {
+            return ~(zeroBytes(w ^ (Ones * ' ')) | zeroBytes(w ^ (Ones * '\t'))) & HighBits;
+        },
+        [](unsigned char b) { return b != ' ' && b != '\t'; });
 }
 
 // The first byte that is not a blank, or is Ctrl-Z.
 inline std::int32_t skipBlanks(const unsigned char* buffer, std::int32_t pos, std::int32_t end) {
     return scan(buffer, pos, end,
-                [](std::uint64_t w) { return hasByteAbove(w, 32) || hasByte(w, CtrlZ); },
+                [](std::uint64_t w) { return bytesAbove(w, 32) | bytesEqual(w, CtrlZ); },
                 [](unsigned char b) { return !isBlank(b) || b == CtrlZ; });
 }
 
 // The first blank (Ctrl-Z included).
 inline std::int32_t findBlank(const unsigned char* buffer, std::int32_t pos, std::int32_t end) {
-    return scan(buffer, pos, end, [](std::uint64_t w) { return hasByteBelow(w, 33); },
+    return scan(buffer, pos, end, [](std::uint64_t w) { return bytesBelow(w, 33); },
                 [](unsigned char b) { return isBlank(b); });
 }
 

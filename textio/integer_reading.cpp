@@ -84,12 +84,24 @@ ParsedInteger parseInteger(const BoundedString& token) {
     return parseInteger(reinterpret_cast<const unsigned char*>(token.bytes), token.length);
 }
 
-std::int32_t readInteger(TextReader& reader) {
-    if (IoStatus != 0) return 0;
-    if (reader.mode != ReaderMode::Reading) {
-        IoStatus = StatusNotOpen;
-        return 0;
+std::int32_t readAnyInteger(TextReader& reader) {
+    // The usual token near the end of the buffer, parsed from a copy of the bytes left, padded
+    // with a byte that is neither a blank nor a digit: a token that runs on to the end of the
+    // buffer is then left to the general path, as it may go on after the next refill.
+    const std::int32_t left = reader.bufEnd - reader.bufPos;
+    if (left > 0 && left < integer_reading::UsualTokenSpan) {
+        unsigned char tail[integer_reading::UsualTokenSpan];
+        for (std::int32_t i = 0; i < integer_reading::UsualTokenSpan; ++i) {
+            tail[i] = i < left ? reader.buffer[reader.bufPos + i] : 'x';
+        }
+        const unsigned char* at = tail;
+        std::uint32_t value;
+        if (integer_reading::parseUsualToken(at, value)) {
+            reader.bufPos += static_cast<std::int32_t>(at - tail);
+            return static_cast<std::int32_t>(value);
+        }
     }
+
     for (;;) {
         if (reader.bufPos >= reader.bufEnd && !refill(reader)) return 0;
         reader.bufPos = byte_scan::skipBlanks(reader.buffer, reader.bufPos, reader.bufEnd);
@@ -97,7 +109,7 @@ std::int32_t readInteger(TextReader& reader) {
     }
     if (reader.buffer[reader.bufPos] == byte_scan::CtrlZ) return 0;
 
-    // The usual token lies wholly in the buffer: parse it where it stands.
+    // A token that lies wholly in the buffer is parsed where it stands.
     const std::int32_t start = reader.bufPos;
     std::int32_t limit = start + BoundedStringCapacity;
     if (limit > reader.bufEnd) limit = reader.bufEnd;

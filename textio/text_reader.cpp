@@ -118,9 +118,3 @@ void close(TextReader& reader) {
     reader.bufPos = 0;
     reader.bufEnd = 0;
 }
-
-std::uint16_t takeIoStatus() {
-    const std::uint16_t status = IoStatus;
-    IoStatus = 0;
-    return status;
-}

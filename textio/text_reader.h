@@ -62,7 +62,11 @@ bool atLineEnd(TextReader& reader);
 void close(TextReader& reader);
 
 // Returns IoStatus and resets it to 0.
-std::uint16_t takeIoStatus();
+inline std::uint16_t takeIoStatus() {
+    const std::uint16_t status = IoStatus;
+    IoStatus = 0;
+    return status;
+}
 
 // Fills the buffer with one system read; bufPos := 0, bufEnd := the bytes read. A failed read
 // counts as 0 bytes and sets IoStatus, except a broken pipe, which is the end of the file.

@@ -8,6 +8,7 @@
 # Both programs run through LAUNCHER (wine) and so under the same wineserver, which enforces the
 # share modes between them.
 set -u
+. "$(dirname "$0")/../report_check.sh"
 checker=$(realpath "$1")
 holder=$(realpath "$2")
 shift 2
@@ -54,21 +55,7 @@ expect_report() {
   local label=$1
   printf "$2" >"$scratch/expected"
   (cd "$run_dir" && "${launcher[@]}" "$checker" </dev/null >"$scratch/stdout" 2>"$scratch/stderr")
-  local code=$?
-  if [ "$code" -ne 0 ]; then
-    echo "$label: exit code $code, expected 0"
-    failed=1
-  fi
-  if ! cmp -s "$scratch/stdout" "$scratch/expected"; then
-    echo "$label: report differs"
-    echo "expected:"; od -An -c "$scratch/expected"
-    echo "got:"; od -An -c "$scratch/stdout"
-    failed=1
-  fi
-  if [ "${ALLOW_STDERR:-0}" != 1 ] && [ -s "$scratch/stderr" ]; then
-    echo "$label: standard error is not empty:"; head -c 2000 "$scratch/stderr"
-    failed=1
-  fi
+  check_report "$label: " "$scratch/expected" "$scratch/stdout" "$scratch/stderr" $?
 }
 
 hold rk.val

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of the checker against two reference programs:
+#   empty  - a static C program that only starts and exits;
+#   floor  - a static C program that opens both files, reads each to its end in 256-byte reads
+#            and writes a three-line report one line per write: the system calls the checker
+#            cannot avoid, and nothing else.
+# Builds a Release static checker in its own build directory, generates the inputs in a
+# temporary directory (deleted afterwards), runs the checker and the references interleaved, and
+# prints a Markdown table of the median ratio of the checker's wall time to each reference's,
+# with the spread, peak RSS, and user-space instruction counts from callgrind when valgrind is
+# installed.
+#
+#   bash bench/run.sh           full run (about a minute)
+#   bash bench/run.sh --quick   few pairs and 4 MiB instead of 64 MiB inputs: checks that the
+#                               table prints; its ratios mean little
+#
+# BENCH_BUILD_DIR overrides the build directory (default build-bench). The exit code reports
+# build or harness failures and wrong reports, never a missed target: ratios are noisy on a
+# shared machine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD_DIR:-$root/build-bench}
+
+quick=0
+if [ "${1:-}" = "--quick" ]; then quick=1; fi
+if [ $quick = 1 ]; then
+  small_pairs=20; big_pairs=3; big_mib=4
+else
+  small_pairs=1000; big_pairs=21; big_mib=64
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHECKER_STATIC=ON \
+  -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target checker >/dev/null
+refs=$build/bench-references
+mkdir -p "$refs"
+for program in empty floor harness; do
+  cc -std=c11 -O2 -Wall -Wextra -static -fno-pie -no-pie -o "$refs/$program" \
+    "$root/bench/$program.c"
+done
+checker=$build/checker
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# --- the cases: each a directory with rk.sis, rk.val and the report the checker must print
+ok_report=$'200\r\nScore: 100\r\nError: OK\r\n'
+big_bytes=$((big_mib * 1024 * 1024))
+
+mkdir "$work/small"
+printf '3\n1 2 3\n' >"$work/small/rk.sis"
+printf 'EI\n1 2\n' >"$work/small/rk.val"
+printf '%s' "$ok_report" >"$work/small/expected"
+
+mkdir "$work/n32767"
+awk 'BEGIN {
+  n = 32767; printf "%d\n", n
+  for (i = 0; i < n; i++) {
+    # 1000 ones spread over the file, zeros elsewhere, 64 values a line
+    printf "%d%s", (i % 32 == 0 && i < 32000) ? 1 : 0, (i % 64 == 63 || i == n - 1) ? "\n" : " "
+  }
+}' >"$work/n32767/rk.sis"
+awk 'BEGIN { printf "EI\n"; for (i = 0; i < 500; i++) printf "1%s", i < 499 ? " " : "\n" }' \
+  >"$work/n32767/rk.val"
+printf '%s' "$ok_report" >"$work/n32767/expected"
+
+mkdir "$work/blanks"
+printf '3\n1 2 3\n' >"$work/blanks/rk.sis"
+{ printf 'EI\n1'; head -c "$big_bytes" /dev/zero | tr '\0' ' '; printf '2\n'; } \
+  >"$work/blanks/rk.val"
+printf '%s' "$ok_report" >"$work/blanks/expected"
+
+mkdir "$work/line"
+printf '3\n1 2 3\n' >"$work/line/rk.sis"
+{ head -c "$big_bytes" < <(yes 12345 | tr '\n' ' '); printf '\n2 1\n'; } >"$work/line/rk.val"
+# The message echoes the answer line, cut to 255 bytes in all.
+{ printf '200\r\nScore: 0\r\nError: Vale vastus '; head -c 243 "$work/line/rk.val"; printf '\r\n'; } \
+  >"$work/line/expected"
+
+# --- measuring
+# user-space instructions of one run, from callgrind; "-" without valgrind
+instructions() {
+  if ! command -v valgrind >/dev/null; then echo -; return; fi
+  local out=$work/callgrind.out
+  (cd "$1" && valgrind --tool=callgrind --callgrind-out-file="$out" "$2" </dev/null >/dev/null 2>&1)
+  awk '/^summary:/ { print $2 }' "$out"
+}
+
+targets=(1.20 1.40 1.15 1.25)
+cases=(small n32767 blanks line)
+labels=("small: blocks 1 2 3, answer EI / 1 2"
+        "jury n = 32767 (1000 ones), correct answer"
+        "answer line 2: $big_mib MiB of blanks, then the last value"
+        "answer line 1: $big_mib MiB long")
+pairs=($small_pairs $small_pairs $big_pairs $big_pairs)
+
+rows=()
+status=0
+for i in "${!cases[@]}"; do
+  dir=$work/${cases[$i]}
+  result=$("$refs/harness" "$dir" "${pairs[$i]}" "$work/out" "$checker" "$refs/floor" "$refs/empty")
+  if ! cmp -s "$work/out.0" "$dir/expected"; then
+    echo "bench: the checker printed a wrong report for case ${cases[$i]}:" >&2
+    od -c "$work/out.0" | head -20 >&2
+    status=1
+  fi
+  floor_line=$(grep '^floor ' <<<"$result")
+  empty_line=$(grep '^empty ' <<<"$result")
+  read -r _ f_med f_p25 f_p75 f_min f_max rss_checker rss_floor <<<"$floor_line"
+  read -r _ e_med _ _ _ _ _ rss_empty <<<"$empty_line"
+  ir_checker=$(instructions "$dir" "$checker")
+  ir_floor=$(instructions "$dir" "$refs/floor")
+  verdict=$(awk -v r="$f_med" -v t="${targets[$i]}" -v c="$rss_checker" -v f="$rss_floor" \
+    'BEGIN { print (r <= t && c - f <= 1024) ? "yes" : "no" }')
+  row="| ${labels[$i]} | ${pairs[$i]} | $f_med | $f_p25–$f_p75 | $f_min–$f_max | ${targets[$i]}"
+  row+=" | $e_med | $rss_checker / $rss_floor / $rss_empty | $ir_checker / $ir_floor | $verdict |"
+  rows+=("$row")
+done
+
+echo
+echo -n "| case | pairs | time / floor, median | IQR | min–max | target | time / empty, median"
+echo " | peak RSS KiB: checker / floor / empty | instructions: checker / floor | met |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+exit $status
