@@ -1,6 +1,6 @@
-// Integer tokens over arbitrary bytes: parseInteger on the whole input, and readInteger over the
-// input served as a file in small chunks, each against the plain model in reference_reading.h.
-// Any disagreement aborts.
+// Integer tokens over arbitrary bytes: parseInteger on the whole input, and readInteger (with runs
+// of readIntegerRun in between) over the input served as a file in small chunks, each against the
+// plain model in reference_reading.h. Any disagreement aborts.
 
 #include <cstdint>
 #include <cstdio>
@@ -60,8 +60,23 @@ void checkReads(const std::uint8_t* data, std::size_t size) {
     openForReading(reader);
     check(takeIoStatus() == 0, "open failed");
 
+    // The second byte picks whether runs of readIntegerRun, of up to 1..8 values each, come
+    // between the single reads.
+    const bool runs = size > 1 && (data[1] & 1) != 0;
+    const int runLength = size > 1 ? (data[1] >> 1) % 8 + 1 : 1;
     reference::Cursor model{bytes};
     for (;;) {
+        if (runs) {
+            int left = runLength;
+            readIntegerRun(reader, [&](std::int32_t value) {
+                // Only tokens that cannot fail are read in a run.
+                const reference::Number expected = model.number();
+                check(!expected.missing && !expected.malformed, "a run read a token it must not");
+                if (value != expected.value) disagree("readIntegerRun", expected.value, value);
+                return --left > 0;
+            });
+            check(IoStatus == 0, "a run set a status");
+        }
         const reference::Number expected = model.number();
         const std::int32_t got = readInteger(reader);
         const std::uint16_t status = takeIoStatus();

@@ -95,7 +95,7 @@ std::int32_t readAnyInteger(TextReader& reader) {
             tail[i] = i < left ? reader.buffer[reader.bufPos + i] : 'x';
         }
         const unsigned char* at = tail;
-        std::uint32_t value;
+        std::uint32_t value = 0;
         if (integer_reading::parseUsualToken(at, value)) {
             reader.bufPos += static_cast<std::int32_t>(at - tail);
             return static_cast<std::int32_t>(value);

@@ -66,7 +66,7 @@ inline bool parseUsualToken(const unsigned char*& at, std::uint32_t& value) {
     std::uint32_t parsed = static_cast<std::uint32_t>(*next) - '0';
     if (parsed >= 10) return false;
     const unsigned char* const first = next++;
-    std::uint32_t digit;
+    std::uint32_t digit = 0;
     while (next - first < UsualDigits && (digit = static_cast<std::uint32_t>(*next) - '0') < 10) {
         parsed = parsed * 10 + digit;
         ++next;
@@ -89,7 +89,7 @@ inline std::int32_t readInteger(TextReader& reader) {
     // a bound; anything else goes to readAnyInteger, from the same read position.
     if (reader.bufEnd - reader.bufPos >= integer_reading::UsualTokenSpan) {
         const unsigned char* at = reader.buffer + reader.bufPos;
-        std::uint32_t value;
+        std::uint32_t value = 0;
         if (integer_reading::parseUsualToken(at, value)) {
             reader.bufPos = static_cast<std::int32_t>(at - reader.buffer);
             return static_cast<std::int32_t>(value);
@@ -104,7 +104,7 @@ inline void readIntegerRun(TextReader& reader, Take take) {
     const unsigned char* const buffer = reader.buffer;
     const std::int32_t lastStart = reader.bufEnd - integer_reading::UsualTokenSpan;
     std::int32_t pos = reader.bufPos;
-    std::uint32_t value;
+    std::uint32_t value = 0;
     for (;;) {
         if (pos > lastStart) break;
         const unsigned char* at = buffer + pos;
