@@ -57,52 +57,14 @@ struct ModelReader {
         return atEnd() || peek() == 13 || peek() == 10 || peek() == 26;
     }
 
+    // Token values come from parseInteger, which has its own table; the model checks the
+    // reading around it.
     static bool parse(const std::string& token, std::int32_t& value) {
-        const std::size_t length = token.size();
-        std::size_t i = 1;
-        bool negative = false;
-        if (length >= 1 && token[0] == '+') {
-            i = 2;
-        } else if (length >= 1 && token[0] == '-') {
-            negative = true;
-            i = 2;
-        }
-        std::uint64_t base = 10;
-        if (i <= length) {
-            const char c = token[i - 1];
-            if (c == '$') {
-                base = 16;
-                ++i;
-            } else if (c == '%') {
-                base = 2;
-                ++i;
-            } else if (c == '&') {
-                base = 8;
-                ++i;
-            } else if (c == '0' && i < length && (token[i] == 'x' || token[i] == 'X')) {
-                base = 16;
-                i += 2;
-            }
-        }
-        while (i < length && token[i - 1] == '0') ++i;
-        if (i > length) return false;
-        const std::uint64_t limit =
-            base == 10 ? (negative ? 2147483648u : 2147483647u) : 4294967295u;
-        std::uint64_t v = 0;
-        for (; i <= length; ++i) {
-            const char c = token[i - 1];
-            std::uint64_t digit = 99;
-            if (c >= '0' && c <= '9') digit = static_cast<std::uint64_t>(c - '0');
-            if (c >= 'a' && c <= 'f') digit = static_cast<std::uint64_t>(c - 'a' + 10);
-            if (c >= 'A' && c <= 'F') digit = static_cast<std::uint64_t>(c - 'A' + 10);
-            if (digit >= base) return false;
-            if (v > 4294967295u / base || v * base + digit > limit) return false;
-            v = v * base + digit;
-        }
-        std::uint32_t bits = static_cast<std::uint32_t>(v);
-        if (negative) bits = 0u - bits;
-        value = static_cast<std::int32_t>(bits);
-        return true;
+        const ParsedInteger parsed =
+            parseInteger(reinterpret_cast<const unsigned char*>(token.data()),
+                         static_cast<std::int32_t>(token.size()));
+        value = parsed.value;
+        return parsed.errorPosition == 0;
     }
 
     std::int32_t readInteger() {
