@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -17,19 +18,29 @@ namespace {
 
 constexpr std::size_t FileSize = 1 << 20;
 
-// Opens `name` on `reader`; the file must have been added.
-void openFile(TextReader& reader, const char* name) {
-    assign(reader, name);
-    openForReading(reader);
-    if (takeIoStatus() != 0) std::abort();
-}
-
 void reportBytes(benchmark::State& state, std::size_t bytesPerIteration) {
     const auto bytes = static_cast<std::int64_t>(bytesPerIteration);
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["s/byte"] = benchmark::Counter(
         static_cast<double>(state.iterations() * bytes),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Serves `file` from memory and times `body(reader)` over it, the reader freshly opened on the
+// file each time; reports the file's bytes.
+template <typename Body>
+void measureReads(benchmark::State& state, const std::string& file, Body body) {
+    memory_platform::reset();
+    memory_platform::addFile("input", file);
+    TextReader reader;
+    for (auto _ : state) {
+        assign(reader, "input");
+        openForReading(reader);
+        body(reader);
+        if (takeIoStatus() != 0) std::abort();
+        close(reader);
+    }
+    reportBytes(state, file.size());
 }
 
 // A file of tokens separated by single spaces, a line end after every 64; `token` makes each.
@@ -47,18 +58,11 @@ std::string tokenFile(MakeToken token, std::int32_t& count) {
 }
 
 void readAllTokens(benchmark::State& state, const std::string& file, std::int32_t count) {
-    memory_platform::reset();
-    memory_platform::addFile("tokens", file);
-    TextReader reader;
-    for (auto _ : state) {
-        openFile(reader, "tokens");
+    measureReads(state, file, [count](TextReader& reader) {
         std::int32_t sum = 0;
         for (std::int32_t i = 0; i < count; ++i) sum += readInteger(reader);
         benchmark::DoNotOptimize(sum);
-        if (takeIoStatus() != 0) std::abort();
-        close(reader);
-    }
-    reportBytes(state, file.size());
+    });
 }
 
 // Jury values: mostly 0, a few 1.
@@ -76,11 +80,7 @@ void readIntegerRunJuryValues(benchmark::State& state) {
     std::int32_t count = 0;
     const std::string file = tokenFile(
         [](std::mt19937& random) { return random() % 32 == 0 ? "1" : "0"; }, count);
-    memory_platform::reset();
-    memory_platform::addFile("tokens", file);
-    TextReader reader;
-    for (auto _ : state) {
-        openFile(reader, "tokens");
+    measureReads(state, file, [count](TextReader& reader) {
         std::int32_t sum = 0;
         std::int32_t read = 0;
         while (read < count) {
@@ -93,10 +93,7 @@ void readIntegerRunJuryValues(benchmark::State& state) {
             ++read;
         }
         benchmark::DoNotOptimize(sum);
-        if (takeIoStatus() != 0) std::abort();
-        close(reader);
-    }
-    reportBytes(state, file.size());
+    });
 }
 BENCHMARK(readIntegerRunJuryValues);
 
@@ -129,15 +126,7 @@ void skipLineLongLine(benchmark::State& state) {
     std::string file;
     while (file.size() < FileSize) file += "12345 ";
     file += "\r\n";
-    memory_platform::reset();
-    memory_platform::addFile("line", file);
-    TextReader reader;
-    for (auto _ : state) {
-        openFile(reader, "line");
-        skipLine(reader);
-        close(reader);
-    }
-    reportBytes(state, file.size());
+    measureReads(state, file, [](TextReader& reader) { skipLine(reader); });
 }
 BENCHMARK(skipLineLongLine);
 
@@ -151,20 +140,14 @@ void readLineRestAndSkipLine(benchmark::State& state) {
         file += "\r\n";
         ++lines;
     }
-    memory_platform::reset();
-    memory_platform::addFile("lines", file);
-    TextReader reader;
-    for (auto _ : state) {
-        openFile(reader, "lines");
+    measureReads(state, file, [lines](TextReader& reader) {
         std::int32_t total = 0;
         for (std::int32_t i = 0; i < lines; ++i) {
             total += readLineRest(reader, BoundedStringCapacity).length;
             skipLine(reader);
         }
         benchmark::DoNotOptimize(total);
-        close(reader);
-    }
-    reportBytes(state, file.size());
+    });
 }
 BENCHMARK(readLineRestAndSkipLine);
 
@@ -175,15 +158,9 @@ void atLineEndLongBlankRun(benchmark::State& state) {
         for (std::size_t i = 0; i < file.size(); i += 5) file[i] = '\t';
     }
     file += "2\r\n";
-    memory_platform::reset();
-    memory_platform::addFile("blanks", file);
-    TextReader reader;
-    for (auto _ : state) {
-        openFile(reader, "blanks");
+    measureReads(state, file, [](TextReader& reader) {
         if (atLineEnd(reader)) std::abort();
-        close(reader);
-    }
-    reportBytes(state, file.size());
+    });
 }
 BENCHMARK(atLineEndLongBlankRun)->Arg(0)->Arg(1);
 
@@ -198,17 +175,11 @@ void atLineEndAndReadInteger(benchmark::State& state) {
         ++count;
     }
     file += "\r\n";
-    memory_platform::reset();
-    memory_platform::addFile("answer", file);
-    TextReader reader;
-    for (auto _ : state) {
-        openFile(reader, "answer");
+    measureReads(state, file, [](TextReader& reader) {
         std::int32_t sum = 0;
         while (!atLineEnd(reader)) sum += readInteger(reader);
         benchmark::DoNotOptimize(sum);
-        close(reader);
-    }
-    reportBytes(state, file.size());
+    });
 }
 BENCHMARK(atLineEndAndReadInteger);
 
