@@ -4,7 +4,8 @@
 #include "textio/integer_reading.h"
 
 namespace {
-constexpr std::int32_t WordCount = static_cast<std::int32_t>(sizeof(SumSet::words) / sizeof(std::uint64_t));
+constexpr std::int32_t WordCount =
+    static_cast<std::int32_t>(sizeof(SumSet::words) / sizeof(std::uint64_t));
 constexpr std::uint64_t LastWordMask = (std::uint64_t{1} << (ValueLimit % 64 + 1)) - 1;
 }  // namespace
 

@@ -12,6 +12,7 @@
 # Linux release build OUT_DIR/build-linux/checker) and exits with code 0.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/report_check.sh"
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 OUT_DIR [REFERENCE_CHECKER]" >&2
   exit 2
@@ -100,16 +101,12 @@ while read -r _ archive; do
   for example in $expected_examples; do
     run_example "$reference" "$folder/examples/$example" "$scratch/reference"
     run_example "$exe" "$folder/examples/$example" "$scratch/unpacked" "${launcher[@]}"
-    if ! cmp -s "$scratch/unpacked.stdout" "$scratch/reference.stdout"; then
-      fail "$archive: report on examples/$example differs from the Linux build"
-      echo "Linux build:"; od -An -c "$scratch/reference.stdout"
-      echo "unpacked $exe_name:"; od -An -c "$scratch/unpacked.stdout"
-    fi
-    [ "$(cat "$scratch/unpacked.code")" = 0 ] ||
-      fail "$archive: exit code $(cat "$scratch/unpacked.code") on examples/$example"
-    if [ ${#launcher[@]} -eq 0 ] && [ -s "$scratch/unpacked.stderr" ]; then
-      fail "$archive: standard error on examples/$example: $(head -c 500 "$scratch/unpacked.stderr")"
-    fi
+    # The same bytes as the Linux build, exit code 0, and (natively) nothing on standard error.
+    failed=0
+    ALLOW_STDERR=$([ ${#launcher[@]} -gt 0 ] && echo 1 || echo 0) \
+      check_report "$archive, examples/$example: " "$scratch/reference.stdout" \
+      "$scratch/unpacked.stdout" "$scratch/unpacked.stderr" "$(cat "$scratch/unpacked.code")"
+    [ "$failed" = 0 ] || fail "$archive: unpacked $exe_name on examples/$example"
     [ -s "$scratch/reference.stdout" ] || fail "the reference printed nothing on examples/$example"
   done
 done <"$out/SHA256SUMS"

@@ -7,6 +7,7 @@
 #
 # The files are made in a fresh temporary directory and removed afterwards.
 set -euo pipefail
+. "$(dirname "$0")/../report_check.sh"
 checker=$(realpath "$1")
 case_name=$2
 
@@ -104,7 +105,7 @@ esac
 # Peak resident memory in KiB of the checker run in directory $1; the report goes to $1/stdout.
 peak_kib() {
   (cd "$1" && /usr/bin/time -f '%M' -o "$1/peak" "$checker" </dev/null >"$1/stdout" 2>"$1/stderr")
-  echo "exit code $?" > "$1/code"
+  echo "$?" > "$1/code"
   cat "$1/peak"
 }
 
@@ -118,20 +119,7 @@ echo "$case_name: answer $(stat -c %s rk.val) bytes, jury $(stat -c %s rk.sis) b
   "peak memory $peak KiB (tiny pair: $tiny KiB); $milliseconds ms"
 
 failed=0
-if [ "$(cat code)" != "exit code 0" ]; then
-  cat code
-  failed=1
-fi
-if ! cmp -s stdout "$scratch/expected"; then
-  echo "report differs"
-  echo "expected:"; head -c 600 "$scratch/expected" | od -An -c
-  echo "got:"; head -c 600 stdout | od -An -c
-  failed=1
-fi
-if [ -s stderr ]; then
-  echo "standard error is not empty:"; head -c 2000 stderr
-  failed=1
-fi
+check_report "" "$scratch/expected" stdout stderr "$(cat code)"
 if [ "$peak" -gt $((tiny + 1024)) ]; then
   echo "peak memory $peak KiB is more than 1 MiB above the tiny pair's $tiny KiB"
   failed=1
