@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "checker/outcome.h"
 #include "textio/basic_types.h"
 #include "textio/text_reader.h"
 
@@ -38,7 +39,10 @@ struct JuryAnalysis {
     Int16 expectedMargin;        // upperSum - lowerSum (only when impossible)
 };
 
-// Reads and closes the jury file, already open on `reader`. A read fault, a value outside
-// 0..ValueLimit or a total above ValueLimit ends the run with the failure report
-// "Viga sisendfaili lugemisel"; a close fault with "Viga sisendfaili sulgemisel".
-JuryAnalysis analyseJuryFile(TextReader& reader);
+// Reads and closes the jury file, already open on `reader`, into `analysis`. Returns false on a
+// failure, described in `outcome` with its facts: a read fault or a value outside 0..ValueLimit or
+// a total above ValueLimit ("Viga sisendfaili lugemisel"), a close fault ("Viga sisendfaili
+// sulgemisel"), or a failed self-check ("Sisemine vastuolu testimisprogrammis"); nothing is read
+// after the failure.
+bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcome);
+

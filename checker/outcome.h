@@ -70,6 +70,7 @@ struct FaultFacts {
     bool badNumber;           // a token that does not parse (status StatusBadNumber)
     BoundedString token;      // that token, its first 255 bytes
     std::int64_t tokenOffset; // 1-based byte offset of the token's first byte in the file
+    std::int32_t position;    // JuryValue, AnswerValue: 1-based position among the values
 };
 
 // The answer word on line 1.
@@ -130,3 +131,16 @@ struct Outcome {
     Int16 lowerSum;         // InternalContradiction: the two totals found
     Int16 upperSum;
 };
+
+struct TextReader;
+
+// Sets the kind, the score and the legacy message of `outcome`; the facts are the caller's.
+void setOutcome(Outcome& outcome, OutcomeKind kind, const char* message);
+
+// Sets `outcome` to the failed open of `file` with the reader's `status`.
+void setOpenFailure(Outcome& outcome, FileRole file, std::uint16_t status);
+
+// Sets `outcome` to a read fault of `file` in `phase` with the reader's `status`; for a token that
+// did not parse, its bytes and offset come from `reader`.
+void setReadFault(Outcome& outcome, const TextReader& reader, FileRole file, ReadPhase phase,
+                  std::uint16_t status);

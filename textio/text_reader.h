@@ -30,6 +30,11 @@ struct TextReader {
     std::int32_t bufEnd;  // count of valid bytes in buffer
     unsigned char buffer[ReaderBufferSize];
     BoundedString name;
+    // Where things lie in the file, for the facts behind a decision; never read by the reading
+    // itself.
+    std::int64_t bufferStart;  // bytes delivered before those in buffer
+    std::int64_t tokenStart;   // 0-based offset of the last token's first byte (readInteger)
+    BoundedString badToken;    // the last token that did not parse, set with StatusBadNumber
 };
 
 // The first failure of any reader operation, 0 when none; cleared only by takeIoStatus.
@@ -68,7 +73,8 @@ inline std::uint16_t takeIoStatus() {
     return status;
 }
 
-// Fills the buffer with one system read; bufPos := 0, bufEnd := the bytes read. A failed read
+// Fills the buffer with one system read; bufferStart moves past the bytes of the old buffer,
+// bufPos := 0, bufEnd := the bytes read. A failed read
 // counts as 0 bytes and sets IoStatus, except a broken pipe, which is the end of the file.
 // Returns true when bytes arrived. For the reader's own operations: call only when the buffer is
 // exhausted, the reader is open and IoStatus is 0.
