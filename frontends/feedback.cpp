@@ -270,8 +270,12 @@ void appendJudgedAnswer(FeedbackText& text, const Outcome& outcome) {
         appendText(text, "no values");
         return;
     }
-    appendCount(text, outcome.sum.valueCount, "value");
-    appendText(text, outcome.sum.valueCount == 1 ? " of " : " adding up to ");
+    if (outcome.sum.valueCount == 1) {
+        appendText(text, "the single value ");
+    } else {
+        appendCount(text, outcome.sum.valueCount, "value");
+        appendText(text, " adding up to ");
+    }
     appendDecimal(text, outcome.sum.reached);
 }
 
