@@ -1,12 +1,12 @@
 // The buffer scans, each against a plain loop over the bytes: every byte value planted at every
 // offset of a range and just outside it, over backgrounds the scan runs through and ones it stops
-// in, for ranges of every length up to three 32-byte blocks and starts at every offset of a word.
+// in, for ranges of every length up to 72 bytes (so that the 32-byte steps, the 8-byte steps and
+// the tail each meet the planted byte at every offset) and starts at every offset of a word.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "textio/byte_scan.h"
@@ -58,13 +58,14 @@ std::string letters() {
 const Background Backgrounds[] = {
     {"spaces", " "},
     {"tabs", "\t"},
-    {"spaces and tabs", " \t  \t\t \t   \t \t\t\t"},
+    {"spaces and tabs", " \t  \t\t \t   \t \t\t"},
     {"blanks but CR, LF and Ctrl-Z", controlBlanks()},
     {"letters, ASCII and above 127", letters()},
 };
 
-constexpr std::int32_t MaxLength = 72;  // two blocks, two words and a tail of 7 bytes
-constexpr std::int32_t Slack = 8;       // bytes before the start and after the end
+// Ranges of 0 to 72 bytes take every mix of up to two 32-byte steps, 8-byte steps and a tail.
+constexpr std::int32_t MaxLength = 72;
+constexpr std::int32_t Slack = 8;  // room before the start; bytes planted past the end
 
 TEST(ByteScan, EachScanStopsWhereAPlainLoopStops) {
     unsigned char buffer[Slack + MaxLength + Slack];
