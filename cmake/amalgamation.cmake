@@ -1,0 +1,38 @@
+# `cmake --build <dir> --target amalgamation`: every executable of the table in
+# tools/amalgamate.py as one self-contained source file, <dir>/<executable>.cpp, for judges that
+# compile a checker themselves. tools/check_single_files.sh compiles and runs them.
+
+# The commit named in each file's header: CHECKER_COMMIT when the configure sets it, else the
+# checked-out commit at configure time, else "unknown".
+if(DEFINED CHECKER_COMMIT AND NOT "${CHECKER_COMMIT}" STREQUAL "")
+  set(checker_amalgamation_commit ${CHECKER_COMMIT})
+else()
+  set(checker_amalgamation_commit unknown)
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=12 HEAD
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE checker_git_commit OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE checker_git_result ERROR_QUIET)
+    if(checker_git_result EQUAL 0 AND NOT "${checker_git_commit}" STREQUAL "")
+      set(checker_amalgamation_commit ${checker_git_commit})
+    endif()
+  endif()
+endif()
+
+find_package(Python3 QUIET COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  # Runs every time: it reads every file the executables include, and rewrites only what changed.
+  add_custom_target(amalgamation
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/amalgamate.py
+      --source-dir ${PROJECT_SOURCE_DIR} --out-dir ${PROJECT_BINARY_DIR}
+      --include-dir ${PROJECT_BINARY_DIR}/generated
+      --version ${PROJECT_VERSION} --commit ${checker_amalgamation_commit}
+    COMMENT "Writing the single source files into ${PROJECT_BINARY_DIR}"
+    VERBATIM)
+else()
+  add_custom_target(amalgamation
+    COMMAND ${CMAKE_COMMAND} -E echo "The amalgamation target needs Python 3 (python3)."
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+endif()
