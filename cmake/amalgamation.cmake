@@ -36,3 +36,14 @@ else()
     COMMAND ${CMAKE_COMMAND} -E false
     VERBATIM)
 endif()
+
+# The generator's own tests, and a run of it on this project, which fails when two files would
+# clash in one of the single files.
+if(BUILD_TESTING AND Python3_Interpreter_FOUND)
+  add_test(NAME amalgamation.generator
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/amalgamate_test.py)
+  add_test(NAME amalgamation.project
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/amalgamate.py
+      --source-dir ${PROJECT_SOURCE_DIR} --out-dir ${PROJECT_BINARY_DIR}/amalgamation-test
+      --include-dir ${PROJECT_BINARY_DIR}/generated)
+endif()

@@ -434,14 +434,10 @@ def scan_names(source):
         extern = "extern" in texts
         internal = anonymous or "static" in texts
         if kind == "variable" and not extern and "inline" not in texts:
-            # A namespace-scope constant has internal linkage: constexpr, or const applied to
-            # the object itself (no '*' after the last const).
-            if "constexpr" in texts:
+            # A namespace-scope constant has internal linkage. (A pointer to const has not, but
+            # two files that define one name meet whatever its linkage.)
+            if "constexpr" in texts or "const" in texts:
                 internal = True
-            elif "const" in texts:
-                last_const = len(texts) - 1 - texts[::-1].index("const")
-                if "*" not in texts[last_const:]:
-                    internal = True
         found.append(Declared("::".join(path + [name]), internal, extern, head[-1][1]))
 
     scope(0, [], False)

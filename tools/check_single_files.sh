@@ -101,16 +101,22 @@ compile_one() {
   if "$cxx" "$@" -O2 -Wall -Wextra -Wpedantic -Werror -o "$out" "$source" >"$log" 2>&1; then
     echo "ok   $cxx $* $(basename "$source")"
   else
-    echo "FAIL $cxx $* -O2 -Wall -Wextra -Wpedantic -Werror $(basename "$source")"
-    sed 's/^/     /' "$log"
+    echo "FAIL $cxx $* -O2 -Wall -Wextra -Wpedantic -Werror $(basename "$source") $log"
   fi
 }
 export -f compile_one
 echo "== compiling $(wc -l <"$jobs") builds of $(wc -l <"$list") single files"
-xargs -P "$(nproc)" -d '\n' -n 1 bash -c 'compile_one "$1"' _ <"$jobs" | sort -k2 >"$work/compiles.log"
-cat "$work/compiles.log"
+xargs -P "$(nproc)" -d '\n' -n 1 bash -c 'compile_one "$1"' _ <"$jobs" | sort >"$work/compiles.log"
 failed=0
-grep -q '^FAIL' "$work/compiles.log" && failed=1
+while read -r status rest; do
+  if [ "$status" = ok ]; then
+    echo "ok   $rest"
+  else
+    failed=1
+    echo "FAIL ${rest% *}"
+    head -40 "${rest##* }" | sed 's/^/     /'
+  fi
+done <"$work/compiles.log"
 
 # The case folders, once per family, through each file's runner.
 wine_prefix=$work/wineprefix
