@@ -14,9 +14,10 @@ single_files.txt, one line per file written: name, platforms, case runner, tab-s
 
 The generator stops with a message naming the files when the concatenation could change what the
 code means: two files that declare the same name with internal linkage (or one with internal and
-one with external linkage) in the same namespace, a macro of one source file that a later file
-uses, or a project include inside a conditional. Exit code 0 on success, 1 on such a fault, 2 for
-a usage error.
+one with external linkage) in the same namespace, a using-directive or using-declaration at
+namespace scope, a macro of one source file that a later file uses, a project include inside a
+conditional, or a test of _WIN32 outside the platform files. Exit code 0 on success, 1 on such a
+fault, 2 for a usage error.
 """
 
 import argparse
@@ -34,12 +35,15 @@ class Executable:
     name: str      # the executable, and <name>.cpp
     entry: str     # its source with main(), relative to the source directory
     platforms: str  # POSIX or BOTH
-    # The case runner, relative to the source directory, called once per case folder as
-    # `bash RUNNER... EXECUTABLE CASE_DIR [LAUNCHER...]`; passes with exit code 0.
+    # The case runner, relative to the source directory, with any arguments of its own;
+    # tools/check_single_files.sh calls it once per folder of tests/cases as
+    # `bash RUNNER [ARGS...] EXECUTABLE CASE_DIR [LAUNCHER...]` (LAUNCHER: wine for the .exe),
+    # and a folder passes with exit code 0. "-": the file is compiled, not run.
     runner: str
 
 
-# One row per executable. Rows of executables that are not written yet stay commented out.
+# One row per executable: adding one to the single files is adding its row here. Rows of
+# executables that are not written yet stay commented out.
 EXECUTABLES = [
     Executable("checker", "main.cpp", BOTH, "tests/run_case.sh"),
     # Executable("checker-kattis", "frontends/kattis_main.cpp", POSIX, "..."),
@@ -266,8 +270,8 @@ def skip_group(tokens, i, open_char, close_char):
 
 @dataclass
 class Declared:
-    name: str       # qualified by the named namespaces around it
-    internal: bool
+    name: str       # qualified by the named namespaces around it; "using" for a using-directive
+    internal: bool  # or using-declaration, which reaches every later file
     external_declaration: bool  # declared `extern` here
     line: int
 
@@ -427,10 +431,13 @@ def scan_names(source):
     def record(head, path, anonymous):
         if not head:
             return
+        texts = [t[0] for t in head]
+        if texts[0] == "using" and ("namespace" in texts or "::" in texts):
+            found.append(Declared("using", False, False, head[0][1]))
+            return
         name, kind = declaration_name(head)
         if name is None:
             return
-        texts = [t[0] for t in head]
         extern = "extern" in texts
         internal = anonymous or "static" in texts
         if kind == "variable" and not extern and "inline" not in texts:
@@ -451,6 +458,9 @@ def check_names(project, labels):
         for item in scan_names(project.files[label]):
             declared.setdefault(item.name, {}).setdefault(label, []).append(item)
     problems = []
+    for label, items in declared.pop("using", {}).items():
+        problems.append(f"{label}:{items[0].line}: a using-directive or using-declaration at "
+                        "namespace scope reaches every later file")
     for name, by_file in declared.items():
         if len(by_file) < 2:
             continue
@@ -522,18 +532,18 @@ def amalgamate(project, executable, version, commit):
 
     files = portable + posix + (win32 or [])
     out = [
-        f"// {executable.name}.cpp: {executable.name} {version} (commit {commit}) as one C++17\n",
-        "// source file, for judges that compile a checker themselves. Made by\n",
-        "// tools/amalgamate.py; do not edit. Compile it alone, for example:\n",
+        f"// {executable.name} {version}, commit {commit}, as one C++17 source file for judges\n",
+        "// that compile it themselves. Made by tools/amalgamate.py from the files listed below;\n",
+        "// do not edit. It compiles alone, for example:\n",
         f"//   g++ -std=c++17 -O2 -static -o {executable.name} {executable.name}.cpp\n",
     ]
     if win32 is not None:
         out.append(f"//   i686-w64-mingw32-g++ -std=c++17 -O2 -static -o {executable.name}.exe "
                    f"{executable.name}.cpp\n")
-        out.append("// The platform layer comes last: the Win32 one with windows.h where _WIN32 "
+        out.append("// The platform layer comes last: the Win32 one, with windows.h, where _WIN32 "
                    "is\n// defined, the POSIX one elsewhere.\n")
     else:
-        out.append("// POSIX systems only.\n")
+        out.append("// For POSIX systems only.\n")
     out.append("//\n// Files:\n")
     for label in files:
         out.append(f"//   {label}\n")
@@ -587,6 +597,12 @@ def main():
     args = parser.parse_args()
 
     names = {executable.name for executable in EXECUTABLES}
+    if len(names) != len(EXECUTABLES) or any(
+            e.platforms not in (POSIX, BOTH) or not e.runner or "\t" in e.runner
+            for e in EXECUTABLES):
+        print("amalgamate.py: the table of executables has a repeated name or a bad row",
+              file=sys.stderr)
+        return 1
     for name in args.only:
         if name not in names:
             parser.error(f"no executable {name} in the table")

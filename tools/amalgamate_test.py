@@ -116,8 +116,7 @@ class Layout(Fixture):
             "front/front.h", "version.h (generated)", "core/types.h", "core/core.h",
             "sys/sys.h", "core/core.cpp", "front/front.cpp", "main.cpp",
             "sys/sys_win32.cpp", "sys/sys_posix.cpp"])
-        self.assertIn("(commit 0123456789ab)", text.splitlines()[0])
-        self.assertIn("tool 1.2.3", text.splitlines()[0])
+        self.assertTrue(text.startswith("// tool 1.2.3, commit 0123456789ab, as one C++17"))
 
     def test_project_includes_and_pragma_once_dropped_system_includes_once(self):
         text = self.amalgamate(LAYERED, POSIX)
@@ -198,6 +197,10 @@ class Refusals(Fixture):
             # A macro of a source that a later file uses.
             ({"core/core.cpp": "#define run runCore\n" + LAYERED["core/core.cpp"]},
              ["macro run", "core/core.cpp", "front/front.cpp"]),
+            ({"core/core.cpp": LAYERED["core/core.cpp"] + "namespace n {}\nusing namespace n;\n"},
+             ["core/core.cpp:8", "using-directive"]),
+            ({"core/core.h": LAYERED["core/core.h"] + "namespace n { using std::int32_t; }\n"},
+             ["core/core.h:5", "using-declaration"]),
             ({"front/front.cpp": '#if 1\n#include "core/types.h"\n#endif\n' +
               LAYERED["front/front.cpp"]}, ["front/front.cpp:2", "#if"]),
             ({"core/types.h": LAYERED["core/types.h"] + '#include "core/core.h"\n'},
@@ -229,10 +232,10 @@ class Accepted(Fixture):
             # Another named namespace.
             {"front/front.cpp": LAYERED["front/front.cpp"] +
              "namespace ui { namespace { int twice(int v) { return v; } } }\n"},
-            # Function-local statics, class members and parameters.
+            # Function-local statics and using-directives, class members and parameters.
             {"front/front.cpp": LAYERED["front/front.cpp"] +
              "struct Holder { static int twice(); int Limit; };\n"
-             "int counter() { static int twice = 0; return ++twice; }\n"},
+             "int counter() { using namespace std; static int twice = 0; return ++twice; }\n"},
             # An external function declared in a header and defined in its source.
             {"core/core.cpp": LAYERED["core/core.cpp"] + "extern const int Shared;\n"
              "const int Shared = 1;\n",

@@ -130,6 +130,10 @@ run_cases() {
   local label=$1 executable=$2 runner=$3
   shift 3
   local passed=0 broken=() case_dir
+  if [ "$runner" = - ]; then
+    echo "ok   $label: compiled only, no case runner"
+    return
+  fi
   if [ ! -x "$executable" ]; then
     echo "FAIL $label: $executable was not built"
     failed=1
@@ -138,7 +142,7 @@ run_cases() {
   for case_dir in "$root"/tests/cases/*/; do
     case_dir=${case_dir%/}
     # shellcheck disable=SC2086 # the runner may carry arguments of its own
-    if output=$(bash $runner "$executable" "$case_dir" "$@" 2>&1); then
+    if output=$(bash "$root"/$runner "$executable" "$case_dir" "$@" 2>&1); then
       passed=$((passed + 1))
     else
       # What the runner said, for the first folder that fails.
@@ -158,11 +162,11 @@ run_cases() {
 echo "== case folders, once per compiler family"
 while IFS=$'\t' read -r name platforms runner; do
   for cxx in "${linux_compilers[@]}"; do
-    run_cases "$name ($cxx)" "$work/$name.$cxx.c++17.static" "$root/$runner"
+    run_cases "$name ($cxx)" "$work/$name.$cxx.c++17.static" "$runner"
   done
   if [ "$platforms" = posix+win32 ]; then
     cxx=${mingw_compilers[0]}
-    run_cases "$name ($cxx, wine)" "$work/$name.$cxx.c++17.static.exe" "$root/$runner" wine
+    run_cases "$name ($cxx, wine)" "$work/$name.$cxx.c++17.static.exe" "$runner" wine
   fi
 done <"$list"
 
