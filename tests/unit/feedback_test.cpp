@@ -51,7 +51,7 @@ std::string xmlEscaped(const std::string& source) {
     return render([&](FeedbackText& text) { appendXmlEscaped(text, from); });
 }
 
-// Jury blocks {2, 4, 7}: "JAH", margin 1; or blocks {3, 5, 7, 4, 2, 5} : "EI", half 13.
+// Jury blocks {2, 4, 7}: "JAH", margin 1; or blocks {3, 5, 7, 4, 2, 5}: "EI", half 13.
 Outcome outcomeOf(OutcomeKind kind, bool jah, const std::function<void(Outcome&)>& fill) {
     Outcome outcome{};
     outcome.kind = kind;
