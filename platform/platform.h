@@ -32,4 +32,9 @@ void writeStandardOutput(const char* bytes, std::int32_t count);
 // Ends the process with exit code `code`.
 [[noreturn]] void exitProcess(int code);
 
+// The system's text for the error `code` when it is printable ASCII (POSIX: strerror's, in the C
+// locale the checker never leaves); nullptr where there is none (Win32, whose texts are in the
+// ANSI code page, and the in-memory layer).
+const char* systemErrorText(std::uint16_t code);
+
 }  // namespace platform

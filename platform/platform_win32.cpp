@@ -73,3 +73,10 @@ void writeStandardOutput(const char* bytes, std::int32_t count) {
 void exitProcess(int code) { ::ExitProcess(static_cast<UINT>(code)); }
 
 }  // namespace platform
+
+namespace platform {
+
+// FormatMessage's texts are in the ANSI code page, so the code is shown bare.
+const char* systemErrorText(std::uint16_t /*code*/) { return nullptr; }
+
+}  // namespace platform
