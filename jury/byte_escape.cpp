@@ -8,7 +8,8 @@ std::int32_t escapeBytes(const unsigned char* bytes, std::int32_t count, char* o
     const auto put = [&](char c) {
         if (length < capacity - 1) out[length++] = c;
     };
-    const std::int32_t shown = count < EscapeShownBytes ? count : EscapeShownBytes;
+    const bool cut = count > EscapeShownBytes;
+    const std::int32_t shown = cut ? EscapeShownBytes : count;
     for (std::int32_t i = 0; i < shown; ++i) {
         const unsigned char b = bytes[i];
         if (b == '\\') {
@@ -23,7 +24,7 @@ std::int32_t escapeBytes(const unsigned char* bytes, std::int32_t count, char* o
             put(Hex[b & 15]);
         }
     }
-    if (count > shown) {
+    if (cut) {
         put('.');
         put('.');
         put('.');

@@ -1,5 +1,8 @@
 #include "jury/strict_format.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "jury/byte_escape.h"
 
 namespace strict_format_detail {
@@ -419,7 +422,7 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
     if (result.problem != StrictProblem::None) {
         result.blockCount = 0;
         result.electorTotal = 0;
-        for (Int16& count : result.valueCount) count = 0;
+        std::fill(std::begin(result.valueCount), std::end(result.valueCount), Int16{0});
     }
     return result;
 }

@@ -9,9 +9,10 @@
 // LF (with the crlf option: with CR LF, and never with a bare LF); nothing after line 2; no byte
 // order mark, no Ctrl-Z, no tab, no trailing blank.
 //
-// The first problem is the one at the earliest place in the file, except that a number is judged
-// as a whole (a value above the limit at its first digit) before the byte after it, a run of
-// spaces by the byte that ends it, and a line's values before its end.
+// The file is read from the start and the first problem met is reported. A number is judged when
+// its digits end (one above its limit is placed at its first digit), a run of spaces by the byte
+// that ends it (a trailing blank when that ends the line or the file), and the end of line 2
+// after fewer than n values as a count.
 
 #include <cstdint>
 
@@ -81,7 +82,8 @@ struct StrictResult {
     // The first problem:
     std::int32_t line;         // 1-based line
     std::int64_t column;       // 1-based column, counted in bytes
-    std::int32_t number;       // the figure the message names (see StrictProblem)
+    std::int32_t number;       // the figure the message names (see StrictProblem); a number
+                               // above its limit keeps growing only up to about 10^9
     std::int32_t bound;        // the limit or count it is held against
     std::int32_t quoteLength;  // bytes of `quote` in use
     unsigned char quote[StrictQuoteCapacity];
