@@ -1,4 +1,4 @@
-#include "checker/report.h"
+#include "frontends/legacy.h"
 #include "checker_version.h"
 
 // The name and version, kept in the executable as one plain string: `strings checker | grep

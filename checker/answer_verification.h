@@ -6,9 +6,12 @@
 // lists block values, separated by spaces or tabs, that make half the total.
 
 #include "checker/jury_analysis.h"
+#include "checker/outcome.h"
 #include "textio/text_reader.h"
 
-// Reads the answer file, open on `reader`, and returns only when the answer is correct, leaving
-// the file open. Every fault ends the run with a verdict of score 0 that names it. Uses up the
-// blocks of analysis.valueCount as values are accepted.
-void verifyAnswer(TextReader& reader, JuryAnalysis& analysis);
+// Reads the answer file, open on `reader`, and leaves it open. Returns true when the answer is
+// correct, with the facts of the check (the margin, or the sum) in `outcome`; otherwise false with
+// the first fault in file order in `outcome`: a verdict of score 0 that names it, and its facts.
+// Nothing is read after the fault. Each value after "EI" uses up one block of a copy of
+// analysis.valueCount, which stays as the jury file has it.
+bool verifyAnswer(TextReader& reader, const JuryAnalysis& analysis, Outcome& outcome);

@@ -1,6 +1,5 @@
 #include "checker/jury_analysis.h"
 
-#include "checker/report.h"
 #include "textio/integer_reading.h"
 
 namespace {
@@ -28,13 +27,17 @@ void addBlock(SumSet& set, std::int32_t value) {
     set.words[WordCount - 1] &= LastWordMask;
 }
 
-JuryAnalysis analyseJuryFile(TextReader& reader) {
-    JuryAnalysis analysis{};
+bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcome) {
+    analysis = JuryAnalysis{};
     analysis.reachableSum.words[0] = 1;
 
     analysis.blockCount = toInt16(readInteger(reader));
     skipLine(reader);
-    if (takeIoStatus() != 0) reportFailure(message::JuryRead);
+    std::uint16_t status = takeIoStatus();
+    if (status != 0) {
+        setReadFault(outcome, reader, FileRole::Jury, ReadPhase::JuryCount, status);
+        return false;
+    }
 
     const std::int32_t blockCount = analysis.blockCount;
     std::int32_t total = 0;
@@ -42,39 +45,62 @@ JuryAnalysis analyseJuryFile(TextReader& reader) {
     // make up nearly all of a long file, and one table entry counted up for each would chain
     // every step of the loop through memory.
     std::int32_t zeroBlocks = 0;
+    std::int32_t valuesRead = 0;
+    // False for a value beyond the tables, whose facts go into the outcome.
     const auto addValue = [&](Int16 value) {
         // The tables hold values and totals up to ValueLimit; a jury file beyond that is broken.
         // One unsigned test covers a negative value, a value above the limit, and the total.
         if (static_cast<std::uint16_t>(value) > ValueLimit - total) {
-            reportFailure(message::JuryRead);
+            setOutcome(outcome, OutcomeKind::JuryOutOfRange, message::JuryRead);
+            outcome.jury = JuryFacts{value, valuesRead + 1, total};
+            return false;
         }
         if (value == 0) {
             ++zeroBlocks;
-            return;
+            return true;
         }
         total += value;
         analysis.valueCount[value] = addInt16(analysis.valueCount[value], 1);
         addBlock(analysis.reachableSum, value);
+        return true;
     };
-    std::int32_t valuesRead = 0;
+    bool inRange = true;
     while (valuesRead < blockCount) {
         // Runs of plain short numbers, which cannot set a status; then one value of any kind,
         // with the status taken after it.
         readIntegerRun(reader, [&](std::int32_t value) {
-            addValue(toInt16(value));
+            if (!addValue(toInt16(value))) {
+                inRange = false;
+                return false;
+            }
             return ++valuesRead < blockCount;
         });
+        if (!inRange) return false;
         if (valuesRead == blockCount) break;
         const Int16 value = toInt16(readInteger(reader));
-        if (takeIoStatus() != 0) reportFailure(message::JuryRead);
-        addValue(value);
+        status = takeIoStatus();
+        if (status != 0) {
+            setReadFault(outcome, reader, FileRole::Jury, ReadPhase::JuryValue, status);
+            outcome.fault.position = valuesRead + 1;
+            return false;
+        }
+        if (!addValue(value)) return false;
         ++valuesRead;
+        // Once no number is left, every value still missing reads as 0: count them in one step.
+        if (value == 0 && numbersEnded(reader)) {
+            zeroBlocks += blockCount - valuesRead;
+            valuesRead = blockCount;
+        }
     }
     analysis.valueCount[0] = toInt16(zeroBlocks);
     analysis.electorTotal = static_cast<Int16>(total);
 
     close(reader);
-    if (takeIoStatus() != 0) reportFailure(message::JuryClose);
+    if (takeIoStatus() != 0) {
+        setOutcome(outcome, OutcomeKind::JuryCloseFailed, message::JuryClose);
+        outcome.fault.file = FileRole::Jury;
+        return false;
+    }
 
     const std::int32_t half = total / 2;
     analysis.evenSplitImpossible = total % 2 == 1 || !contains(analysis.reachableSum, half);
@@ -83,11 +109,16 @@ JuryAnalysis analyseJuryFile(TextReader& reader) {
         while (lower > 0 && !contains(analysis.reachableSum, lower)) --lower;
         std::int32_t upper = half + 1;
         while (upper < total && !contains(analysis.reachableSum, upper)) ++upper;
-        if (lower + upper != total) reportFailure(message::InternalContradiction);
-        if (upper - lower == 0) reportFailure(message::InternalContradiction);
         analysis.lowerSum = static_cast<Int16>(lower);
         analysis.upperSum = static_cast<Int16>(upper);
+        if (lower + upper != total || upper - lower == 0) {
+            setOutcome(outcome, OutcomeKind::InternalContradiction,
+                       message::InternalContradiction);
+            outcome.lowerSum = analysis.lowerSum;
+            outcome.upperSum = analysis.upperSum;
+            return false;
+        }
         analysis.expectedMargin = static_cast<Int16>(upper - lower);
     }
-    return analysis;
+    return true;
 }

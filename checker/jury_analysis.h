@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "checker/outcome.h"
 #include "textio/basic_types.h"
 #include "textio/text_reader.h"
 
@@ -33,12 +34,15 @@ struct JuryAnalysis {
     Int16 valueCount[TableSize]; // blocks left with each value; the answer check uses them up
     SumSet reachableSum;         // totals some selection of blocks reaches; 0 always
     bool evenSplitImpossible;    // the expected answer is "JAH"
-    Int16 lowerSum;              // largest reachable total <= S div 2 (only when impossible)
-    Int16 upperSum;              // smallest reachable total > S div 2 and <= S (only when impossible)
+    Int16 lowerSum;              // largest reachable total <= S / 2 (only when impossible)
+    Int16 upperSum;              // smallest reachable total > S / 2 and <= S (only when impossible)
     Int16 expectedMargin;        // upperSum - lowerSum (only when impossible)
 };
 
-// Reads and closes the jury file, already open on `reader`. A read fault, a value outside
-// 0..ValueLimit or a total above ValueLimit ends the run with the failure report
-// "Viga sisendfaili lugemisel"; a close fault with "Viga sisendfaili sulgemisel".
-JuryAnalysis analyseJuryFile(TextReader& reader);
+// Reads and closes the jury file, already open on `reader`, into `analysis`. Returns false on a
+// failure, described in `outcome` with its facts: a read fault or a value outside 0..ValueLimit or
+// a total above ValueLimit ("Viga sisendfaili lugemisel"), a close fault ("Viga sisendfaili
+// sulgemisel"), or a failed self-check ("Sisemine vastuolu testimisprogrammis"); nothing is read
+// after the failure.
+bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcome);
+

@@ -1,9 +1,6 @@
 #include "checker/report.h"
 
-#include "checker/answer_verification.h"
-#include "checker/jury_analysis.h"
 #include "platform/platform.h"
-#include "textio/text_reader.h"
 
 namespace {
 
@@ -61,8 +58,6 @@ void reportFailure(const BoundedString& message) {
     platform::exitProcess(0);
 }
 
-void reportFailure(const char* message) { reportFailure(boundedString(message)); }
-
 void reportVerdict(Int16 score, const BoundedString& message) {
     OutputStream out{};
     put(out, "200");
@@ -76,25 +71,7 @@ void reportVerdict(Int16 score, const BoundedString& message) {
     platform::exitProcess(0);
 }
 
-void reportVerdict(Int16 score, const char* message) {
-    reportVerdict(score, boundedString(message));
-}
-
-void runChecker() {
-    TextReader reader{};
-    assign(reader, "rk.sis");
-    openForReading(reader);
-    if (takeIoStatus() != 0) reportFailure(message::JuryOpen);
-
-    JuryAnalysis analysis = analyseJuryFile(reader);
-
-    assign(reader, "rk.val");
-    openForReading(reader);
-    if (takeIoStatus() != 0) reportFailure(message::AnswerOpen);
-
-    verifyAnswer(reader, analysis);
-
-    close(reader);
-    if (takeIoStatus() != 0) reportFailure(message::AnswerClose);
-    reportVerdict(100, message::Accepted);
+void reportOutcome(const Outcome& outcome) {
+    if (isCheckerFailure(outcome.kind)) reportFailure(outcome.message);
+    reportVerdict(outcome.score, outcome.message);
 }

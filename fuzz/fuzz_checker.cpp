@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/report.h"
+#include "frontends/legacy.h"
 #include "fuzz/reference_reading.h"
 #include "platform/memory_platform.h"
 #include "textio/text_reader.h"

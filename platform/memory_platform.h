@@ -37,6 +37,9 @@ int writeCount();
 int openCount(const char* name);
 int closeCount(const char* name);
 
+// How many system reads of `name` were made, failed ones included.
+int readCount(const char* name);
+
 // Runs `body` until it calls exitProcess. Returns the exit code, or -1 when `body` returned.
 int runUntilExit(void (*body)());
 

@@ -21,6 +21,7 @@ struct MemoryFile {
     std::size_t position = 0;
     int opens = 0;
     int closes = 0;
+    int reads = 0;
     bool open = false;
 };
 
@@ -95,6 +96,8 @@ int openCount(const char* name) { return fileNamed(name).opens; }
 
 int closeCount(const char* name) { return fileNamed(name).closes; }
 
+int readCount(const char* name) { return fileNamed(name).reads; }
+
 int runUntilExit(void (*body)()) {
     std::jmp_buf target;
     std::jmp_buf* const outer = state().exitTarget;
@@ -131,6 +134,7 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
     count = 0;
     MemoryFile* file = fileOf(handle);
     if (file == nullptr || !file->open) return 6;  // invalid handle
+    ++file->reads;
     std::size_t want = static_cast<std::size_t>(capacity);
     if (file->chunk > 0 && want > static_cast<std::size_t>(file->chunk)) {
         want = static_cast<std::size_t>(file->chunk);

@@ -23,12 +23,16 @@ constexpr DigitTable makeDigitTable() {
 
 constexpr DigitTable Digits = makeDigitTable();
 
-// The value of a token, or 0 with StatusBadNumber when it does not parse. A read failure that
-// ended the token is already in IoStatus and stays there.
-std::int32_t finishToken(const unsigned char* token, std::int32_t length) {
+// The value of a token, or 0 with StatusBadNumber and the token kept in reader.badToken when it
+// does not parse. A read failure that ended the token is already in IoStatus and stays there.
+std::int32_t finishToken(TextReader& reader, const unsigned char* token, std::int32_t length) {
     const ParsedInteger parsed = parseInteger(token, length);
     if (parsed.errorPosition != 0) {
-        if (IoStatus == 0) IoStatus = StatusBadNumber;
+        if (IoStatus == 0) {
+            IoStatus = StatusBadNumber;
+            reader.badToken.length = 0;
+            append(reader.badToken, reinterpret_cast<const char*>(token), length);
+        }
         return 0;
     }
     return parsed.value;
@@ -84,7 +88,7 @@ ParsedInteger parseInteger(const BoundedString& token) {
     return parseInteger(reinterpret_cast<const unsigned char*>(token.bytes), token.length);
 }
 
-std::int32_t readAnyInteger(TextReader& reader) {
+std::int32_t integer_reading::detail::readAnyInteger(TextReader& reader) {
     // The usual token near the end of the buffer, parsed from a copy of the bytes left, padded
     // with a byte that is neither a blank nor a digit: a token that runs on to the end of the
     // buffer is then left to the general path, as it may go on after the next refill.
@@ -96,7 +100,9 @@ std::int32_t readAnyInteger(TextReader& reader) {
         }
         const unsigned char* at = tail;
         std::uint32_t value = 0;
-        if (integer_reading::parseUsualToken(at, value)) {
+        const unsigned char* first = tail;
+        if (integer_reading::parseUsualToken(at, value, first)) {
+            reader.tokenStart = reader.bufferStart + reader.bufPos + (first - tail);
             reader.bufPos += static_cast<std::int32_t>(at - tail);
             return static_cast<std::int32_t>(value);
         }
@@ -111,12 +117,13 @@ std::int32_t readAnyInteger(TextReader& reader) {
 
     // A token that lies wholly in the buffer is parsed where it stands.
     const std::int32_t start = reader.bufPos;
+    reader.tokenStart = reader.bufferStart + start;
     std::int32_t limit = start + BoundedStringCapacity;
     if (limit > reader.bufEnd) limit = reader.bufEnd;
     std::int32_t stop = byte_scan::findBlank(reader.buffer, start + 1, limit);
     reader.bufPos = stop;
     if (stop < reader.bufEnd || stop - start == BoundedStringCapacity) {
-        return finishToken(reader.buffer + start, stop - start);
+        return finishToken(reader, reader.buffer + start, stop - start);
     }
 
     // The token runs on past the buffer: collect it across refills.
@@ -130,5 +137,5 @@ std::int32_t readAnyInteger(TextReader& reader) {
         reader.bufPos = stop;
         if (stop < reader.bufEnd) break;
     }
-    return finishToken(reinterpret_cast<const unsigned char*>(token.bytes), token.length);
+    return finishToken(reader, reinterpret_cast<const unsigned char*>(token.bytes), token.length);
 }

@@ -23,8 +23,9 @@ ParsedInteger parseInteger(const unsigned char* token, std::int32_t length);
 // Skips blanks (every byte up to 32, line ends included) and reads the token up to the next blank
 // or Ctrl-Z, at most 255 bytes; the read position is left on the byte after it. The end of the
 // file or a Ctrl-Z before any token yields 0 without a status. A token that does not parse is
-// consumed, sets StatusBadNumber and yields 0. A read failure inside a token ends it there: its
-// status stays, and the bytes before it are parsed as the token.
+// consumed, sets StatusBadNumber, is kept in reader.badToken and yields 0. A read failure inside a
+// token ends it there: its status stays, and the bytes before it are parsed as the token. The
+// offset of the token's first byte is left in reader.tokenStart.
 inline std::int32_t readInteger(TextReader& reader);
 
 // readInteger called again and again, each value passed to `take(value)`, which returns whether
@@ -33,15 +34,17 @@ inline std::int32_t readInteger(TextReader& reader);
 // readInteger takes it), or `take` says stop; `take` must not use the reader. None of these
 // tokens can set a status, and nothing is read while IoStatus is nonzero. The read
 // position stays in a register meanwhile and is stored once at the end, which keeps a long run
-// of small tokens from chaining every step through memory.
+// of small tokens from chaining every step through memory. reader.tokenStart is not kept.
 template <typename Take>
 inline void readIntegerRun(TextReader& reader, Take take);
 
+namespace integer_reading {
+
+namespace detail {
 // readInteger for every token, called by the inline readInteger for all but the usual token. The
 // reader must be open and IoStatus 0.
 std::int32_t readAnyInteger(TextReader& reader);
-
-namespace integer_reading {
+}  // namespace detail
 
 // The usual token is at most two blanks (a space, a line end, CR LF), one to nine decimal digits
 // (too few to overflow), and a blank; UsualTokenSpan bytes hold the longest.
@@ -55,8 +58,10 @@ constexpr bool isSkippedBlank(unsigned char byte) {
 }
 
 // Parses the usual token at `at`, which must have UsualTokenSpan readable bytes. On success
-// returns true, sets `value` and moves `at` to the blank after the token; otherwise leaves both.
-inline bool parseUsualToken(const unsigned char*& at, std::uint32_t& value) {
+// returns true, sets `value` and `first` (the token's first digit) and moves `at` to the blank
+// after the token; otherwise leaves all three.
+inline bool parseUsualToken(const unsigned char*& at, std::uint32_t& value,
+                            const unsigned char*& first) {
     const unsigned char* next = at;
     for (std::int32_t i = 0; i < UsualBlanks; ++i) {
         // A branch, not a table step: the usual layout is predictable, and the branch keeps the
@@ -65,15 +70,16 @@ inline bool parseUsualToken(const unsigned char*& at, std::uint32_t& value) {
     }
     std::uint32_t parsed = static_cast<std::uint32_t>(*next) - '0';
     if (parsed >= 10) return false;
-    const unsigned char* const first = next++;
+    const unsigned char* const start = next++;
     std::uint32_t digit = 0;
-    while (next - first < UsualDigits && (digit = static_cast<std::uint32_t>(*next) - '0') < 10) {
+    while (next - start < UsualDigits && (digit = static_cast<std::uint32_t>(*next) - '0') < 10) {
         parsed = parsed * 10 + digit;
         ++next;
     }
     if (!byte_scan::isBlank(*next)) return false;
     at = next;
     value = parsed;
+    first = start;
     return true;
 }
 
@@ -90,12 +96,14 @@ inline std::int32_t readInteger(TextReader& reader) {
     if (reader.bufEnd - reader.bufPos >= integer_reading::UsualTokenSpan) {
         const unsigned char* at = reader.buffer + reader.bufPos;
         std::uint32_t value = 0;
-        if (integer_reading::parseUsualToken(at, value)) {
+        const unsigned char* first = at;
+        if (integer_reading::parseUsualToken(at, value, first)) {
             reader.bufPos = static_cast<std::int32_t>(at - reader.buffer);
+            reader.tokenStart = reader.bufferStart + (first - reader.buffer);
             return static_cast<std::int32_t>(value);
         }
     }
-    return readAnyInteger(reader);
+    return integer_reading::detail::readAnyInteger(reader);
 }
 
 template <typename Take>
@@ -108,7 +116,8 @@ inline void readIntegerRun(TextReader& reader, Take take) {
     for (;;) {
         if (pos > lastStart) break;
         const unsigned char* at = buffer + pos;
-        if (!integer_reading::parseUsualToken(at, value)) break;
+        const unsigned char* first = at;
+        if (!integer_reading::parseUsualToken(at, value, first)) break;
         pos = static_cast<std::int32_t>(at - buffer);
         if (!take(static_cast<std::int32_t>(value))) break;
     }

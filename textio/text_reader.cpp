@@ -26,13 +26,23 @@ bool hasByte(TextReader& reader) {
 }  // namespace
 
 bool refill(TextReader& reader) {
+    reader.bufferStart += reader.bufEnd;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+    if (reader.ended) return false;
     std::int32_t count = 0;
     const std::uint16_t code =
         platform::readFile(reader.handle, reader.buffer, ReaderBufferSize, count);
-    reader.bufPos = 0;
-    reader.bufEnd = code == 0 ? count : 0;
-    if (code != 0 && IoStatus == 0) IoStatus = code;
-    return reader.bufEnd > 0;
+    if (code != 0) {
+        if (IoStatus == 0) IoStatus = code;
+        return false;
+    }
+    if (count == 0) {
+        reader.ended = true;
+        return false;
+    }
+    reader.bufEnd = count;
+    return true;
 }
 
 void assign(TextReader& reader, const char* name) {
@@ -41,6 +51,10 @@ void assign(TextReader& reader, const char* name) {
     reader.bufPos = 0;
     reader.bufEnd = 0;
     reader.name = boundedString(name);
+    reader.ended = false;
+    reader.bufferStart = 0;
+    reader.tokenStart = 0;
+    reader.badToken.length = 0;
 }
 
 void openForReading(TextReader& reader) {
@@ -49,6 +63,9 @@ void openForReading(TextReader& reader) {
     reader.mode = ReaderMode::Reading;
     reader.bufPos = 0;
     reader.bufEnd = 0;
+    reader.ended = false;
+    reader.bufferStart = 0;
+    reader.tokenStart = 0;
     char path[BoundedStringCapacity + 1];
     for (std::int32_t i = 0; i < reader.name.length; ++i) path[i] = reader.name.bytes[i];
     path[reader.name.length] = '\0';

@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "textio/basic_types.h"
+#include "textio/byte_scan.h"
 
 constexpr std::int32_t ReaderBufferSize = 256;
 
@@ -30,6 +31,12 @@ struct TextReader {
     std::int32_t bufEnd;  // count of valid bytes in buffer
     unsigned char buffer[ReaderBufferSize];
     BoundedString name;
+    bool ended;  // a refill has delivered no bytes: later ones make no system call until reopened
+    // Where things lie in the file, for the facts behind a decision; never read by the reading
+    // itself.
+    std::int64_t bufferStart;  // bytes delivered before those in buffer
+    std::int64_t tokenStart;   // 0-based offset of the last token's first byte (readInteger)
+    BoundedString badToken;    // the last token that did not parse, set with StatusBadNumber
 };
 
 // The first failure of any reader operation, 0 when none; cleared only by takeIoStatus.
@@ -57,6 +64,13 @@ void skipLine(TextReader& reader);
 // Skips spaces and tabs; true when the next byte is CR, LF or Ctrl-Z, or the file has ended.
 bool atLineEnd(TextReader& reader);
 
+// True when no number is left to read: the read position is at a Ctrl-Z, or the buffer is
+// exhausted and the file has ended. Reads nothing; false when only a refill could tell.
+inline bool numbersEnded(const TextReader& reader) {
+    return reader.bufPos < reader.bufEnd ? reader.buffer[reader.bufPos] == byte_scan::CtrlZ
+                                         : reader.ended;
+}
+
 // Closes the file (standard handles and character devices stay open). Never sets a status on an
 // open reader; sets StatusNotOpen on one that is not open.
 void close(TextReader& reader);
@@ -68,8 +82,11 @@ inline std::uint16_t takeIoStatus() {
     return status;
 }
 
-// Fills the buffer with one system read; bufPos := 0, bufEnd := the bytes read. A failed read
-// counts as 0 bytes and sets IoStatus, except a broken pipe, which is the end of the file.
+// Fills the buffer with one system read; bufferStart moves past the bytes of the old buffer,
+// bufPos := 0, bufEnd := the bytes read. A failed read counts as 0 bytes and sets IoStatus, except
+// a broken pipe, which is the end of the file. Once a read has delivered no bytes without failing,
+// the file stays ended: later refills deliver none and make no system call until the reader is
+// opened again.
 // Returns true when bytes arrived. For the reader's own operations: call only when the buffer is
 // exhausted, the reader is open and IoStatus is 0.
 bool refill(TextReader& reader);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "checker/report.h"
+#include "frontends/legacy.h"
 #include "platform/memory_platform.h"
 #include "textio/text_reader.h"
 

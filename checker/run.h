@@ -1,0 +1,26 @@
+#pragma once
+// One run of the checker: the jury file is opened, analysed and closed, then the answer file is
+// opened, verified and closed, each status taken at its fixed point. The first failure ends the
+// run with nothing more read, opened or closed. The run never writes and never ends the process:
+// it leaves its outcome for a front end to render.
+
+#include "checker/jury_analysis.h"
+#include "checker/outcome.h"
+#include "textio/text_reader.h"
+
+// Everything one run owns. The analysis holds the jury file's counts as read (the verification
+// uses up a copy), valid once outcome.expected.known is true.
+struct Judging {
+    TextReader reader;
+    JuryAnalysis analysis;
+    Outcome outcome;
+};
+
+// Judges the answer file `answerName` against the jury file `juryName`. A name longer than the
+// reader holds (255 bytes) is the failure PathTooLong, with nothing opened.
+void judge(Judging& run, const char* juryName, const char* answerName);
+
+// The jury half of judge: opens, analyses and closes the jury file `juryName`. Returns true with
+// the analysis and outcome.expected set, or false with the failure in run.outcome; the outcome's
+// kind is Accepted on success only as a placeholder, as no answer was judged.
+bool analyseJury(Judging& run, const char* juryName);

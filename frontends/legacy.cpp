@@ -1,0 +1,14 @@
+// The legacy front end: the fixed file names of the current directory, and the report.
+
+#include "frontends/legacy.h"
+
+#include "checker/report.h"
+#include "checker/run.h"
+
+void runChecker() {
+    // Static storage: zeroed once with the program image, not on the stack at every start; the
+    // run sets each part before using it.
+    static Judging run;
+    judge(run, "rk.sis", "rk.val");
+    reportOutcome(run.outcome);
+}
