@@ -77,6 +77,24 @@ void openForReading(TextReader& reader) {
     }
 }
 
+void openStandardInput(TextReader& reader) {
+    if (IoStatus != 0) return;
+    if (reader.mode == ReaderMode::Reading) close(reader);
+    reader.mode = ReaderMode::Reading;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+    reader.ended = false;
+    reader.bufferStart = 0;
+    reader.tokenStart = 0;
+    reader.name = emptyBoundedString();
+    const std::uint16_t code = platform::attachStandardInput(reader.handle);
+    if (code != 0) {
+        IoStatus = code;
+        reader.handle = platform::NoFile;
+        reader.mode = ReaderMode::Closed;
+    }
+}
+
 BoundedString readLineRest(TextReader& reader, std::int32_t maxLength) {
     BoundedString line = emptyBoundedString();
     if (!readyToRead(reader)) return line;

@@ -52,6 +52,11 @@ void assign(TextReader& reader, const char* name);
 // stays closed.
 void openForReading(TextReader& reader);
 
+// Attaches the reader to the process's standard input, with no name, as openForReading opens a
+// file: an open reader is closed first, and on failure IoStatus gets the system's code and the
+// reader stays closed. Closing the reader later leaves standard input open.
+void openStandardInput(TextReader& reader);
+
 // The bytes from the read position up to, not including, the next CR or LF, at most `maxLength`
 // of them (Ctrl-Z is copied like any byte). The line end is left unread, and so is the rest of a
 // longer line.
