@@ -86,6 +86,11 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
         }
         if (!addValue(value)) return false;
         ++valuesRead;
+        // Once no number is left, every value still missing reads as 0: count them in one step.
+        if (value == 0 && numbersEnded(reader)) {
+            zeroBlocks += blockCount - valuesRead;
+            valuesRead = blockCount;
+        }
     }
     analysis.valueCount[0] = toInt16(zeroBlocks);
     analysis.electorTotal = static_cast<Int16>(total);
@@ -111,6 +116,7 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
                        message::InternalContradiction);
             outcome.lowerSum = analysis.lowerSum;
             outcome.upperSum = analysis.upperSum;
+            outcome.expected.electorTotal = analysis.electorTotal;
             return false;
         }
         analysis.expectedMargin = static_cast<Int16>(upper - lower);

@@ -34,8 +34,8 @@ struct JuryAnalysis {
     Int16 valueCount[TableSize]; // blocks left with each value; the answer check uses them up
     SumSet reachableSum;         // totals some selection of blocks reaches; 0 always
     bool evenSplitImpossible;    // the expected answer is "JAH"
-    Int16 lowerSum;              // largest reachable total <= S div 2 (only when impossible)
-    Int16 upperSum;              // smallest reachable total > S div 2 and <= S (only when impossible)
+    Int16 lowerSum;              // largest reachable total <= S / 2 (only when impossible)
+    Int16 upperSum;              // smallest reachable total > S / 2 and <= S (only when impossible)
     Int16 expectedMargin;        // upperSum - lowerSum (only when impossible)
 };
 

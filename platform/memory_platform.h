@@ -1,7 +1,7 @@
 #pragma once
-// The platform layer for tests and fuzz targets: files served from memory in chunks of a chosen
-// size, read and open failures injected at will, standard output captured, and an exit that
-// returns control to the harness.
+// The platform layer for tests and fuzz targets: files and standard input served from memory in
+// chunks of a chosen size, read and open failures injected at will, standard output, standard
+// error and written files captured, and an exit that returns control to the harness.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,8 @@
 
 namespace memory_platform {
 
-// Forgets every file and fault and clears the captured output (IoStatus is the caller's).
+// Forgets every file and fault, empties standard input and clears the captured output (IoStatus
+// is the caller's).
 void reset();
 
 // Serves `name` with a copy of `bytes`. Each read delivers at most `chunk` bytes (0: as many as
@@ -36,6 +37,37 @@ int writeCount();
 // How often `name` was opened and closed (a skipped close of a character device not counted).
 int openCount(const char* name);
 int closeCount(const char* name);
+
+// How many system reads of `name` were made, failed ones included.
+int readCount(const char* name);
+
+// Standard input delivers a copy of `bytes`, each read at most `chunk` bytes (0: as many as asked
+// for); until this is called it is empty. Attaching it again goes on where the last read stopped.
+void setStandardInput(const std::string& bytes, std::int32_t chunk = 0);
+
+// The read of standard input that would deliver the byte at `offset` fails with `code`, as
+// failReadAt does for a file.
+void failStandardInputAt(std::size_t offset, std::uint16_t code);
+
+// Attaching standard input fails with `code`, as in a process started without one.
+void failStandardInputAttach(std::uint16_t code);
+
+// How many system reads of standard input were made, failed ones included.
+int standardInputReadCount();
+
+// Every write to standard error fails (and is ignored by the caller).
+void failErrorWrites(bool fail);
+
+// Bytes written to standard error since the last reset.
+const std::string& errorOutput();
+
+// writeWholeFile of `name` fails with `code` and leaves the file as it was.
+void failCreate(const char* name, std::uint16_t code);
+
+// How often writeWholeFile wrote `name`, and the bytes `name` now holds (given by addFile or last
+// written); a written file can be opened and read like an added one.
+int createCount(const char* name);
+const std::string& fileContents(const char* name);
 
 // Runs `body` until it calls exitProcess. Returns the exit code, or -1 when `body` returned.
 int runUntilExit(void (*body)());

@@ -16,20 +16,39 @@ constexpr FileHandle NoFile = -1;
 // `handle` to NoFile.
 std::uint16_t openFile(const char* name, FileHandle& handle);
 
-// Reads up to `capacity` bytes into `buffer` with one system read. Returns 0 and sets `count`
-// (0 at the end of the file; a broken pipe counts as the end of the file), or returns a nonzero
-// code and sets `count` to 0.
+// Attaches `handle` to the process's standard input, to be read like a file; closing it leaves
+// it open. Returns 0, or a nonzero code and sets `handle` to NoFile when the process was started
+// without one.
+std::uint16_t attachStandardInput(FileHandle& handle);
+
+// Reads up to `capacity` bytes into `buffer` with one system read, waiting while a non-blocking
+// input has no data yet. Returns 0 and sets `count` (0 at the end of the file; a broken pipe
+// counts as the end of the file), or returns a nonzero code and sets `count` to 0.
 std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity,
                        std::int32_t& count);
 
-// Closes `handle`, unless it is one of the process's standard handles or a character device.
-// The outcome is not reported.
+// Closes `handle`, unless it is one of the standard handles the process was started with or a
+// character device. The outcome is not reported.
 void closeFile(FileHandle handle);
 
-// Writes `count` bytes to standard output. A failing write is ignored and never ends the process.
+// Writes `count` bytes to standard output, waiting while a non-blocking output is full. A failing
+// write is ignored and never ends the process.
 void writeStandardOutput(const char* bytes, std::int32_t count);
+
+// Writes `count` bytes to standard error, as writeStandardOutput does to standard output.
+void writeStandardError(const char* bytes, std::int32_t count);
+
+// Creates the file `name` (NUL-terminated), or empties an existing one, writes `count` bytes to
+// it and closes it. Returns 0, or a nonzero code derived from the system's error of the step that
+// failed, which may leave the file incomplete; never ends the process.
+std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count);
 
 // Ends the process with exit code `code`.
 [[noreturn]] void exitProcess(int code);
+
+// The system's text for the error `code` when it is printable ASCII (POSIX: strerror's, in the C
+// locale the checker never leaves); nullptr where there is none (Win32, whose texts are in the
+// ANSI code page, and the in-memory layer).
+const char* systemErrorText(std::uint16_t code);
 
 }  // namespace platform

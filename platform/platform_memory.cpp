@@ -21,10 +21,15 @@ struct MemoryFile {
     std::size_t position = 0;
     int opens = 0;
     int closes = 0;
+    int reads = 0;
+    int creates = 0;
+    std::uint16_t createError = 0;
     bool open = false;
 };
 
-// Handles start above the standard ones, as a real file's would.
+// Standard input has the handle POSIX gives it; files start above the standard handles, as a
+// real file's would.
+constexpr platform::FileHandle StandardInputHandle = 0;
 constexpr platform::FileHandle FirstHandle = 3;
 
 struct State {
@@ -32,6 +37,9 @@ struct State {
     std::string output;
     int writes = 0;
     bool failWrites = false;
+    MemoryFile input;  // standard input: open once attached, never closed or rewound
+    std::string errorOutput;
+    bool failErrorWrites = false;
     std::jmp_buf* exitTarget = nullptr;
     int exitCode = 0;
 };
@@ -51,6 +59,7 @@ MemoryFile& fileNamed(const char* name) {
 }
 
 MemoryFile* fileOf(platform::FileHandle handle) {
+    if (handle == StandardInputHandle) return &state().input;
     const auto index = static_cast<std::size_t>(handle - FirstHandle);
     if (handle < FirstHandle || index >= state().files.size()) return nullptr;
     return &state().files[index];
@@ -66,6 +75,9 @@ void reset() {
     s.output.clear();
     s.writes = 0;
     s.failWrites = false;
+    s.input = MemoryFile{};
+    s.errorOutput.clear();
+    s.failErrorWrites = false;
 }
 
 void addFile(const char* name, const std::string& bytes, std::int32_t chunk) {
@@ -94,6 +106,33 @@ int writeCount() { return state().writes; }
 int openCount(const char* name) { return fileNamed(name).opens; }
 
 int closeCount(const char* name) { return fileNamed(name).closes; }
+
+int readCount(const char* name) { return fileNamed(name).reads; }
+
+void setStandardInput(const std::string& bytes, std::int32_t chunk) {
+    state().input.bytes = bytes;
+    state().input.chunk = chunk;
+    state().input.position = 0;
+}
+
+void failStandardInputAt(std::size_t offset, std::uint16_t code) {
+    state().input.failOffset = offset;
+    state().input.readError = code;
+}
+
+void failStandardInputAttach(std::uint16_t code) { state().input.openError = code; }
+
+int standardInputReadCount() { return state().input.reads; }
+
+void failErrorWrites(bool fail) { state().failErrorWrites = fail; }
+
+const std::string& errorOutput() { return state().errorOutput; }
+
+void failCreate(const char* name, std::uint16_t code) { fileNamed(name).createError = code; }
+
+int createCount(const char* name) { return fileNamed(name).creates; }
+
+const std::string& fileContents(const char* name) { return fileNamed(name).bytes; }
 
 int runUntilExit(void (*body)()) {
     std::jmp_buf target;
@@ -126,11 +165,22 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     return 0;
 }
 
+std::uint16_t attachStandardInput(FileHandle& handle) {
+    handle = NoFile;
+    MemoryFile& input = state().input;
+    if (input.openError != 0) return input.openError;
+    input.open = true;
+    ++input.opens;
+    handle = StandardInputHandle;
+    return 0;
+}
+
 std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity,
                        std::int32_t& count) {
     count = 0;
     MemoryFile* file = fileOf(handle);
     if (file == nullptr || !file->open) return 6;  // invalid handle
+    ++file->reads;
     std::size_t want = static_cast<std::size_t>(capacity);
     if (file->chunk > 0 && want > static_cast<std::size_t>(file->chunk)) {
         want = static_cast<std::size_t>(file->chunk);
@@ -152,7 +202,7 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
 
 void closeFile(FileHandle handle) {
     MemoryFile* file = fileOf(handle);
-    if (file == nullptr || file->characterDevice) return;
+    if (file == nullptr || file->characterDevice || handle == StandardInputHandle) return;
     file->open = false;
     ++file->closes;
 }
@@ -163,10 +213,31 @@ void writeStandardOutput(const char* bytes, std::int32_t count) {
     state().output.append(bytes, static_cast<std::size_t>(count));
 }
 
+void writeStandardError(const char* bytes, std::int32_t count) {
+    if (state().failErrorWrites) return;
+    state().errorOutput.append(bytes, static_cast<std::size_t>(count));
+}
+
+std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count) {
+    MemoryFile& file = fileNamed(name);
+    if (file.createError != 0) return file.createError;
+    file.bytes.assign(bytes, static_cast<std::size_t>(count));
+    file.exists = true;
+    ++file.creates;
+    return 0;
+}
+
 void exitProcess(int code) {
     if (state().exitTarget == nullptr) std::abort();
     state().exitCode = code;
     std::longjmp(*state().exitTarget, 1);
 }
+
+}  // namespace platform
+
+namespace platform {
+
+// Tests compare error codes only, so no text is given.
+const char* systemErrorText(std::uint16_t /*code*/) { return nullptr; }
 
 }  // namespace platform

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,13 +21,77 @@ std::uint16_t statusFromError(int error) {
     return code != 0 ? code : static_cast<std::uint16_t>(EIO);
 }
 
-// Set once, by the first write; the checker has one thread.
+// The process-wide state of this layer, set once each; the checker has one thread. Zero
+// initialised, so nothing runs before main.
+struct LayerState {
+    bool standardKnown;     // standardOpen has been filled in
+    bool standardOpen[3];   // descriptors 0-2 that were open when the process started
+    bool signalsIgnored;    // SIGPIPE and SIGXFSZ are ignored
+};
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-bool outputSignalsIgnored = false;
+LayerState layer;
+
+// Notes which of descriptors 0-2 are open. Called by every operation that opens or closes a
+// descriptor before it does so, so the first call sees the descriptors the process started with.
+void recordStandardDescriptors() {
+    if (layer.standardKnown) return;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        // fcntl(2) is declared variadic for its optional argument.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+        layer.standardOpen[fd] = ::fcntl(fd, F_GETFD) != -1;
+    }
+    layer.standardKnown = true;
+}
+
+bool isStandardDescriptor(int fd) {
+    recordStandardDescriptors();
+    return fd >= STDIN_FILENO && fd <= STDERR_FILENO && layer.standardOpen[fd];
+}
+
+// A reader that has gone or a file size limit must not end the run with a signal. Should
+// ignoring fail, there is nothing better to do than write all the same.
+void ignoreOutputSignals() {
+    if (layer.signalsIgnored) return;
+    static_cast<void>(::signal(SIGPIPE, SIG_IGN));
+    static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
+    layer.signalsIgnored = true;
+}
+
+// Waits until `fd` is ready for `events` (or reports a condition that the next call on it will
+// meet). Returns 0, or the system's error of the wait.
+int waitFor(int fd, short events) {
+    pollfd entry{};
+    entry.fd = fd;
+    entry.events = events;
+    for (;;) {
+        if (::poll(&entry, 1, -1) >= 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
+
+// Writes all `count` bytes to `fd`, going on after a short or interrupted write and waiting while
+// a non-blocking descriptor is full. Returns 0, or the system's error of the step that failed.
+int writeAll(int fd, const char* bytes, std::int32_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, static_cast<size_t>(count));
+        if (written > 0) {
+            bytes += written;
+            count -= static_cast<std::int32_t>(written);
+            continue;
+        }
+        if (written == 0) return EIO;  // no progress and no error: nothing more will go
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+        const int error = waitFor(fd, POLLOUT);
+        if (error != 0) return error;
+    }
+    return 0;
+}
 
 }  // namespace
 
 std::uint16_t openFile(const char* name, FileHandle& handle) {
+    recordStandardDescriptors();
     handle = NoFile;
     int fd = -1;
     do {
@@ -49,16 +115,31 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     return 0;
 }
 
+std::uint16_t attachStandardInput(FileHandle& handle) {
+    handle = NoFile;
+    if (!isStandardDescriptor(STDIN_FILENO)) return statusFromError(EBADF);
+    handle = STDIN_FILENO;
+    return 0;
+}
+
 std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity,
                        std::int32_t& count) {
     count = 0;
+    const int fd = static_cast<int>(handle);
     for (;;) {
-        const ssize_t got = ::read(static_cast<int>(handle), buffer, static_cast<size_t>(capacity));
+        const ssize_t got = ::read(fd, buffer, static_cast<size_t>(capacity));
         if (got >= 0) {
             count = static_cast<std::int32_t>(got);
             return 0;
         }
         if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            const int error = waitFor(fd, POLLIN);
+            if (error != 0) return statusFromError(error);
+            continue;
+        }
+        // A pipe whose writer has gone reads as the end of the file already; EPIPE, which read
+        // is not specified to return, is taken as the same broken pipe that Windows reports.
         if (errno == EPIPE) return 0;
         return statusFromError(errno);
     }
@@ -66,29 +147,53 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
 
 void closeFile(FileHandle handle) {
     const int fd = static_cast<int>(handle);
-    if (fd <= STDERR_FILENO) return;
+    if (isStandardDescriptor(fd)) return;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode)) return;
     ::close(fd);
 }
 
 void writeStandardOutput(const char* bytes, std::int32_t count) {
-    if (!outputSignalsIgnored) {
-        // A pipe with no reader or a file size limit must not end the run.
-        // Should ignoring fail, there is nothing better to do than write all the same.
-        static_cast<void>(::signal(SIGPIPE, SIG_IGN));
-        static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
-        outputSignalsIgnored = true;
-    }
-    while (count > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes, static_cast<size_t>(count));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        count -= static_cast<std::int32_t>(written);
-    }
+    ignoreOutputSignals();
+    static_cast<void>(writeAll(STDOUT_FILENO, bytes, count));
+}
+
+void writeStandardError(const char* bytes, std::int32_t count) {
+    ignoreOutputSignals();
+    static_cast<void>(writeAll(STDERR_FILENO, bytes, count));
+}
+
+std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count) {
+    recordStandardDescriptors();
+    ignoreOutputSignals();
+    int fd = -1;
+    do {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is variadic, as above.
+        fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return statusFromError(errno);
+    int error = writeAll(fd, bytes, count);
+    // An interrupted close has still released the descriptor (Linux); any other failure of it
+    // may mean the bytes did not reach the file.
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    return error == 0 ? 0 : statusFromError(error);
 }
 
 void exitProcess(int code) { ::_exit(code); }
+
+}  // namespace platform
+
+namespace platform {
+
+const char* systemErrorText(std::uint16_t code) {
+    // The checker has one thread, so strerror's shared buffer is safe here.
+    const char* text = std::strerror(code);
+    if (text == nullptr || text[0] == '\0') return nullptr;
+    constexpr int LongestText = 128;
+    for (int i = 0; text[i] != '\0'; ++i) {
+        if (i == LongestText || text[i] < ' ' || text[i] > '~') return nullptr;
+    }
+    return text;
+}
 
 }  // namespace platform

@@ -15,16 +15,42 @@ namespace {
 
 HANDLE toHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// A nonzero 16-bit status for the last error of this thread.
-std::uint16_t statusFromLastError() {
-    const auto code = static_cast<std::uint16_t>(::GetLastError());
+// A nonzero 16-bit status for the system error `error`.
+std::uint16_t statusFromError(DWORD error) {
+    const auto code = static_cast<std::uint16_t>(error);
     return code != 0 ? code : static_cast<std::uint16_t>(ERROR_GEN_FAILURE);
 }
+
+// A nonzero 16-bit status for the last error of this thread.
+std::uint16_t statusFromLastError() { return statusFromError(::GetLastError()); }
 
 bool isStandardHandle(HANDLE handle) {
     return handle == ::GetStdHandle(STD_INPUT_HANDLE) ||
            handle == ::GetStdHandle(STD_OUTPUT_HANDLE) ||
            handle == ::GetStdHandle(STD_ERROR_HANDLE);
+}
+
+// Writes all `count` bytes to `output`, going on after a short write. Returns 0, or the system's
+// error of the write that failed.
+DWORD writeAll(HANDLE output, const char* bytes, std::int32_t count) {
+    while (count > 0) {
+        DWORD written = 0;
+        if (!::WriteFile(output, bytes, static_cast<DWORD>(count), &written, nullptr)) {
+            const DWORD error = ::GetLastError();
+            return error != 0 ? error : ERROR_WRITE_FAULT;
+        }
+        if (written == 0) return ERROR_WRITE_FAULT;  // no progress and no error
+        bytes += written;
+        count -= static_cast<std::int32_t>(written);
+    }
+    return 0;
+}
+
+// Writes to the standard handle `which`, ignoring every failure, a missing handle included.
+void writeStandardHandle(DWORD which, const char* bytes, std::int32_t count) {
+    const HANDLE output = ::GetStdHandle(which);
+    if (output == INVALID_HANDLE_VALUE || output == nullptr) return;
+    static_cast<void>(writeAll(output, bytes, count));
 }
 
 }  // namespace
@@ -36,6 +62,15 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return statusFromLastError();
     handle = reinterpret_cast<FileHandle>(file);
+    return 0;
+}
+
+std::uint16_t attachStandardInput(FileHandle& handle) {
+    handle = NoFile;
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (input == INVALID_HANDLE_VALUE) return statusFromLastError();
+    if (input == nullptr) return statusFromError(ERROR_INVALID_HANDLE);  // started without one
+    handle = reinterpret_cast<FileHandle>(input);
     return 0;
 }
 
@@ -59,17 +94,30 @@ void closeFile(FileHandle handle) {
 }
 
 void writeStandardOutput(const char* bytes, std::int32_t count) {
-    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    if (output == INVALID_HANDLE_VALUE || output == nullptr) return;
-    while (count > 0) {
-        DWORD written = 0;
-        if (!::WriteFile(output, bytes, static_cast<DWORD>(count), &written, nullptr)) return;
-        if (written == 0) return;
-        bytes += written;
-        count -= static_cast<std::int32_t>(written);
-    }
+    writeStandardHandle(STD_OUTPUT_HANDLE, bytes, count);
+}
+
+void writeStandardError(const char* bytes, std::int32_t count) {
+    writeStandardHandle(STD_ERROR_HANDLE, bytes, count);
+}
+
+std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count) {
+    // Not shared while it is written, as a file read here is not shared either.
+    const HANDLE file = ::CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return statusFromLastError();
+    DWORD error = writeAll(file, bytes, count);
+    if (!::CloseHandle(file) && error == 0) error = ::GetLastError();
+    return error == 0 ? 0 : statusFromError(error);
 }
 
 void exitProcess(int code) { ::ExitProcess(static_cast<UINT>(code)); }
+
+}  // namespace platform
+
+namespace platform {
+
+// FormatMessage's texts are in the ANSI code page, so the code is shown bare.
+const char* systemErrorText(std::uint16_t /*code*/) { return nullptr; }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// Every count, total and value the checker keeps. Arithmetic on it wraps modulo 2^16.
+// Every count, total and value the checker keeps. Plain C++ arithmetic on it is done in int and
+// does not wrap: toInt16 and addInt16 are what narrow a result to 16 bits, modulo 2^16.
 using Int16 = std::int16_t;
 
 // The low 16 bits of `value`, as a two's-complement number.

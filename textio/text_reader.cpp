@@ -26,14 +26,23 @@ bool hasByte(TextReader& reader) {
 }  // namespace
 
 bool refill(TextReader& reader) {
+    reader.bufferStart += reader.bufEnd;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+    if (reader.ended) return false;
     std::int32_t count = 0;
     const std::uint16_t code =
         platform::readFile(reader.handle, reader.buffer, ReaderBufferSize, count);
-    reader.bufferStart += reader.bufEnd;
-    reader.bufPos = 0;
-    reader.bufEnd = code == 0 ? count : 0;
-    if (code != 0 && IoStatus == 0) IoStatus = code;
-    return reader.bufEnd > 0;
+    if (code != 0) {
+        if (IoStatus == 0) IoStatus = code;
+        return false;
+    }
+    if (count == 0) {
+        reader.ended = true;
+        return false;
+    }
+    reader.bufEnd = count;
+    return true;
 }
 
 void assign(TextReader& reader, const char* name) {
@@ -42,6 +51,7 @@ void assign(TextReader& reader, const char* name) {
     reader.bufPos = 0;
     reader.bufEnd = 0;
     reader.name = boundedString(name);
+    reader.ended = false;
     reader.bufferStart = 0;
     reader.tokenStart = 0;
     reader.badToken.length = 0;
@@ -53,12 +63,31 @@ void openForReading(TextReader& reader) {
     reader.mode = ReaderMode::Reading;
     reader.bufPos = 0;
     reader.bufEnd = 0;
+    reader.ended = false;
     reader.bufferStart = 0;
     reader.tokenStart = 0;
     char path[BoundedStringCapacity + 1];
     for (std::int32_t i = 0; i < reader.name.length; ++i) path[i] = reader.name.bytes[i];
     path[reader.name.length] = '\0';
     const std::uint16_t code = platform::openFile(path, reader.handle);
+    if (code != 0) {
+        IoStatus = code;
+        reader.handle = platform::NoFile;
+        reader.mode = ReaderMode::Closed;
+    }
+}
+
+void openStandardInput(TextReader& reader) {
+    if (IoStatus != 0) return;
+    if (reader.mode == ReaderMode::Reading) close(reader);
+    reader.mode = ReaderMode::Reading;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+    reader.ended = false;
+    reader.bufferStart = 0;
+    reader.tokenStart = 0;
+    reader.name = emptyBoundedString();
+    const std::uint16_t code = platform::attachStandardInput(reader.handle);
     if (code != 0) {
         IoStatus = code;
         reader.handle = platform::NoFile;

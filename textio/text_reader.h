@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "textio/basic_types.h"
+#include "textio/byte_scan.h"
 
 constexpr std::int32_t ReaderBufferSize = 256;
 
@@ -30,6 +31,7 @@ struct TextReader {
     std::int32_t bufEnd;  // count of valid bytes in buffer
     unsigned char buffer[ReaderBufferSize];
     BoundedString name;
+    bool ended;  // a refill has delivered no bytes: later ones make no system call until reopened
     // Where things lie in the file, for the facts behind a decision; never read by the reading
     // itself.
     std::int64_t bufferStart;  // bytes delivered before those in buffer
@@ -50,6 +52,11 @@ void assign(TextReader& reader, const char* name);
 // stays closed.
 void openForReading(TextReader& reader);
 
+// Attaches the reader to the process's standard input, with no name, as openForReading opens a
+// file: an open reader is closed first, and on failure IoStatus gets the system's code and the
+// reader stays closed. Closing the reader later leaves standard input open.
+void openStandardInput(TextReader& reader);
+
 // The bytes from the read position up to, not including, the next CR or LF, at most `maxLength`
 // of them (Ctrl-Z is copied like any byte). The line end is left unread, and so is the rest of a
 // longer line.
@@ -61,6 +68,13 @@ void skipLine(TextReader& reader);
 
 // Skips spaces and tabs; true when the next byte is CR, LF or Ctrl-Z, or the file has ended.
 bool atLineEnd(TextReader& reader);
+
+// True when no number is left to read: the read position is at a Ctrl-Z, or the buffer is
+// exhausted and the file has ended. Reads nothing; false when only a refill could tell.
+inline bool numbersEnded(const TextReader& reader) {
+    return reader.bufPos < reader.bufEnd ? reader.buffer[reader.bufPos] == byte_scan::CtrlZ
+                                         : reader.ended;
+}
 
 // Closes the file (standard handles and character devices stay open). Never sets a status on an
 // open reader; sets StatusNotOpen on one that is not open.
@@ -74,8 +88,10 @@ inline std::uint16_t takeIoStatus() {
 }
 
 // Fills the buffer with one system read; bufferStart moves past the bytes of the old buffer,
-// bufPos := 0, bufEnd := the bytes read. A failed read
-// counts as 0 bytes and sets IoStatus, except a broken pipe, which is the end of the file.
+// bufPos := 0, bufEnd := the bytes read. A failed read counts as 0 bytes and sets IoStatus, except
+// a broken pipe, which is the end of the file. Once a read has delivered no bytes without failing,
+// the file stays ended: later refills deliver none and make no system call until the reader is
+// opened again.
 // Returns true when bytes arrived. For the reader's own operations: call only when the buffer is
 // exhausted, the reader is open and IoStatus is 0.
 bool refill(TextReader& reader);
