@@ -2,10 +2,13 @@
 # tools/amalgamate.py as one self-contained source file, <dir>/<executable>.cpp, for judges that
 # compile a checker themselves. tools/check_single_files.sh compiles and runs them.
 
-# The commit named in each file's header: CHECKER_COMMIT when the configure sets it, else the
-# checked-out commit at configure time, else "unknown".
-if(DEFINED CHECKER_COMMIT AND NOT "${CHECKER_COMMIT}" STREQUAL "")
-  set(checker_amalgamation_commit ${CHECKER_COMMIT})
+# The commit named in each file's header, as the embedded version names it: the short commit
+# that cmake/release.cmake works out when it does, else the first 12 digits of CHECKER_COMMIT,
+# else the checked-out commit at configure time, else "unknown".
+if(DEFINED checker_commit_short AND NOT "${checker_commit_short}" STREQUAL "")
+  set(checker_amalgamation_commit ${checker_commit_short})
+elseif(DEFINED CHECKER_COMMIT AND NOT "${CHECKER_COMMIT}" STREQUAL "")
+  string(SUBSTRING "${CHECKER_COMMIT}" 0 12 checker_amalgamation_commit)
 else()
   set(checker_amalgamation_commit unknown)
   find_package(Git QUIET)
