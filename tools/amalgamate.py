@@ -469,8 +469,9 @@ def check_names(project, labels):
         internal = [label for label, items in by_file.items() if any(i.internal for i in items)]
         if internal:
             places = ", ".join(f"{label}:{items[0].line}" for label, items in by_file.items())
-            problems.append(f"the name {name} has internal linkage in "
-                            f"{', '.join(internal)} and is declared in several files: {places}")
+            problems.append(f"{name} is declared in {places}, with internal linkage in "
+                            f"{', '.join(internal)}: give each its own name, or each file's "
+                            "helpers a namespace of their own")
     # A macro that a source file defines reaches every later file.
     for index, label in enumerate(labels):
         if label.endswith(".h") or label.endswith("(generated)"):
