@@ -39,7 +39,8 @@ newest_standard() {
   done
 }
 
-# Compiler families: name and commands. MinGW: each threading variant that is installed.
+# The compilers: g++ and clang++ for every file; for the Windows ones also each installed
+# threading variant of the MinGW i686 g++ (the first one's build runs the case folders).
 linux_compilers=(g++ clang++)
 mingw_compilers=()
 for cxx in i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++-posix; do
@@ -64,7 +65,7 @@ if [ "$needs_windows" = 1 ]; then
   command -v wine >/dev/null || { echo "missing wine (packages wine, wine32:i386)" >&2; exit 1; }
 fi
 
-# One line per compile: output, compiler, flags...; the source is the output's stem .cpp.
+# One line per compile: the output, the source, the compiler and its flags.
 jobs=$work/compiles.txt
 : >"$jobs"
 add_compiles() {
