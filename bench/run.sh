@@ -80,8 +80,9 @@ mkdir "$work/line"
 printf '3\n1 2 3\n' >"$work/line/rk.sis"
 { head -c "$big_bytes" < <(yes 12345 | tr '\n' ' '); printf '\n2 1\n'; } >"$work/line/rk.val"
 # The message echoes the answer line, cut to 255 bytes in all.
-{ printf '200\r\nScore: 0\r\nError: Vale vastus '; head -c 243 "$work/line/rk.val"; printf '\r\n'; } \
-  >"$work/line/expected"
+{
+  printf '200\r\nScore: 0\r\nError: Vale vastus '; head -c 243 "$work/line/rk.val"; printf '\r\n'
+} >"$work/line/expected"
 
 # --- measuring
 # user-space instructions of one run, from callgrind; "-" without valgrind
