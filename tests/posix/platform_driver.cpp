@@ -1,9 +1,10 @@
 // Runs one platform operation of the real layer, for the end-to-end tests:
 //
-//   platform_driver stdin               copies standard input, line by line through a reader, to
+//   platform_driver stdin [FILE]        copies standard input, line by line through a reader, to
 //                                       standard output ("LINE\n" each), then prints "status N";
 //                                       then closes the reader, attaches standard input again,
-//                                       reads once more and prints "again N" (N: the status met)
+//                                       reads once more and prints "again N" (N: the status met).
+//                                       FILE, when given, is opened first and held open meanwhile
 //   platform_driver stderr TEXT         writes TEXT to standard error, then "done\n" to standard
 //                                       output
 //   platform_driver create NAME TEXT [REPEAT]
@@ -43,7 +44,13 @@ void printStatus(const char* label, std::uint16_t status) {
     print(line, length);
 }
 
-int copyStandardInput() {
+int copyStandardInput(const char* heldFile) {
+    TextReader held{};
+    if (heldFile != nullptr) {
+        assign(held, heldFile);
+        openForReading(held);
+        if (takeIoStatus() != 0) return 2;
+    }
     TextReader reader{};
     openStandardInput(reader);
     std::uint16_t status = takeIoStatus();
@@ -64,6 +71,7 @@ int copyStandardInput() {
     static_cast<void>(atLineEnd(reader));
     printStatus("again", takeIoStatus());
     close(reader);
+    if (heldFile != nullptr) close(held);
     return 0;
 }
 
@@ -94,11 +102,13 @@ int createFile(const char* name, const char* text, const char* repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "stdin") == 0) return copyStandardInput();
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "stdin") == 0) {
+        return copyStandardInput(argc == 3 ? argv[2] : nullptr);
+    }
     if (argc == 3 && std::strcmp(argv[1], "stderr") == 0) return writeToStandardError(argv[2]);
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "create") == 0) {
         return createFile(argv[2], argv[3], argc == 5 ? argv[4] : "1");
     }
-    print("usage: platform_driver stdin | stderr TEXT | create NAME TEXT [REPEAT]\n");
+    print("usage: platform_driver stdin [FILE] | stderr TEXT | create NAME TEXT [REPEAT]\n");
     return 2;
 }

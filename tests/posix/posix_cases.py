@@ -131,6 +131,27 @@ def calls(log, name):
             if line.startswith(name + "(")]
 
 
+def wait_child(child):
+    """Waits for the Popen `child`; returns (exit code or None when it had to be killed, its
+    CPU seconds)."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+        if pid != 0:
+            child.returncode = os.waitstatus_to_exitcode(status)
+            return child.returncode, usage.ru_utime + usage.ru_stime
+        if time.monotonic() > deadline:
+            child.kill()
+            child.wait()
+            return None, 0.0
+        time.sleep(0.01)
+
+
+def waited(cpu_seconds):
+    """A run that slept 0.3 s waiting for a descriptor waited in poll, not in a loop."""
+    return [] if cpu_seconds < 0.1 else ["%.2f s of CPU time: a busy wait" % cpu_seconds]
+
+
 def exit_problems(code, expected=0):
     if code is None:
         return ["did not end within %d s" % TIMEOUT]
@@ -249,12 +270,8 @@ def group_output(group):
             break
         drained += chunk
     os.close(reader)
-    try:
-        code = child.wait(timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        child.kill()
-        code = None
-    problems = exit_problems(code)
+    code, cpu = wait_child(child)
+    problems = exit_problems(code) + waited(cpu)
     problems += [] if still_waiting else ["did not wait for the full pipe"]
     problems += compare("report after %d filler bytes" % filler, bytes(drained[filler:]),
                         ACCEPTED)
@@ -288,6 +305,9 @@ def group_faults(group):
          "read:error=EINTR:when=2", ACCEPTED, "+1"),
         ("EAGAIN on the first read of the answer file", "rk.val", "read",
          "read:error=EAGAIN:when=1", ACCEPTED, "+1"),
+        # A broken pipe is the end of the file: line 2 then holds only the value 1.
+        ("EPIPE on the second read of the answer file", "rk.val", "read",
+         "read:error=EPIPE:when=2", verdict(0, b"Vale h\x84\x84lte summa"), 2),
         ("EINTR on the open of the answer file, twice", "rk.val", "?open,openat",
          "?open,openat:error=EINTR:when=1..2", ACCEPTED, 3),
         ("EINTR on the open of the jury file", "rk.sis", "?open,openat",
@@ -328,7 +348,9 @@ def group_faults(group):
             ("writes of 1 byte, 4 times from the first", "write:retval=1:when=1..4",
              lines[0][4:] + lines[1] + lines[2], 7),
             ("EINTR on the write of line 3", "write:error=EINTR:when=3", ACCEPTED, 4),
-            ("EAGAIN on the write of line 1", "write:error=EAGAIN:when=1", ACCEPTED, 4)]:
+            ("EAGAIN on the write of line 1", "write:error=EAGAIN:when=1", ACCEPTED, 4),
+            # No progress and no error: each line is given up, not retried for ever.
+            ("every write writes nothing", "write:retval=0:when=1+", b"", 3)]:
         where = case_dir({"rk.sis": JAH_JURY, "rk.val": JAH_ANSWER})
         log = os.path.join(where, ".trace")
         report = os.path.join(where, "report")
@@ -343,33 +365,43 @@ def group_faults(group):
 
 
 # ---------------------------------------------------------------------------------------------
-# A character device as the answer file is read, and never closed.
+# A character device as the answer file is read, and never closed: /dev/null (a wrong answer,
+# which ends the run before the close), and a terminal that holds a correct answer (the run
+# reaches the close of the answer file).
 
 def group_char_device(group):
     if not group.need_strace():
         sys.exit(SKIPPED)
-    where = case_dir({"rk.sis": JAH_JURY, ".empty": b""})
-    os.symlink("/dev/null", os.path.join(where, "rk.val"))
-    log = os.path.join(where, ".trace")
-    with open(os.path.join(where, ".empty"), "rb") as empty:
-        code, out, err = run(strace_argv(group, log, None, "openat,read,close") +
-                             [group.checker], where, stdin=empty)
-    problems = exit_problems(code) + compare("report", out, verdict(0, b"Vale vastus "))
-    problems += compare("standard error", err, b"")
-    # The calls from the open of rk.val on (the jury file may have had the same descriptor).
-    lines = read(log).decode("latin-1").splitlines()
-    opens = [i for i, line in enumerate(lines) if line.startswith('openat(AT_FDCWD, "rk.val"')]
-    opened = re.search(r"= (\d+)$", lines[opens[0]]) if len(opens) == 1 else None
-    if opened is None:
-        problems.append("rk.val not opened once: %r" % [lines[i] for i in opens])
-    else:
-        fd = opened.group(1)
-        after = lines[opens[0] + 1:]
-        if not [line for line in after if line.startswith("read(%s," % fd)]:
-            problems.append("no read of rk.val (descriptor %s)" % fd)
-        closes = [line for line in after if line.startswith("close(%s)" % fd)]
-        problems += compare("closes of rk.val (descriptor %s)" % fd, closes, [])
-    group.row("/dev/null as the answer file", problems)
+    master, terminal = os.openpty()
+    os.write(master, b"EI\n1 2\n")
+    for name, files, device, report in [
+            ("/dev/null", {"rk.sis": JAH_JURY}, "/dev/null", verdict(0, b"Vale vastus ")),
+            ("a terminal", {"rk.sis": b"3\r\n1 2 3"}, os.ttyname(terminal), ACCEPTED)]:
+        where = case_dir(dict(files, **{".empty": b""}))
+        os.symlink(device, os.path.join(where, "rk.val"))
+        log = os.path.join(where, ".trace")
+        with open(os.path.join(where, ".empty"), "rb") as empty:
+            code, out, err = run(strace_argv(group, log, None, "openat,read,close") +
+                                 [group.checker], where, stdin=empty)
+        problems = exit_problems(code) + compare("report", out, report)
+        problems += compare("standard error", err, b"")
+        # The calls from the open of rk.val on (the jury file may have had the same number).
+        lines = read(log).decode("latin-1").splitlines()
+        opens = [i for i, line in enumerate(lines)
+                 if line.startswith('openat(AT_FDCWD, "rk.val"')]
+        opened = re.search(r"= (\d+)$", lines[opens[0]]) if len(opens) == 1 else None
+        if opened is None:
+            problems.append("rk.val not opened once: %r" % [lines[i] for i in opens])
+        else:
+            fd = opened.group(1)
+            after = lines[opens[0] + 1:]
+            if not [line for line in after if line.startswith("read(%s," % fd)]:
+                problems.append("no read of rk.val (descriptor %s)" % fd)
+            closes = [line for line in after if line.startswith("close(%s)" % fd)]
+            problems += compare("closes of rk.val (descriptor %s)" % fd, closes, [])
+        group.row(name + " as the answer file", problems)
+    os.close(terminal)
+    os.close(master)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -397,10 +429,13 @@ def group_stdin(group):
         problems += compare("closes of standard input", calls(log, "close"), [])
     group.row("a file", problems + compare("standard error", err, b""))
 
-    where = scratch()
-    code, out, err = run(["bash", "-c", 'exec "$0" stdin <&-', group.driver], where)
-    problems = exit_problems(code) + compare("output", out, b"status 9\nagain 9\n")
-    group.row("standard input closed: EBADF", problems)
+    # Started without standard input: EBADF, also when a file opened first got descriptor 0.
+    for held in ([], ["input"]):
+        where = case_dir({"input": STDIN_BYTES})
+        code, out, err = run(["bash", "-c", 'exec "$0" "$@" <&-', group.driver, "stdin"] + held,
+                             where)
+        problems = exit_problems(code) + compare("output", out, b"status 9\nagain 9\n")
+        group.row("standard input closed" + (", a file held open" if held else ""), problems)
 
     # A pipe written in pieces, and a non-blocking one that has no data when the driver starts.
     for non_blocking in (False, True):
@@ -416,12 +451,8 @@ def group_stdin(group):
         time.sleep(0.05)
         os.write(writer, b"more")
         os.close(writer)
-        try:
-            code = child.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            child.kill()
-            code = None
-        problems = exit_problems(code)
+        code, cpu = wait_child(child)
+        problems = exit_problems(code) + waited(cpu)
         problems += compare("output", read(os.path.join(where, ".stdout")),
                             b"late\nmore\nstatus 0\nagain 0\n")
         group.row("a non-blocking pipe with no data yet" if non_blocking
