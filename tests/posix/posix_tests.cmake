@@ -9,7 +9,7 @@ if(NOT CHECKER_PYTHON3)
 endif()
 
 # One platform operation at a time, for the groups that the checker does not reach.
-add_executable(platform_driver ${CMAKE_CURRENT_LIST_DIR}/platform_driver.cpp)
+add_executable(platform_driver ${CMAKE_CURRENT_SOURCE_DIR}/platform_driver.cpp)
 target_link_libraries(platform_driver PRIVATE checker_core checker_platform checker_warnings)
 
 foreach(group descriptors output faults char_device stdin stderr create)
