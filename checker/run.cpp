@@ -21,31 +21,45 @@ void setPathTooLong(Outcome& outcome, FileRole file) {
 
 }  // namespace
 
-void judge(Judging& run, const char* juryName, const char* answerName) {
+bool analyseJury(Judging& run, const char* juryName) {
     Outcome& outcome = run.outcome;
     TextReader& reader = run.reader;
     outcome = Outcome{};
-    if (!nameFits(juryName)) return setPathTooLong(outcome, FileRole::Jury);
-    if (answerName != nullptr && !nameFits(answerName)) {
-        return setPathTooLong(outcome, FileRole::Answer);
+    if (!nameFits(juryName)) {
+        setPathTooLong(outcome, FileRole::Jury);
+        return false;
     }
-
     assign(reader, juryName);
     openForReading(reader);
-    std::uint16_t status = takeIoStatus();
-    if (status != 0) return setOpenFailure(outcome, FileRole::Jury, status);
-
-    if (!analyseJuryFile(reader, run.analysis, outcome)) return;
+    const std::uint16_t status = takeIoStatus();
+    if (status != 0) {
+        setOpenFailure(outcome, FileRole::Jury, status);
+        return false;
+    }
+    if (!analyseJuryFile(reader, run.analysis, outcome)) return false;
     const JuryAnalysis& analysis = run.analysis;
     outcome.expected = ExpectedAnswer{true, analysis.evenSplitImpossible, analysis.blockCount,
                                       analysis.electorTotal, analysis.expectedMargin};
+    return true;
+}
+
+void judge(Judging& run, const char* juryName, const char* answerName) {
+    Outcome& outcome = run.outcome;
+    TextReader& reader = run.reader;
+    // Both names are checked before anything is opened.
+    if (answerName != nullptr && !nameFits(answerName) && nameFits(juryName)) {
+        outcome = Outcome{};
+        return setPathTooLong(outcome, FileRole::Answer);
+    }
+    if (!analyseJury(run, juryName)) return;
 
     assign(reader, answerName);
     openForReading(reader);
-    status = takeIoStatus();
-    if (status != 0) return setOpenFailure(outcome, FileRole::Answer, status);
+    if (const std::uint16_t status = takeIoStatus(); status != 0) {
+        return setOpenFailure(outcome, FileRole::Answer, status);
+    }
 
-    if (!verifyAnswer(reader, analysis, outcome)) return;
+    if (!verifyAnswer(reader, run.analysis, outcome)) return;
 
     close(reader);
     if (takeIoStatus() != 0) {

@@ -18,7 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The end-to-end cases run the Windows executables through wine when it is installed.
+# The tests run the Windows executables through wine. Without wine, configuring with testing on
+# fails unless CHECKER_WINE_TESTS is off.
 find_program(checker_wine NAMES wine)
 if(checker_wine)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${checker_wine})

@@ -46,4 +46,9 @@ std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t c
 // Ends the process with exit code `code`.
 [[noreturn]] void exitProcess(int code);
 
+// The system's text for the error `code` when it is printable ASCII (POSIX: strerror's, in the C
+// locale the checker never leaves); nullptr where there is none (Win32, whose texts are in the
+// ANSI code page, and the in-memory layer).
+const char* systemErrorText(std::uint16_t code);
+
 }  // namespace platform

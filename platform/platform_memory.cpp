@@ -234,3 +234,10 @@ void exitProcess(int code) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+// Tests compare error codes only, so no text is given.
+const char* systemErrorText(std::uint16_t /*code*/) { return nullptr; }
+
+}  // namespace platform

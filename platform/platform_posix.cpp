@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -179,5 +180,20 @@ std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t c
 }
 
 void exitProcess(int code) { ::_exit(code); }
+
+}  // namespace platform
+
+namespace platform {
+
+const char* systemErrorText(std::uint16_t code) {
+    // The checker has one thread, so strerror's shared buffer is safe here.
+    const char* text = std::strerror(code);
+    if (text == nullptr || text[0] == '\0') return nullptr;
+    constexpr int LongestText = 128;
+    for (int i = 0; text[i] != '\0'; ++i) {
+        if (i == LongestText || text[i] < ' ' || text[i] > '~') return nullptr;
+    }
+    return text;
+}
 
 }  // namespace platform

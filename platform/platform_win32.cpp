@@ -3,7 +3,9 @@
 
 #include "platform/platform.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -112,5 +114,12 @@ std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t c
 }
 
 void exitProcess(int code) { ::ExitProcess(static_cast<UINT>(code)); }
+
+}  // namespace platform
+
+namespace platform {
+
+// FormatMessage's texts are in the ANSI code page, so the code is shown bare.
+const char* systemErrorText(std::uint16_t /*code*/) { return nullptr; }
 
 }  // namespace platform

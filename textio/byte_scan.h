@@ -1,7 +1,9 @@
 #pragma once
-// Scans of the reader's buffer for the next byte of interest, eight bytes at a time where no
-// such byte can be among them, then byte by byte. Every scan returns the index of the first byte
-// in [pos, end) that it stops at, or `end`.
+// Scans of the reader's buffer for the first byte of interest: the line end, the end of a run
+// of blanks, the next blank. Each steps over 32 bytes at a time while a quick test of their four
+// words shows no such byte among them, then over 8 bytes at a time while a word holds none, then
+// tests byte by byte, and returns the index of the first byte in [pos, end) that it stops at, or
+// `end` when there is none. A scan reads no byte outside [pos, end).
 
 #include <cstdint>
 #include <cstring>
@@ -30,16 +32,6 @@ constexpr std::uint64_t bytesAbove(std::uint64_t word, unsigned limit) {
 // Nonzero when some byte of `word` equals `value`.
 constexpr std::uint64_t bytesEqual(std::uint64_t word, unsigned char value) {
     return bytesBelow(word ^ (Ones * value), 1);
-}
-
-constexpr bool hasByteBelow(std::uint64_t word, unsigned limit) {
-    return bytesBelow(word, limit) != 0;
-}
-constexpr bool hasByteAbove(std::uint64_t word, unsigned limit) {
-    return bytesAbove(word, limit) != 0;
-}
-constexpr bool hasByte(std::uint64_t word, unsigned char value) {
-    return bytesEqual(word, value) != 0;
 }
 
 // 0x80 in every byte of `word` that is 0, and 0 elsewhere (no false positives).

@@ -1,13 +1,14 @@
 # The Windows build's tests, included by tests/CMakeLists.txt when cross compiling for Windows.
 # `checker_case_tests` names the case folder tests, which run `checker.exe` through
-# CMAKE_CROSSCOMPILING_EMULATOR (wine) when there is one.
+# CMAKE_CROSSCOMPILING_EMULATOR (wine); `checker_runs_here` is off when CHECKER_WINE_TESTS
+# leaves out every test that needs wine.
 
 # The checker imports system DLLs only: the C and C++ runtimes are linked in.
 add_test(NAME windows.imports
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_imports.sh ${CMAKE_OBJDUMP}
     $<TARGET_FILE:checker> kernel32.dll msvcrt.dll)
 
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+if(NOT checker_runs_here)
   return()
 endif()
 
