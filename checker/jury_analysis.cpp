@@ -116,6 +116,7 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
                        message::InternalContradiction);
             outcome.lowerSum = analysis.lowerSum;
             outcome.upperSum = analysis.upperSum;
+            outcome.expected.electorTotal = analysis.electorTotal;
             return false;
         }
         analysis.expectedMargin = static_cast<Int16>(upper - lower);

@@ -377,7 +377,7 @@ void appendSystemError(FeedbackText& text, std::uint16_t code, const char* syste
     appendDecimal(text, code);
     if (systemText == nullptr) return;
     std::int32_t length = 0;
-    while (systemText[length] != '\0' && length <= EscapedLimit) ++length;
+    while (length <= EscapedLimit && systemText[length] != '\0') ++length;
     appendText(text, " (");
     appendEscaped(text, systemText, length);
     appendText(text, ")");

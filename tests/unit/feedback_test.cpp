@@ -51,7 +51,7 @@ std::string xmlEscaped(const std::string& source) {
     return render([&](FeedbackText& text) { appendXmlEscaped(text, from); });
 }
 
-// Jury blocks {2, 4, 7}: "JAH", margin 1; or blocks {3, 5, 7, 4, 2, 5} : "EI", half 13.
+// Jury blocks {2, 4, 7}: "JAH", margin 1; or blocks {3, 5, 7, 4, 2, 5}: "EI", half 13.
 Outcome outcomeOf(OutcomeKind kind, bool jah, const std::function<void(Outcome&)>& fill) {
     Outcome outcome{};
     outcome.kind = kind;
@@ -125,6 +125,12 @@ std::vector<OutcomeRow> outcomeRows() {
          outcomeOf(K::WrongAnswerWord, true, [&](Outcome& o) { o.word.line = bounded(long255); }),
          "Vale vastus " + std::string(100, 'J') + "...",
          "line 1 is \"" + std::string(100, 'J') + "...\" (255 bytes or more), expected \"JAH\"",
+         "the answer file says: \"" + std::string(100, 'J') + "...\" on line 1"},
+        {"wrong word, line one byte short of the reader's hold",
+         outcomeOf(K::WrongAnswerWord, true,
+                   [&](Outcome& o) { o.word.line = bounded(long255.substr(1)); }),
+         "Vale vastus " + std::string(100, 'J') + "...",
+         "line 1 is \"" + std::string(100, 'J') + "...\" (254 bytes), expected \"JAH\"",
          "the answer file says: \"" + std::string(100, 'J') + "...\" on line 1"},
         {"wrong margin",
          outcomeOf(K::WrongMargin, true, [](Outcome& o) { o.margin = {5, 3}; }),
@@ -248,6 +254,10 @@ std::vector<OutcomeRow> outcomeRows() {
         {"jury total above 1000",
          outcomeOf(K::JuryOutOfRange, true, [](Outcome& o) { o.jury = {400, 3, 700}; }),
          "Viga sisendfaili lugemisel", "jury file: value 400 (3rd) lifts the total 700 above 1000",
+         NotRead},
+        {"jury value 1000 over a total",
+         outcomeOf(K::JuryOutOfRange, true, [](Outcome& o) { o.jury = {1000, 4, 5}; }),
+         "Viga sisendfaili lugemisel", "jury file: value 1000 (4th) lifts the total 5 above 1000",
          NotRead},
         {"jury close",
          outcomeOf(K::JuryCloseFailed, true,

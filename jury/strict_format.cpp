@@ -1,0 +1,560 @@
+#include "jury/strict_format.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "jury/byte_escape.h"
+
+namespace strict_format_detail {
+
+// What peek gives besides a byte.
+constexpr int EndOfFile = -1;
+constexpr int ReadFault = -2;
+
+constexpr int Tab = 9;
+constexpr int Lf = 10;
+constexpr int Cr = 13;
+constexpr int CtrlZ = 26;
+constexpr int Space = 32;
+
+// Digits past this value no longer grow a number: it is far above every limit already.
+constexpr std::int32_t SaturatedNumber = 100000000;
+
+enum class Role : std::uint8_t { N, Value };
+
+struct Parse {
+    TextReader& reader;
+    StrictResult& result;
+    std::int32_t line;     // of the byte at the read position
+    std::int64_t column;   // of the byte at the read position
+    bool ended;            // the end of the file was met: no further system read
+    bool crlf;
+    std::int32_t maxN;
+    std::int32_t maxTotal;
+};
+
+bool isDigit(int b) { return b >= '0' && b <= '9'; }
+bool isLineEnd(int b) { return b == Cr || b == Lf; }
+
+// The byte at the read position, EndOfFile, or ReadFault with IoStatus set.
+int peek(Parse& p) {
+    TextReader& r = p.reader;
+    if (r.bufPos < r.bufEnd) return r.buffer[r.bufPos];
+    if (p.ended) return EndOfFile;
+    if (refill(r)) return r.buffer[r.bufPos];
+    if (IoStatus != 0) return ReadFault;
+    p.ended = true;
+    return EndOfFile;
+}
+
+// Moves past the byte at the read position, which peek has delivered.
+void advance(Parse& p) {
+    ++p.reader.bufPos;
+    ++p.column;
+}
+
+// Records the first problem; always false, for the callers to return.
+bool fail(Parse& p, StrictProblem problem, std::int64_t column, std::int32_t number = 0,
+          std::int32_t bound = 0) {
+    StrictResult& r = p.result;
+    r.problem = problem;
+    r.line = p.line;
+    r.column = column;
+    r.number = number;
+    r.bound = bound;
+    return false;
+}
+
+// A read failure at the read position, with the status it left (taken).
+bool readFailed(Parse& p) {
+    return fail(p, StrictProblem::ReadFailed, p.column, takeIoStatus());
+}
+
+// Records a read fault, a tab or a Ctrl-Z at the read position; true when `b` is one of them.
+bool byteProblem(Parse& p, int b) {
+    if (b == ReadFault) {
+        readFailed(p);
+    } else if (b == Tab) {
+        fail(p, StrictProblem::Tab, p.column);
+    } else if (b == CtrlZ) {
+        fail(p, StrictProblem::CtrlZ, p.column);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Appends `count` spaces to the quote, as far as it has room.
+void quoteSpaces(Parse& p, std::int64_t count) {
+    StrictResult& r = p.result;
+    while (count > 0 && r.quoteLength < StrictQuoteCapacity) {
+        r.quote[r.quoteLength++] = Space;
+        --count;
+    }
+}
+
+// Appends the bytes from the read position to the quote, until it is full, the file ends, a read
+// fails (its status is dropped) or a line end comes; a line end that comes first is quoted alone.
+// In a token, a space or tab ends the quote too.
+void quoteOn(Parse& p, bool token) {
+    StrictResult& r = p.result;
+    bool first = r.quoteLength == 0;
+    while (r.quoteLength < StrictQuoteCapacity) {
+        const int b = peek(p);
+        if (b == ReadFault) {
+            takeIoStatus();
+            return;
+        }
+        if (b == EndOfFile) return;
+        if (!first && (isLineEnd(b) || (token && (b == Space || b == Tab)))) return;
+        r.quote[r.quoteLength++] = static_cast<unsigned char>(b);
+        advance(p);
+        if (isLineEnd(b)) return;
+        first = false;
+    }
+}
+
+// A problem at the read position whose message quotes the bytes from there on.
+bool failQuoting(Parse& p, StrictProblem problem, bool token, std::int32_t bound = 0) {
+    p.result.quoteLength = 0;
+    fail(p, problem, p.column, 0, bound);
+    quoteOn(p, token);
+    return false;
+}
+
+// Moves past the run of spaces at the read position; gives the byte after it and the run length.
+int skipSpaces(Parse& p, std::int64_t& length) {
+    length = 0;
+    int b = Space;
+    while (b == Space) {
+        advance(p);
+        ++length;
+        b = peek(p);
+    }
+    return b;
+}
+
+// At the first byte of a number, `first`, which is no blank, line end, tab or Ctrl-Z: reads a
+// plain decimal number up to `limit` into `value`, leaving the read position after its digits.
+bool readNumber(Parse& p, int first, Role role, std::int32_t limit, std::int32_t& value) {
+    StrictResult& r = p.result;
+    const std::int64_t start = p.column;
+    if (first == '+' || first == '-') return fail(p, StrictProblem::Sign, start);
+    if (first == '$' || first == '%' || first == '&') {
+        return failQuoting(p, StrictProblem::NonDecimal, true);
+    }
+    if (!isDigit(first)) {
+        return failQuoting(p, role == Role::N ? StrictProblem::ExpectedN
+                                              : StrictProblem::ExpectedValue, true);
+    }
+    r.quoteLength = 0;
+    if (first == '0') {
+        advance(p);
+        const int next = peek(p);
+        if (next == ReadFault) return readFailed(p);
+        if (isDigit(next)) return fail(p, StrictProblem::LeadingZero, start);
+        if (next == 'x' || next == 'X') {
+            fail(p, StrictProblem::NonDecimal, start);
+            r.quote[r.quoteLength++] = '0';
+            quoteOn(p, true);
+            return false;
+        }
+        value = 0;
+        return true;
+    }
+    std::int32_t v = 0;
+    int b = first;
+    for (;;) {
+        if (r.quoteLength < StrictQuoteCapacity) {
+            r.quote[r.quoteLength++] = static_cast<unsigned char>(b);
+        }
+        if (v <= SaturatedNumber) v = v * 10 + (b - '0');
+        advance(p);
+        // Past the limit with the quote full: the rest of the digits changes nothing.
+        if (v > limit && r.quoteLength == StrictQuoteCapacity) break;
+        b = peek(p);
+        if (b == ReadFault) return readFailed(p);
+        if (!isDigit(b)) break;
+    }
+    if (v > limit) {
+        return fail(p, role == Role::N ? StrictProblem::NAboveLimit
+                                       : StrictProblem::ValueAboveLimit, start, v, limit);
+    }
+    value = v;
+    return true;
+}
+
+// At a CR or LF, `b`: moves past the line end of the current line.
+bool endLine(Parse& p, int b) {
+    const std::int64_t at = p.column;
+    if (b == Lf) {
+        if (p.crlf) return fail(p, StrictProblem::LfInCrLfFile, at);
+    } else {
+        advance(p);
+        const int next = peek(p);
+        if (next == ReadFault) return readFailed(p);
+        if (next != Lf) return fail(p, StrictProblem::LoneCr, at);
+        if (!p.crlf) return fail(p, StrictProblem::CrLfInLfFile, at);
+    }
+    advance(p);
+    ++p.line;
+    p.column = 1;
+    return true;
+}
+
+// The file ends where line `line` should have its line end.
+bool missingLineEnd(Parse& p) {
+    return fail(p, p.crlf ? StrictProblem::MissingCrLf : StrictProblem::MissingLf, p.column,
+                p.line);
+}
+
+// At the first byte of a line, a space: the run of spaces it starts is a trailing blank when it
+// reaches the end of the line, else a leading blank.
+bool blankAtLineStart(Parse& p) {
+    std::int64_t length = 0;
+    const int e = skipSpaces(p, length);
+    if (e == ReadFault) return readFailed(p);
+    if (e == EndOfFile || isLineEnd(e)) return fail(p, StrictProblem::TrailingBlank, 1);
+    return fail(p, StrictProblem::LeadingBlank, 1, p.line);
+}
+
+// Line 1, from its first byte `b` (already known not to be a read fault or the end of the file),
+// through its line end; sets `n`.
+bool lineOne(Parse& p, int b, std::int32_t& n) {
+    if (byteProblem(p, b)) return false;
+    if (b == Space) return blankAtLineStart(p);
+    if (isLineEnd(b)) return failQuoting(p, StrictProblem::ExpectedN, true);
+    if (!readNumber(p, b, Role::N, p.maxN, n)) return false;
+    b = peek(p);
+    if (isLineEnd(b)) return endLine(p, b);
+    if (b == EndOfFile) return missingLineEnd(p);
+    if (byteProblem(p, b)) return false;
+    if (b != Space) return failQuoting(p, StrictProblem::TextAfterN, false);
+    const std::int64_t start = p.column;
+    std::int64_t length = 0;
+    const int e = skipSpaces(p, length);
+    if (e == ReadFault) return readFailed(p);
+    if (e == EndOfFile || isLineEnd(e)) return fail(p, StrictProblem::TrailingBlank, start);
+    fail(p, StrictProblem::TextAfterN, start);
+    p.result.quoteLength = 0;
+    quoteSpaces(p, length);
+    quoteOn(p, false);
+    return false;
+}
+
+// Line 2 with its `n` values, through its line end, or to the end of the file when n is 0 and
+// line 2 is absent.
+bool lineTwo(Parse& p, std::int32_t n) {
+    StrictResult& r = p.result;
+    int b = peek(p);
+    if (b == ReadFault) return readFailed(p);
+    if (b == EndOfFile) {
+        return n == 0 || fail(p, StrictProblem::LineTwoMissing, p.column, 0, n);
+    }
+    if (isLineEnd(b)) {
+        return n == 0 ? endLine(p, b) : fail(p, StrictProblem::TooFewValues, p.column, 0, n);
+    }
+    if (byteProblem(p, b)) return false;
+    if (b == Space) return blankAtLineStart(p);
+    if (n == 0) {
+        if (isDigit(b)) return fail(p, StrictProblem::TooManyValues, p.column, 0, n);
+        return failQuoting(p, StrictProblem::TextAfterValues, false, n);
+    }
+    std::int32_t count = 0;
+    std::int32_t total = 0;
+    for (;;) {
+        // b: the first byte of a value, no blank, line end, tab or Ctrl-Z.
+        const std::int64_t start = p.column;
+        std::int32_t value = 0;
+        if (!readNumber(p, b, Role::Value, ValueLimit, value)) return false;
+        total += value;
+        if (total > p.maxTotal) {
+            return fail(p, StrictProblem::TotalAboveLimit, start, total, p.maxTotal);
+        }
+        ++r.valueCount[value];
+        ++count;
+        b = peek(p);
+        if (b == ReadFault) return readFailed(p);
+        if (count < n && (b == EndOfFile || isLineEnd(b))) {
+            return fail(p, StrictProblem::TooFewValues, p.column, count, n);
+        }
+        if (isLineEnd(b)) break;
+        if (b == EndOfFile) return missingLineEnd(p);
+        if (byteProblem(p, b)) return false;
+        if (b != Space) {
+            if (count == n) return failQuoting(p, StrictProblem::TextAfterValues, false, n);
+            return failQuoting(p, StrictProblem::ExpectedSpace, true);
+        }
+        const std::int64_t runStart = p.column;
+        std::int64_t length = 0;
+        b = skipSpaces(p, length);
+        if (b == ReadFault) return readFailed(p);
+        if (b == EndOfFile || isLineEnd(b)) {
+            return fail(p, StrictProblem::TrailingBlank, runStart);
+        }
+        if (count == n && !isDigit(b)) {
+            fail(p, StrictProblem::TextAfterValues, runStart, 0, n);
+            r.quoteLength = 0;
+            quoteSpaces(p, length);
+            quoteOn(p, false);
+            return false;
+        }
+        if (length > 1) return fail(p, StrictProblem::DoubleBlank, runStart + 1);
+        if (byteProblem(p, b)) return false;
+        if (count == n) return fail(p, StrictProblem::TooManyValues, p.column, 0, n);
+    }
+    r.blockCount = static_cast<Int16>(n);
+    r.electorTotal = static_cast<Int16>(total);
+    return endLine(p, b);
+}
+
+// After line 2: the file must end.
+bool fileEnd(Parse& p) {
+    const int b = peek(p);
+    if (b == EndOfFile) return true;
+    if (byteProblem(p, b)) return false;
+    return failQuoting(p, StrictProblem::TextAfterLine2, false);
+}
+
+// At the first byte of the file, 0xEF, 0xFE or 0xFF: a byte order mark when the bytes after it
+// complete one, else a byte that cannot start n.
+bool byteOrderMark(Parse& p, int first) {
+    StrictResult& r = p.result;
+    static const unsigned char Utf8[] = {0xEF, 0xBB, 0xBF};
+    static const unsigned char Utf16Le[] = {0xFF, 0xFE};
+    static const unsigned char Utf16Be[] = {0xFE, 0xFF};
+    const unsigned char* mark = first == 0xEF ? Utf8 : first == 0xFF ? Utf16Le : Utf16Be;
+    const std::int32_t length = first == 0xEF ? 3 : 2;
+    r.quoteLength = 0;
+    for (std::int32_t i = 0; i < length; ++i) {
+        const int b = peek(p);
+        if (b == ReadFault) return readFailed(p);
+        if (b != mark[i]) break;
+        r.quote[r.quoteLength++] = static_cast<unsigned char>(b);
+        advance(p);
+    }
+    if (r.quoteLength == length) {
+        return fail(p, StrictProblem::ByteOrderMark, 1, length == 3 ? 8 : 16);
+    }
+    fail(p, StrictProblem::ExpectedN, 1);
+    quoteOn(p, true);
+    return false;
+}
+
+bool parseFile(Parse& p) {
+    const int b = peek(p);
+    if (b == ReadFault) return readFailed(p);
+    if (b == EndOfFile) return fail(p, StrictProblem::EmptyFile, 1);
+    if (b == 0xEF || b == 0xFE || b == 0xFF) return byteOrderMark(p, b);
+    std::int32_t n = 0;
+    return lineOne(p, b, n) && lineTwo(p, n) && fileEnd(p);
+}
+
+// A message built in the caller's buffer; what does not fit is dropped.
+struct Writer {
+    char* out;
+    std::int32_t capacity;
+    std::int32_t length;
+};
+
+void put(Writer& w, const char* text) {
+    while (*text != '\0' && w.length < w.capacity - 1) w.out[w.length++] = *text++;
+}
+
+void putDecimal(Writer& w, std::int64_t value) {
+    char digits[24];
+    std::int32_t count = 0;
+    const bool negative = value < 0;
+    std::uint64_t magnitude = negative ? 0u - static_cast<std::uint64_t>(value)
+                                       : static_cast<std::uint64_t>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) digits[count++] = '-';
+    char text[25];
+    for (std::int32_t i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
+    text[count] = '\0';
+    put(w, text);
+}
+
+// The quoted bytes escaped; in double quotes unless `bare` (the digits of a number).
+void putQuote(Writer& w, const StrictResult& r, bool bare) {
+    if (!bare) put(w, "\"");
+    if (w.length < w.capacity - 1) {
+        w.length += escapeBytes(r.quote, r.quoteLength, w.out + w.length, w.capacity - w.length);
+    }
+    if (!bare) put(w, "\"");
+}
+
+}  // namespace strict_format_detail
+
+StrictOptionsProblem checkStrictOptions(const StrictOptions& options) {
+    if (options.maxN < 0 || options.maxN > StrictLargestN) {
+        return StrictOptionsProblem::MaxNOutOfRange;
+    }
+    if (options.maxTotal < 0 || options.maxTotal > StrictLargestTotal) {
+        return StrictOptionsProblem::MaxTotalOutOfRange;
+    }
+    return StrictOptionsProblem::None;
+}
+
+StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& options) {
+    using namespace strict_format_detail;
+    StrictResult result{};
+    result.problem = StrictProblem::None;
+    const bool usable = checkStrictOptions(options) == StrictOptionsProblem::None;
+    Parse p{reader,
+            result,
+            1,
+            1,
+            false,
+            options.crlf,
+            usable ? options.maxN : StrictLargestN,
+            usable ? options.maxTotal : StrictLargestTotal};
+    if (IoStatus != 0) {
+        readFailed(p);
+    } else if (reader.mode != ReaderMode::Reading) {
+        fail(p, StrictProblem::ReadFailed, 1, StatusNotOpen);
+    } else {
+        parseFile(p);
+    }
+    if (result.problem != StrictProblem::None) {
+        result.blockCount = 0;
+        result.electorTotal = 0;
+        std::fill(std::begin(result.valueCount), std::end(result.valueCount), Int16{0});
+    }
+    return result;
+}
+
+std::int32_t renderStrictProblem(const StrictResult& result, char* out, std::int32_t capacity) {
+    using namespace strict_format_detail;
+    if (capacity <= 0) return 0;
+    Writer w{out, capacity, 0};
+    const StrictResult& r = result;
+    switch (r.problem) {
+    case StrictProblem::None:
+        break;
+    case StrictProblem::ReadFailed:
+        put(w, "the file cannot be read (error ");
+        putDecimal(w, r.number);
+        put(w, ")");
+        break;
+    case StrictProblem::EmptyFile:
+        put(w, "the file is empty");
+        break;
+    case StrictProblem::ByteOrderMark:
+        put(w, "a UTF-");
+        putDecimal(w, r.number);
+        put(w, " byte order mark");
+        break;
+    case StrictProblem::Tab:
+        put(w, "a tab");
+        break;
+    case StrictProblem::CtrlZ:
+        put(w, "a Ctrl-Z byte");
+        break;
+    case StrictProblem::LeadingBlank:
+        put(w, "a blank at the start of line ");
+        putDecimal(w, r.number);
+        break;
+    case StrictProblem::TrailingBlank:
+        put(w, "a trailing blank");
+        break;
+    case StrictProblem::DoubleBlank:
+        put(w, "more than one space between values");
+        break;
+    case StrictProblem::Sign:
+        put(w, "a sign before a number");
+        break;
+    case StrictProblem::NonDecimal:
+        put(w, "not a decimal number: ");
+        putQuote(w, r, false);
+        break;
+    case StrictProblem::LeadingZero:
+        put(w, "a leading zero");
+        break;
+    case StrictProblem::ExpectedN:
+        put(w, "expected n at the start of line 1, found ");
+        putQuote(w, r, false);
+        break;
+    case StrictProblem::ExpectedValue:
+        put(w, "expected a value, found ");
+        putQuote(w, r, false);
+        break;
+    case StrictProblem::ExpectedSpace:
+        put(w, "expected a space after a value, found ");
+        putQuote(w, r, false);
+        break;
+    case StrictProblem::NAboveLimit:
+        put(w, "n = ");
+        putQuote(w, r, true);
+        put(w, " is above ");
+        putDecimal(w, r.bound);
+        break;
+    case StrictProblem::ValueAboveLimit:
+        put(w, "value ");
+        putQuote(w, r, true);
+        put(w, " is above ");
+        putDecimal(w, r.bound);
+        break;
+    case StrictProblem::TotalAboveLimit:
+        put(w, "the total ");
+        putDecimal(w, r.number);
+        put(w, " is above ");
+        putDecimal(w, r.bound);
+        break;
+    case StrictProblem::TextAfterN:
+        put(w, "line 1 goes on after n: ");
+        putQuote(w, r, false);
+        break;
+    case StrictProblem::LineTwoMissing:
+        put(w, "n is ");
+        putDecimal(w, r.bound);
+        put(w, " but there is no line 2");
+        break;
+    case StrictProblem::TooFewValues:
+        put(w, "n is ");
+        putDecimal(w, r.bound);
+        put(w, " but line 2 holds ");
+        putDecimal(w, r.number);
+        put(w, r.number == 1 ? " value" : " values");
+        break;
+    case StrictProblem::TooManyValues:
+        put(w, "n is ");
+        putDecimal(w, r.bound);
+        put(w, " but line 2 holds more than ");
+        putDecimal(w, r.bound);
+        put(w, r.bound == 1 ? " value" : " values");
+        break;
+    case StrictProblem::TextAfterValues:
+        put(w, "line 2 goes on after its ");
+        putDecimal(w, r.bound);
+        put(w, r.bound == 1 ? " value: " : " values: ");
+        putQuote(w, r, false);
+        break;
+    case StrictProblem::CrLfInLfFile:
+        put(w, "CR LF line end in a file of LF line ends");
+        break;
+    case StrictProblem::LfInCrLfFile:
+        put(w, "LF line end in a file of CR LF line ends");
+        break;
+    case StrictProblem::LoneCr:
+        put(w, "a CR without LF");
+        break;
+    case StrictProblem::MissingLf:
+        put(w, "expected LF at the end of line ");
+        putDecimal(w, r.number);
+        break;
+    case StrictProblem::MissingCrLf:
+        put(w, "expected CR LF at the end of line ");
+        putDecimal(w, r.number);
+        break;
+    case StrictProblem::TextAfterLine2:
+        put(w, "text after line 2: ");
+        putQuote(w, r, false);
+        break;
+    }
+    out[w.length] = '\0';
+    return w.length;
+}

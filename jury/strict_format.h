@@ -1,0 +1,107 @@
+#pragma once
+// The strict form of a jury file, for new test data: checked byte by byte by a parser of its own,
+// which stops at the first problem and says where it is and what it is.
+//
+// A strict jury file: line 1 holds n alone; line 2 holds exactly n values separated by single
+// spaces (for n = 0 line 2 is empty, and may be absent); every number is plain decimal with no
+// sign and no leading zero (but "0" itself); 0 <= n <= maxN (at most 32767); every value in
+// 0..1000; the total at most maxTotal (at most 1000); every line, the last included, ends with
+// LF (with the crlf option: with CR LF, and never with a bare LF); nothing after line 2; no byte
+// order mark, no Ctrl-Z, no tab, no trailing blank.
+//
+// The file is read from the start and the first problem met is reported. A number is judged when
+// its digits end (one above its limit is placed at its first digit), a run of spaces by the byte
+// that ends it (a trailing blank when that ends the line or the file), and the end of line 2
+// after fewer than n values as a count.
+
+#include <cstdint>
+
+#include "checker/jury_analysis.h"
+#include "textio/basic_types.h"
+#include "textio/text_reader.h"
+
+constexpr std::int32_t StrictLargestN = 32767;
+constexpr std::int32_t StrictLargestTotal = ValueLimit;
+
+struct StrictOptions {
+    bool crlf;              // every line ends with CR LF instead of LF
+    std::int32_t maxN;      // the largest n allowed, 0..StrictLargestN
+    std::int32_t maxTotal;  // the largest total allowed, 0..StrictLargestTotal
+};
+
+constexpr StrictOptions DefaultStrictOptions = {false, StrictLargestN, StrictLargestTotal};
+
+enum class StrictOptionsProblem : std::uint8_t {
+    None,
+    MaxNOutOfRange,      // maxN below 0 or above StrictLargestN
+    MaxTotalOutOfRange,  // maxTotal below 0 or above StrictLargestTotal
+};
+
+// Whether the options may be used: limits above the defaults are the caller's usage error.
+StrictOptionsProblem checkStrictOptions(const StrictOptions& options);
+
+// What is wrong with a jury file, and the message each kind renders to. `number` and `bound` are
+// the result's fields; "X" stands for the quoted file bytes, escaped.
+enum class StrictProblem : std::uint8_t {
+    None,             // the file is strict-valid
+    ReadFailed,       // "the file cannot be read (error <number>)": the reader's status code
+    EmptyFile,        // "the file is empty"
+    ByteOrderMark,    // "a UTF-<number> byte order mark" (8 or 16)
+    Tab,              // "a tab"
+    CtrlZ,            // "a Ctrl-Z byte"
+    LeadingBlank,     // "a blank at the start of line <number>"
+    TrailingBlank,    // "a trailing blank"
+    DoubleBlank,      // "more than one space between values" (at the second space)
+    Sign,             // "a sign before a number"
+    NonDecimal,       // "not a decimal number: X" ("$", "%", "&" or "0x" notation)
+    LeadingZero,      // "a leading zero"
+    ExpectedN,        // "expected n at the start of line 1, found X"
+    ExpectedValue,    // "expected a value, found X"
+    ExpectedSpace,    // "expected a space after a value, found X"
+    NAboveLimit,      // "n = X is above <bound>" (X: the digits as written)
+    ValueAboveLimit,  // "value X is above 1000" (X: the digits as written)
+    TotalAboveLimit,  // "the total <number> is above <bound>" (at the value that passes it)
+    TextAfterN,       // "line 1 goes on after n: X"
+    LineTwoMissing,   // "n is <bound> but there is no line 2"
+    TooFewValues,     // "n is <bound> but line 2 holds <number> values" (where line 2 ends)
+    TooManyValues,    // "n is <bound> but line 2 holds more than <bound> values"
+    TextAfterValues,  // "line 2 goes on after its <bound> values: X"
+    CrLfInLfFile,     // "CR LF line end in a file of LF line ends"
+    LfInCrLfFile,     // "LF line end in a file of CR LF line ends"
+    LoneCr,           // "a CR without LF"
+    MissingLf,        // "expected LF at the end of line <number>" (the file ends there)
+    MissingCrLf,      // "expected CR LF at the end of line <number>" (the file ends there)
+    TextAfterLine2,   // "text after line 2: X"
+};
+
+// File bytes quoted in a message: up to 101, so that a longer stretch shows as 100 and "...".
+constexpr std::int32_t StrictQuoteCapacity = 101;
+
+struct StrictResult {
+    StrictProblem problem;     // None when the file is strict-valid
+    // The first problem:
+    std::int32_t line;         // 1-based line
+    std::int64_t column;       // 1-based column, counted in bytes
+    std::int32_t number;       // the figure the message names (see StrictProblem); a number
+                               // above its limit keeps growing only up to about 10^9
+    std::int32_t bound;        // the limit or count it is held against
+    std::int32_t quoteLength;  // bytes of `quote` in use
+    unsigned char quote[StrictQuoteCapacity];
+    // A strict-valid file:
+    Int16 blockCount;              // n
+    Int16 electorTotal;            // the total of the values
+    Int16 valueCount[TableSize];   // the number of values equal to each index
+};
+
+// Checks the jury file on `reader`, which must be open, from its read position to its end, or to
+// the first problem; the reader is left open, its position after the bytes examined. A read
+// failure (or a status pending on entry, or a reader that is not open: StatusNotOpen) ends the
+// check with ReadFailed and that code, taken from IoStatus; a read failure while quoting bytes
+// for a problem found before it only shortens the quote. IoStatus is 0 on return. Options that
+// checkStrictOptions refuses are held to the defaults.
+StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& options);
+
+// Writes the English message of `result` (empty when it is valid) into `out`, NUL-terminated, cut
+// at `capacity` - 1 bytes. Returns the length written. The message holds no location: the caller
+// puts "line:column: " before it.
+std::int32_t renderStrictProblem(const StrictResult& result, char* out, std::int32_t capacity);
