@@ -18,8 +18,17 @@
 # System error codes are compared without their text ("error 20 (Not a directory)" is compared
 # as "error 20"); FE_LAUNCHER set means Windows codes.
 
-# The bytes of FILE with every "error N (text)" shortened to "error N".
-fe_normalise() { perl -pe 's/(error [0-9]+) \([^()\n]*\)/$1/g' "$1"; }
+# fe_normalise FILE: the bytes of FILE with every "error N (text)" shortened to "error N" (in
+# bash alone: the runners make many of these).
+fe_normalise() {
+  local rest out= pattern='(error [0-9]+) \([^()'$'\n'']*\)'
+  IFS= read -r -d '' rest <"$1" || true
+  while [[ $rest =~ $pattern ]]; do
+    out+=${rest%%"${BASH_REMATCH[0]}"*}${BASH_REMATCH[1]}
+    rest=${rest#*"${BASH_REMATCH[0]}"}
+  done
+  printf '%s' "$out$rest"
+}
 
 fe_fail() { echo "$FE: $*"; failed=1; }
 
@@ -44,7 +53,12 @@ fe_expect_code() {
 }
 
 # fe_listing DIR: the names in DIR, one a line.
-fe_listing() { (cd "$1" && ls -A); }
+fe_listing() {
+  local entry
+  for entry in "$1"/* "$1"/.[!.]* "$1"/..?*; do
+    if [ -e "$entry" ] || [ -L "$entry" ]; then printf '%s\n' "${entry##*/}"; fi
+  done
+}
 
 # fe_run LABEL CWD STDIN ARGS...: runs the front end in CWD with standard input from STDIN;
 # leaves $scratch/out, $scratch/err and fe_code. The directory CWD must not change.
@@ -107,7 +121,9 @@ check_kattis() {
   mkdir "$scratch/feedback1"
   fe_run "from a file" "$fe_dir" "$input" "$fe_jury" "$scratch/no-such.ans" "$scratch/feedback1"
   if [ "$verdict" != accepted ] && [ -f "$scratch/feedback1/$name" ]; then
-    fe_take_facts "$(fe_normalise "$scratch/feedback1/$name" | sed -n 2p)"
+    local lines
+    mapfile -t lines < <(fe_normalise "$scratch/feedback1/$name")
+    fe_take_facts "${lines[1]:-}"
   fi
   if [ "$verdict" = accepted ]; then
     expected=$'OK\n'
@@ -176,7 +192,8 @@ fe_testlib_expectation() {
       else
         fe_prefix="FAIL " fe_expected_code=3
       fi
-      line=$(fe_normalise "$scratch/err" | head -n 1)
+      line=$(fe_normalise "$scratch/err")
+      line=${line%%$'\n'*}
       line=${line#"$fe_prefix$message: "}
       fe_take_facts "$line"
       fe_text="$message: $fe_facts"
@@ -272,10 +289,11 @@ check_explain() {
     return
   fi
   rest=${rest:${#report}}
-  expected_line=$(sed -n 1p <<<"$rest")
-  says_line=$(sed -n 2p <<<"$rest")
-  facts_line=$(sed -n 3p <<<"$rest")
-  [ "$(wc -l <<<"$rest")" = 4 ] || fe_fail "explain: not three lines after the report"
+  local lines
+  mapfile -t lines < <(printf '%s' "${rest%.}")
+  expected_line=${lines[0]:-} says_line=${lines[1]:-} facts_line=${lines[2]:-}
+  [ "${#lines[@]}" = 3 ] && [ "${rest: -2}" = $'\n.' ] ||
+    fe_fail "explain: not three lines after the report"
   fe_take_facts "$facts_line"
   [ "$facts_line" = "$fe_facts" ] || fe_fail "explain: facts '$facts_line', expected '$fe_facts'"
   case "$expected_line" in

@@ -22,7 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 run_dir="$scratch/run"
 mkdir "$run_dir"
 for file in "$case_dir"/*; do
-  name=$(basename "$file")
+  name=${file##*/}
   case "$name" in report.expected|setup) continue ;; esac
   if [ -f "$file" ] && [ ! -L "$file" ]; then cp "$file" "$run_dir/$name"; fi
 done
