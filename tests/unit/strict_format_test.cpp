@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "jury/byte_escape.h"
+#include "frontends/feedback.h"
 #include "jury/strict_format.h"
 #include "tests/unit/reader_script.h"
 
@@ -458,7 +458,8 @@ TEST(StrictFormat, MessagesAreCutToTheCallersBuffer) {
     EXPECT_EQ(text[0], 'x');
 }
 
-TEST(ByteEscape, PrintableAsIsOthersInHexCutAfter100) {
+// Quoted file bytes are escaped as the front ends escape them.
+TEST(StrictFormat, QuotedBytesEscapedAsInFeedback) {
     struct Row {
         std::string bytes;
         std::string text;
@@ -476,17 +477,13 @@ TEST(ByteEscape, PrintableAsIsOthersInHexCutAfter100) {
         {repeat("\x01", 101), repeat("\\x01", 100) + "..."},
     };
     for (const Row& row : rows) {
-        char out[1024];
-        const auto* bytes = reinterpret_cast<const unsigned char*>(row.bytes.data());
-        const std::int32_t length =
-            escapeBytes(bytes, static_cast<std::int32_t>(row.bytes.size()), out, sizeof out);
-        EXPECT_EQ(std::string(out), row.text) << reader_script::visible(row.bytes);
-        EXPECT_EQ(static_cast<std::size_t>(length), row.text.size());
+        StrictResult r{};
+        r.problem = StrictProblem::TextAfterLine2;
+        r.quoteLength = static_cast<std::int32_t>(row.bytes.size());
+        std::copy(row.bytes.begin(), row.bytes.end(), r.quote);
+        EXPECT_EQ(message(r), "text after line 2: \"" + row.text + "\"")
+            << reader_script::visible(row.bytes);
     }
-    char out[6];
-    const auto* bytes = reinterpret_cast<const unsigned char*>("\x01\x02");
-    EXPECT_EQ(escapeBytes(bytes, 2, out, sizeof out), 5);
-    EXPECT_EQ(std::string(out), "\\x01\\");
 }
 
 // A seeded generator of strict-valid jury files: n up to a few thousand, many zeros, totals up
