@@ -1,0 +1,52 @@
+# `cmake --build <dir> --target amalgamation`: every executable of the table in
+# tools/amalgamate.py as one self-contained source file, <dir>/<executable>.cpp, for judges that
+# compile a checker themselves. tools/check_single_files.sh compiles and runs them.
+
+# The commit named in each file's header, as the embedded version names it: the short commit
+# that cmake/release.cmake works out when it does, else the first 12 digits of CHECKER_COMMIT,
+# else the checked-out commit at configure time, else "unknown".
+if(DEFINED checker_commit_short AND NOT "${checker_commit_short}" STREQUAL "")
+  set(checker_amalgamation_commit ${checker_commit_short})
+elseif(DEFINED CHECKER_COMMIT AND NOT "${CHECKER_COMMIT}" STREQUAL "")
+  string(SUBSTRING "${CHECKER_COMMIT}" 0 12 checker_amalgamation_commit)
+else()
+  set(checker_amalgamation_commit unknown)
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=12 HEAD
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE checker_git_commit OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE checker_git_result ERROR_QUIET)
+    if(checker_git_result EQUAL 0 AND NOT "${checker_git_commit}" STREQUAL "")
+      set(checker_amalgamation_commit ${checker_git_commit})
+    endif()
+  endif()
+endif()
+
+find_package(Python3 QUIET COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  # Runs every time: it reads every file the executables include, and rewrites only what changed.
+  add_custom_target(amalgamation
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/amalgamate.py
+      --source-dir ${PROJECT_SOURCE_DIR} --out-dir ${PROJECT_BINARY_DIR}
+      --include-dir ${PROJECT_BINARY_DIR}/generated
+      --version ${PROJECT_VERSION} --commit ${checker_amalgamation_commit}
+    COMMENT "Writing the single source files into ${PROJECT_BINARY_DIR}"
+    VERBATIM)
+else()
+  add_custom_target(amalgamation
+    COMMAND ${CMAKE_COMMAND} -E echo "The amalgamation target needs Python 3 (python3)."
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+endif()
+
+# The generator's own tests, and a run of it on this project, which fails when two files would
+# clash in one of the single files.
+if(BUILD_TESTING AND Python3_Interpreter_FOUND)
+  add_test(NAME amalgamation.generator
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/amalgamate_test.py)
+  add_test(NAME amalgamation.project
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/amalgamate.py
+      --source-dir ${PROJECT_SOURCE_DIR} --out-dir ${PROJECT_BINARY_DIR}/amalgamation-test
+      --include-dir ${PROJECT_BINARY_DIR}/generated)
+endif()
