@@ -229,6 +229,7 @@ bool readCount(Scan& s) {
         report(s, 0, true, 0, FilePlace{0, 0, 0});
         return true;
     }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): readToken sets what is read.
     Token token;
     if (!readToken(s, b, token)) return false;
     std::int32_t read = 0;
@@ -284,7 +285,8 @@ bool readValues(Scan& s) {
             for (std::int32_t k = i; k <= n; ++k) takeValue(s, k, true, 0, FilePlace{0, 0, 0});
             break;
         }
-        Token token;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): readToken sets what is read.
+    Token token;
         if (!readToken(s, b, token)) return false;
         std::int32_t read = 0;
         if (!takeToken(s, token, read)) return false;

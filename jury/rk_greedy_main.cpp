@@ -14,11 +14,10 @@
 
 namespace rk_greedy_main {
 
-// Static storage, as the checker keeps its run: zeroed with the program image.
-Judging greedyRun;
-FeedbackText greedyText;
-
 int answerGreedily(int argc, const char* const* argv) {
+    // Static storage, as the checker keeps its run: zeroed once with the program image.
+    static Judging greedyRun;
+    static FeedbackText greedyText;
     clearText(greedyText);
     bool crlf = false;
     const char* file = nullptr;

@@ -14,11 +14,10 @@
 
 namespace rk_solve_main {
 
-// Static storage, as the checker keeps its run: zeroed with the program image.
-Judging solveRun;
-FeedbackText solveText;
-
 int solve(int argc, const char* const* argv) {
+    // Static storage, as the checker keeps its run: zeroed once with the program image.
+    static Judging solveRun;
+    static FeedbackText solveText;
     clearText(solveText);
     bool crlf = false;
     const char* file = nullptr;

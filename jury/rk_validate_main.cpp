@@ -32,17 +32,19 @@ struct Arguments {
     std::int32_t fileCount;
 };
 
-// Static storage, as the checker keeps its run: zeroed with the program image.
-Judging validateRun;
-StrictResult strictResult;
-AsReadScan asReadScan;
-FeedbackText validateLine;
+// Everything one run of the tool owns.
+struct Validation {
+    Judging run;
+    StrictResult strict;
+    AsReadScan scan;
+    FeedbackText line;  // the line being written
+};
 
-void writeUsage() {
-    clearText(validateLine);
-    appendText(validateLine, "usage: rk-validate [--as-read] [--crlf] [--max-n N] "
+void writeUsage(FeedbackText& line) {
+    clearText(line);
+    appendText(line, "usage: rk-validate [--as-read] [--crlf] [--max-n N] "
                              "[--max-total N] [FILE...]\n");
-    writeError(validateLine);
+    writeError(line);
 }
 
 // A limit given as plain decimal digits, 0..largest; false for anything else.
@@ -59,13 +61,31 @@ bool parseLimit(const char* text, std::int32_t largest, std::int32_t& value) {
     return true;
 }
 
-bool takesValue(const char* arg) { return sameText(arg, "--max-n") || sameText(arg, "--max-total"); }
+// An option followed by its value.
+bool takesValue(const char* arg) {
+    return sameText(arg, "--max-n") || sameText(arg, "--max-total");
+}
+
+// A failure on a token of the jury file that does not parse.
+bool isBadNumber(const Outcome& failure) {
+    return failure.kind == OutcomeKind::JuryReadFault &&
+           (failure.fault.badNumber || failure.fault.status == StatusBadNumber);
+}
+
+// The exit code for a jury file the checker rejects: the file cannot be opened or read, or it is
+// not valid.
+int failureCode(const Outcome& failure) {
+    const bool trouble = failure.kind == OutcomeKind::JuryOpenFailed ||
+                         failure.kind == OutcomeKind::PathTooLong ||
+                         (failure.kind == OutcomeKind::JuryReadFault && !isBadNumber(failure));
+    return trouble ? ExitTrouble : ExitInvalid;
+}
 
 // Reads the arguments after the program name; false (with the reason on standard error) for a
 // usage error.
-bool parseArguments(int argc, const char* const* argv, Arguments& out) {
+bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackText& line) {
     out = Arguments{false, DefaultStrictOptions, 0};
-    clearText(validateLine);
+    clearText(line);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (sameText(arg, "--as-read")) {
@@ -77,20 +97,20 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out) {
             const std::int32_t largest = isN ? StrictLargestN : StrictLargestTotal;
             std::int32_t& limit = isN ? out.limits.maxN : out.limits.maxTotal;
             if (i + 1 == argc || !parseLimit(argv[i + 1], largest, limit)) {
-                appendText(validateLine, "rk-validate: ");
-                appendText(validateLine, arg);
-                appendText(validateLine, " takes a number from 0 to ");
-                appendDecimal(validateLine, largest);
-                appendText(validateLine, "\n");
-                writeError(validateLine);
+                appendText(line, "rk-validate: ");
+                appendText(line, arg);
+                appendText(line, " takes a number from 0 to ");
+                appendDecimal(line, largest);
+                appendText(line, "\n");
+                writeError(line);
                 return false;
             }
             ++i;
         } else if (arg[0] == '-') {
-            appendText(validateLine, "rk-validate: unknown option ");
-            appendFileName(validateLine, arg);
-            appendText(validateLine, "\n");
-            writeError(validateLine);
+            appendText(line, "rk-validate: unknown option ");
+            appendFileName(line, arg);
+            appendText(line, "\n");
+            writeError(line);
             return false;
         } else {
             ++out.fileCount;
@@ -133,12 +153,12 @@ void appendSummary(FeedbackText& text, const JuryAnalysis& analysis) {
 }
 
 // Opens `name` on the run's reader (closing it first); false with the failure in the outcome.
-bool openJury(const char* name) {
-    TextReader& reader = validateRun.reader;
-    Outcome& outcome = validateRun.outcome;
+bool openJury(Validation& v, const char* name) {
+    TextReader& reader = v.run.reader;
+    Outcome& outcome = v.run.outcome;
     outcome = Outcome{};
     std::int32_t length = 0;
-    while (name[length] != '\0' && length <= BoundedStringCapacity) ++length;
+    while (length <= BoundedStringCapacity && name[length] != '\0') ++length;
     if (length > BoundedStringCapacity) {
         setOutcome(outcome, OutcomeKind::PathTooLong, message::JuryOpen);
         outcome.fault.file = FileRole::Jury;
@@ -154,16 +174,16 @@ bool openJury(const char* name) {
     return false;
 }
 
-void closeJury() {
-    close(validateRun.reader);
+void closeJury(Validation& v) {
+    close(v.run.reader);
     takeIoStatus();
 }
 
 // A line for a file that cannot be opened: its name and the reason.
-int cannotOpen(const char* name) {
-    appendPlace(validateLine, name, nullptr);
-    appendFacts(validateLine, validateRun.outcome);
-    endLine(validateLine);
+int cannotOpen(Validation& v, const char* name) {
+    appendPlace(v.line, name, nullptr);
+    appendFacts(v.line, v.run.outcome);
+    endLine(v.line);
     return ExitTrouble;
 }
 
@@ -175,40 +195,40 @@ bool sameCounts(const Int16* a, const Int16* b) {
 }
 
 // One file in strict mode: its line, and the exit code it calls for.
-int validateStrict(const char* name, const StrictOptions& limits) {
-    if (!openJury(name)) return cannotOpen(name);
-    strictResult = checkStrictJuryFile(validateRun.reader, limits);
-    closeJury();
-    const StrictResult& r = strictResult;
+int validateStrict(Validation& v, const char* name, const StrictOptions& limits) {
+    if (!openJury(v, name)) return cannotOpen(v, name);
+    v.strict = checkStrictJuryFile(v.run.reader, limits);
+    closeJury(v);
+    const StrictResult& r = v.strict;
     if (r.problem != StrictProblem::None) {
         const FilePlace place{1, r.line, r.column};
-        appendPlace(validateLine, name, &place);
-        appendStrictProblem(validateLine, r);
-        endLine(validateLine);
+        appendPlace(v.line, name, &place);
+        appendStrictProblem(v.line, r);
+        endLine(v.line);
         return r.problem == StrictProblem::ReadFailed ? ExitTrouble : ExitInvalid;
     }
     // The summary is the checker's own; on a strict-valid file it reads what the check read.
-    appendPlace(validateLine, name, nullptr);
-    if (!analyseJury(validateRun, name)) {
-        appendText(validateLine, "strict-valid, but the checker rejects it: ");
-        appendFacts(validateLine, validateRun.outcome);
-        endLine(validateLine);
+    appendPlace(v.line, name, nullptr);
+    if (!analyseJury(v.run, name)) {
+        appendText(v.line, "strict-valid, but the checker rejects it: ");
+        appendFacts(v.line, v.run.outcome);
+        endLine(v.line);
         return ExitInvalid;
     }
-    const JuryAnalysis& analysis = validateRun.analysis;
+    const JuryAnalysis& analysis = v.run.analysis;
     if (analysis.blockCount != r.blockCount || analysis.electorTotal != r.electorTotal ||
         !sameCounts(analysis.valueCount, r.valueCount)) {
-        appendText(validateLine, "strict-valid, but the checker reads other values from it");
-        endLine(validateLine);
+        appendText(v.line, "strict-valid, but the checker reads other values from it");
+        endLine(v.line);
         return ExitInvalid;
     }
-    appendSummary(validateLine, analysis);
-    endLine(validateLine);
+    appendSummary(v.line, analysis);
+    endLine(v.line);
     return ExitValid;
 }
 
 // The warnings of the scan, one line each, in the order of their first places.
-void writeWarnings(const char* name, const AsReadScan& scan) {
+void writeWarnings(FeedbackText& line, const char* name, const AsReadScan& scan) {
     bool written[AsReadIrregularityCount] = {};
     for (;;) {
         std::int32_t next = -1;
@@ -218,135 +238,133 @@ void writeWarnings(const char* name, const AsReadScan& scan) {
         }
         if (next < 0) return;
         written[next] = true;
-        appendPlace(validateLine, name, &scan.notes[next].first);
-        appendText(validateLine, "warning: ");
-        appendAsReadWarning(validateLine, scan, static_cast<AsReadIrregularity>(next));
-        endLine(validateLine);
+        appendPlace(line, name, &scan.notes[next].first);
+        appendText(line, "warning: ");
+        appendAsReadWarning(line, scan, static_cast<AsReadIrregularity>(next));
+        endLine(line);
     }
 }
 
 // Scans `name` as read, to the end or to the value asked for; false when it cannot be opened.
-bool scanJury(const char* name, const StrictOptions& limits, std::int32_t stopAfterValue,
-              std::int64_t locateOffset) {
-    if (!openJury(name)) return false;
+bool scanJury(Validation& v, const char* name, const StrictOptions& limits,
+              std::int32_t stopAfterValue, std::int64_t locateOffset) {
+    if (!openJury(v, name)) return false;
     const AsReadOptions options{limits.crlf, limits.maxN,  limits.maxTotal, stopAfterValue,
                                 locateOffset, nullptr,     nullptr};
-    scanAsRead(validateRun.reader, options, asReadScan);
-    closeJury();
+    scanAsRead(v.run.reader, options, v.scan);
+    closeJury(v);
     return true;
 }
 
 // One file in as-read mode: its line and warnings, and the exit code it calls for.
-int validateAsRead(const char* name, const StrictOptions& limits) {
-    if (!analyseJury(validateRun, name)) {
-        const Outcome failure = validateRun.outcome;
-        if (failure.kind == OutcomeKind::JuryOpenFailed || failure.kind == OutcomeKind::PathTooLong) {
-            return cannotOpen(name);
+int validateAsRead(Validation& v, const char* name, const StrictOptions& limits) {
+    if (!analyseJury(v.run, name)) {
+        const Outcome failure = v.run.outcome;
+        const OutcomeKind kind = failure.kind;
+        if (kind == OutcomeKind::JuryOpenFailed || kind == OutcomeKind::PathTooLong) {
+            return cannotOpen(v, name);
         }
-        const bool badNumber = failure.kind == OutcomeKind::JuryReadFault &&
-                               (failure.fault.badNumber || failure.fault.status == StatusBadNumber);
+        const bool badNumber = isBadNumber(failure);
         const bool outOfRange = failure.kind == OutcomeKind::JuryOutOfRange;
         // The place of the failure, where the scan finds it: the value out of range, or the byte
         // where the token that does not parse begins.
-        const bool scanned = scanJury(name, limits, outOfRange ? failure.jury.position : 0,
+        const bool scanned = scanJury(v, name, limits, outOfRange ? failure.jury.position : 0,
                                       badNumber ? failure.fault.tokenOffset : 0);
         const FilePlace* place = nullptr;
-        if (scanned && outOfRange && asReadScan.end == AsReadEnd::StoppedAtValue) {
-            place = &asReadScan.endPlace;
+        if (scanned && outOfRange && v.scan.end == AsReadEnd::StoppedAtValue) {
+            place = &v.scan.endPlace;
         } else if (scanned && badNumber) {
-            place = &asReadScan.located;
+            place = &v.scan.located;
         }
-        appendPlace(validateLine, name, place);
-        appendFacts(validateLine, failure);
-        endLine(validateLine);
-        if (scanned) writeWarnings(name, asReadScan);
-        const bool readFault = failure.kind == OutcomeKind::JuryReadFault && !badNumber;
-        return readFault ? ExitTrouble : ExitInvalid;
+        appendPlace(v.line, name, place);
+        appendFacts(v.line, failure);
+        endLine(v.line);
+        if (scanned) writeWarnings(v.line, name, v.scan);
+        return failureCode(failure);
     }
-    const JuryAnalysis& analysis = validateRun.analysis;
-    appendPlace(validateLine, name, nullptr);
-    appendSummary(validateLine, analysis);
-    endLine(validateLine);
-    if (!scanJury(name, limits, 0, 0)) {
-        appendPlace(validateLine, name, nullptr);
-        appendText(validateLine, "warning: cannot open the file again to scan it: ");
-        appendFacts(validateLine, validateRun.outcome);
-        endLine(validateLine);
+    const JuryAnalysis& analysis = v.run.analysis;
+    appendPlace(v.line, name, nullptr);
+    appendSummary(v.line, analysis);
+    endLine(v.line);
+    if (!scanJury(v, name, limits, 0, 0)) {
+        appendPlace(v.line, name, nullptr);
+        appendText(v.line, "warning: cannot open the file again to scan it: ");
+        appendFacts(v.line, v.run.outcome);
+        endLine(v.line);
         return ExitValid;
     }
-    const AsReadScan& scan = asReadScan;
-    writeWarnings(name, scan);
+    const AsReadScan& scan = v.scan;
+    writeWarnings(v.line, name, scan);
     if (scan.end == AsReadEnd::ReadFailed) {
-        appendPlace(validateLine, name, &scan.endPlace);
-        appendText(validateLine, "warning: the scan cannot read on: ");
-        appendSystemError(validateLine, scan.status, platform::systemErrorText(scan.status));
-        endLine(validateLine);
+        appendPlace(v.line, name, &scan.endPlace);
+        appendText(v.line, "warning: the scan cannot read on: ");
+        appendSystemError(v.line, scan.status, platform::systemErrorText(scan.status));
+        endLine(v.line);
     } else if (scan.end != AsReadEnd::EndOfFile || scan.blockCount != analysis.blockCount ||
                scan.total != analysis.electorTotal ||
                !sameCounts(scan.valueCount, analysis.valueCount)) {
-        appendPlace(validateLine, name, nullptr);
-        appendText(validateLine, "warning: the scan of the bytes does not agree with the "
+        appendPlace(v.line, name, nullptr);
+        appendText(v.line, "warning: the scan of the bytes does not agree with the "
                                  "checker's reading, so these warnings may be wrong");
-        endLine(validateLine);
+        endLine(v.line);
     }
     return ExitValid;
 }
 
 // The Kattis input validator: the jury file on standard input.
-int validateStandardInput(const Arguments& arguments) {
-    TextReader& reader = validateRun.reader;
-    clearText(validateLine);
+int validateStandardInput(Validation& v, const Arguments& arguments) {
+    TextReader& reader = v.run.reader;
+    clearText(v.line);
     if (arguments.asRead) {
-        if (analyseJuryInput(validateRun, nullptr)) return KattisValid;
-        const Outcome& failure = validateRun.outcome;
-        appendPlace(validateLine, nullptr, nullptr);
-        appendFacts(validateLine, failure);
-        appendText(validateLine, "\n");
-        writeError(validateLine);
-        const bool badNumber = failure.fault.badNumber || failure.fault.status == StatusBadNumber;
-        const bool trouble = failure.kind == OutcomeKind::JuryOpenFailed ||
-                             (failure.kind == OutcomeKind::JuryReadFault && !badNumber);
-        return trouble ? ExitTrouble : KattisInvalid;
+        if (analyseJuryInput(v.run, nullptr)) return KattisValid;
+        const Outcome& failure = v.run.outcome;
+        appendPlace(v.line, nullptr, nullptr);
+        appendFacts(v.line, failure);
+        appendText(v.line, "\n");
+        writeError(v.line);
+        return failureCode(failure) == ExitTrouble ? ExitTrouble : KattisInvalid;
     }
     openStandardInput(reader);
     const std::uint16_t status = takeIoStatus();
     if (status != 0) {
-        setOpenFailure(validateRun.outcome, FileRole::Jury, status);
-        appendPlace(validateLine, nullptr, nullptr);
-        appendFacts(validateLine, validateRun.outcome);
-        appendText(validateLine, "\n");
-        writeError(validateLine);
+        setOpenFailure(v.run.outcome, FileRole::Jury, status);
+        appendPlace(v.line, nullptr, nullptr);
+        appendFacts(v.line, v.run.outcome);
+        appendText(v.line, "\n");
+        writeError(v.line);
         return ExitTrouble;
     }
-    strictResult = checkStrictJuryFile(reader, arguments.limits);
-    closeJury();
-    const StrictResult& r = strictResult;
+    v.strict = checkStrictJuryFile(reader, arguments.limits);
+    closeJury(v);
+    const StrictResult& r = v.strict;
     if (r.problem == StrictProblem::None) return KattisValid;
     const FilePlace place{1, r.line, r.column};
-    appendPlace(validateLine, nullptr, &place);
-    appendStrictProblem(validateLine, r);
-    appendText(validateLine, "\n");
-    writeError(validateLine);
+    appendPlace(v.line, nullptr, &place);
+    appendStrictProblem(v.line, r);
+    appendText(v.line, "\n");
+    writeError(v.line);
     return r.problem == StrictProblem::ReadFailed ? ExitTrouble : KattisInvalid;
 }
 
 int validate(int argc, const char* const* argv) {
+    // Static storage, as the checker keeps its run: zeroed once with the program image.
+    static Validation v;
     Arguments arguments{};
-    if (!parseArguments(argc, argv, arguments)) {
-        writeUsage();
+    if (!parseArguments(argc, argv, arguments, v.line)) {
+        writeUsage(v.line);
         return ExitTrouble;
     }
-    if (arguments.fileCount == 0) return validateStandardInput(arguments);
+    if (arguments.fileCount == 0) return validateStandardInput(v, arguments);
     int code = ExitValid;
-    clearText(validateLine);
+    clearText(v.line);
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
         if (name[0] == '-') {
             if (takesValue(name)) ++i;
             continue;
         }
-        const int fileCode = arguments.asRead ? validateAsRead(name, arguments.limits)
-                                              : validateStrict(name, arguments.limits);
+        const int fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
+                                              : validateStrict(v, name, arguments.limits);
         if (fileCode > code) code = fileCode;
     }
     return code;

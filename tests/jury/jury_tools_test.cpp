@@ -229,8 +229,8 @@ TEST(JuryTools, GeneratedStrictFilesReadAlikeInBothModes) {
         const Generated g = generate(random, index);
         SCOPED_TRACE("file " + std::to_string(index));
         writeFile(scratch.path("rk.sis"), g.bytes());
-        const std::vector<std::string> flags =
-            g.crlf ? std::vector<std::string>{"--crlf", "rk.sis"} : std::vector<std::string>{"rk.sis"};
+        std::vector<std::string> flags{"rk.sis"};
+        if (g.crlf) flags.insert(flags.begin(), "--crlf");
         const std::string expected = "rk.sis: " + summaryOf(g.values) + "\n";
         Result r = run(scratch, Validate, flags);
         EXPECT_EQ(r.code, 0);
@@ -282,7 +282,8 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
         std::string err;  // a part of standard error
     };
     const Row rows[] = {
-        {Validate, {"--max-n", "32768", "good.sis"}, 2, "", "--max-n takes a number from 0 to 32767"},
+        {Validate, {"--max-n", "32768", "good.sis"}, 2, "",
+         "--max-n takes a number from 0 to 32767"},
         {Validate, {"--max-total", "1001"}, 2, "", "--max-total takes a number from 0 to 1000"},
         {Validate, {"--max-total", "-1", "good.sis"}, 2, "", "--max-total takes a number"},
         {Validate, {"--max-n", "x"}, 2, "", "--max-n takes a number"},
