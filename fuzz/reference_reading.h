@@ -1,8 +1,8 @@
 #pragma once
 // A deliberately plain model of the reading rules, for the fuzz targets to judge the product code
 // against. It shares no code with textio/: it works on a whole file held in a string, one byte at
-// a time, with wide integers, and is meant to be checked by reading it. Offsets are plain indices
-// into that string.
+// a time, with wide integers, and is meant to be checked by reading it. A token's offset is its
+// index in that string plus one.
 
 #include <cstddef>
 #include <cstdint>
