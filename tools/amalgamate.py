@@ -51,9 +51,9 @@ EXECUTABLES = [
     # Executable("checker-testlib", "frontends/testlib_main.cpp", BOTH, "..."),
     # Executable("checker-ejudge", "frontends/ejudge_main.cpp", POSIX, "..."),
     # Executable("checker-explain", "frontends/explain_main.cpp", BOTH, "..."),
-    # Executable("rk-validate", "jury/validate_main.cpp", BOTH, "..."),
-    # Executable("rk-solve", "jury/solve_main.cpp", BOTH, "..."),
-    # Executable("rk-greedy", "jury/greedy_main.cpp", BOTH, "..."),
+    Executable("rk-validate", "jury/rk_validate_main.cpp", BOTH, "-"),
+    Executable("rk-solve", "jury/rk_solve_main.cpp", BOTH, "-"),
+    Executable("rk-greedy", "jury/rk_greedy_main.cpp", BOTH, "-"),
 ]
 
 
