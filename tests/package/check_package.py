@@ -40,6 +40,8 @@ EXAMPLES = os.path.join(SOURCE_DIR, "examples")
 ACCEPTED = b"200\r\nScore: 100\r\nError: OK\r\n"
 # The report when the jury file is accepted and no answer file exists.
 JURY_ACCEPTED = b"400\r\nError: Viga v\x84ljundfaili avamisel\r\n"
+# A problem name that YAML must quote.
+NAME = 'Valimised: "JAH" v\u00f5i "EI"? #1'
 TEST_NAME = re.compile(r"^[A-Za-z0-9]([A-Za-z0-9_.-]*[A-Za-z0-9])?$")
 
 failures = []
@@ -159,7 +161,8 @@ def build_validator(checker, package, folder):
     return run
 
 
-def check_package(checker, package, label, samples, secret, as_read, greedy):
+def check_package(checker, package, label, samples, secret, as_read, greedy,
+                  problem_name="Valimised"):
     """Checks the package folder against the source bytes of its tests (package name -> bytes);
     `as_read`: whether the secret tests must be validated as read; `greedy`: whether rk-greedy
     must be among the submissions."""
@@ -197,6 +200,7 @@ def check_package(checker, package, label, samples, secret, as_read, greedy):
 
     problem = yaml.safe_load(files["problem.yaml"][0]) if "problem.yaml" in files else {}
     expect(isinstance(problem, dict) and problem.get("validation") == "custom"
+           and problem.get("name") == problem_name
            and isinstance(problem.get("name"), str) and problem.get("license") is not None
            and "limits" not in problem, f"{label}: problem.yaml: {problem!r}")
     flags = ""
@@ -207,7 +211,8 @@ def check_package(checker, package, label, samples, secret, as_read, greedy):
         flags = "--as-read"
     expect("data/testdata.yaml" not in files, f"{label}: data/testdata.yaml reaches the samples")
     tex = files.get("problem_statement/problem.en.tex", (b"", False))[0]
-    expect(b"\\problemname{" + problem.get("name", "").encode() + b"}" in tex,
+    # (The names used here have no LaTeX special character but "#".)
+    expect(b"\\problemname{" + problem_name.replace("#", "\\#").encode() + b"}" in tex,
            f"{label}: the statement does not name the problem")
 
     built_output = build_validator(checker, package, "output_validators/rk_checker")
@@ -301,7 +306,7 @@ def main():
     archive = os.path.join(work, "rkcases.zip")
     code, _, err = checker.package("case folders", [
         "--tests", folder, "--samples", EXAMPLES, "--short-name", "rkcases",
-        "--name", "Valimised", "--source", "checker case folders", "--out", out,
+        "--name", NAME, "--source", "checker case folders", "--out", out,
         "--zip", archive])
     if expect(code == 0, f"case folders: rk-package failed: {err}"):
         package = os.path.join(out, "rkcases")
@@ -310,7 +315,7 @@ def main():
                      and checker.run([checker.tool("rk-validate"),
                                       os.path.join(folder, name, "rk.sis")])[0] != 0]
         check_package(checker, package, "case folders", examples, cases,
-                      as_read=bool(irregular), greedy=True)
+                      as_read=bool(irregular), greedy=True, problem_name=NAME)
         for name in irregular:
             expect(re.search(rf"^  {re.escape(name)}: ", err, re.M),
                    f"case folders: the warning does not name the irregular test {name}")
@@ -318,7 +323,7 @@ def main():
         again = os.path.join(work, "again.zip")
         checker.package("case folders again", [
             "--tests", folder, "--samples", EXAMPLES, "--short-name", "rkcases",
-            "--name", "Valimised", "--source", "checker case folders", "--zip", again])
+            "--name", NAME, "--source", "checker case folders", "--zip", again])
         expect(os.path.isfile(again) and read(again) == read(archive),
                "case folders: a second export gives another zip")
 
