@@ -281,7 +281,7 @@ def check_zip(package, archive, label):
 
 
 def written_nothing(out, archive, label):
-    expect(not os.path.exists(out) or not os.listdir(out),
+    expect(not os.path.exists(out),
            f"{label}: something was written into {out}")
     expect(not os.path.exists(archive), f"{label}: {archive} was written")
 

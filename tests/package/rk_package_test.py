@@ -117,6 +117,7 @@ class CommandLine(unittest.TestCase):
                 ["--short-name", "rk-1", "--out", root],
                 ["--short-name", "rk"],
                 ["--short-name", "rk", "--out", root, "--name", " "],
+                ["--short-name", "rk", "--out", root, "--name", "two\nlines"],
                 ["--short-name", "rk", "--out", root, "--license", "gpl"],
                 ["--short-name", "rk", "--out", root, "--license", "cc by"],
                 ["--short-name", "taken", "--out", root],
