@@ -64,6 +64,12 @@ awk 'BEGIN { printf "EI\n"; for (i = 0; i < 500; i++) printf "1%s", i < 499 ? " 
   >"$work/n32767/rk.val"
 printf '%s' "$ok_report" >"$work/n32767/expected"
 
+# A jury file that ends after n: every value reads as 0, so the answer is EI with an empty line 2.
+mkdir "$work/short"
+printf '32767\r\n' >"$work/short/rk.sis"
+printf 'EI\r\n\r\n' >"$work/short/rk.val"
+printf '%s' "$ok_report" >"$work/short/expected"
+
 mkdir "$work/blanks"
 printf '3\n1 2 3\n' >"$work/blanks/rk.sis"
 { printf 'EI\n1'; head -c "$big_bytes" /dev/zero | tr '\0' ' '; printf '2\n'; } \
@@ -74,8 +80,9 @@ mkdir "$work/line"
 printf '3\n1 2 3\n' >"$work/line/rk.sis"
 { head -c "$big_bytes" < <(yes 12345 | tr '\n' ' '); printf '\n2 1\n'; } >"$work/line/rk.val"
 # The message echoes the answer line, cut to 255 bytes in all.
-{ printf '200\r\nScore: 0\r\nError: Vale vastus '; head -c 243 "$work/line/rk.val"; printf '\r\n'; } \
-  >"$work/line/expected"
+{
+  printf '200\r\nScore: 0\r\nError: Vale vastus '; head -c 243 "$work/line/rk.val"; printf '\r\n'
+} >"$work/line/expected"
 
 # --- measuring
 # user-space instructions of one run, from callgrind; "-" without valgrind
@@ -86,13 +93,14 @@ instructions() {
   awk '/^summary:/ { print $2 }' "$out"
 }
 
-targets=(1.20 1.40 1.15 1.25)
-cases=(small n32767 blanks line)
+targets=(1.20 1.40 1.10 1.15 1.25)
+cases=(small n32767 short blanks line)
 labels=("small: blocks 1 2 3, answer EI / 1 2"
         "jury n = 32767 (1000 ones), correct answer"
+        "jury file 32767 CR LF alone (every value 0), answer EI / empty line"
         "answer line 2: $big_mib MiB of blanks, then the last value"
         "answer line 1: $big_mib MiB long")
-pairs=($small_pairs $small_pairs $big_pairs $big_pairs)
+pairs=($small_pairs $small_pairs $small_pairs $big_pairs $big_pairs)
 
 rows=()
 status=0

@@ -3,6 +3,56 @@
 
 include(GNUInstallDirs)
 
+# The commit named in the version string: CHECKER_COMMIT when given (release/build.sh passes it,
+# so a copy of the tree without .git builds the same bytes), else the HEAD of the git checkout
+# whose top is this source tree, else "unknown". A later commit in the checkout configures anew.
+set(CHECKER_COMMIT "" CACHE STRING
+  "Commit named in the embedded version (40 hex digits); empty: asked of git")
+set(checker_commit "${CHECKER_COMMIT}")
+if(checker_commit STREQUAL "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel HEAD
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE checker_git_result
+      OUTPUT_VARIABLE checker_git_output ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(checker_git_result EQUAL 0)
+      string(REPLACE "\n" ";" checker_git_output "${checker_git_output}")
+      list(GET checker_git_output 0 checker_git_top)
+      list(GET checker_git_output 1 checker_git_head)
+      file(REAL_PATH "${checker_git_top}" checker_git_top)
+      file(REAL_PATH "${PROJECT_SOURCE_DIR}" checker_source_real)
+      if(checker_git_top STREQUAL checker_source_real)
+        set(checker_commit ${checker_git_head})
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --git-path HEAD
+          --git-path packed-refs --symbolic-full-name HEAD
+          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+          OUTPUT_VARIABLE checker_git_files OUTPUT_STRIP_TRAILING_WHITESPACE)
+        string(REPLACE "\n" ";" checker_git_files "${checker_git_files}")
+        list(GET checker_git_files 2 checker_git_branch)
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --git-path ${checker_git_branch}
+          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+          OUTPUT_VARIABLE checker_git_branch_file OUTPUT_STRIP_TRAILING_WHITESPACE)
+        list(REMOVE_AT checker_git_files 2)
+        list(APPEND checker_git_files ${checker_git_branch_file})
+        foreach(file IN LISTS checker_git_files)
+          get_filename_component(file "${file}" ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
+          if(EXISTS "${file}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+          endif()
+        endforeach()
+      endif()
+    endif()
+  endif()
+endif()
+string(LENGTH "${checker_commit}" checker_commit_length)
+if(checker_commit MATCHES "^[0-9a-f]+$" AND checker_commit_length EQUAL 40)
+  string(SUBSTRING ${checker_commit} 0 12 checker_commit_short)
+elseif(checker_commit STREQUAL "")
+  set(checker_commit_short unknown)
+else()
+  message(FATAL_ERROR "CHECKER_COMMIT is '${checker_commit}'; give the 40 hex digits of a commit")
+endif()
+
 configure_file(${PROJECT_SOURCE_DIR}/cmake/checker_version.h.in
   ${PROJECT_BINARY_DIR}/generated/checker_version.h @ONLY)
 target_include_directories(checker PRIVATE ${PROJECT_BINARY_DIR}/generated)
@@ -19,14 +69,14 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS checker RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-  FILES_MATCHING PATTERN rk.sis PATTERN rk.val)
+  FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
 
 # The release archive: one folder with the executable, the README and the examples, for a jury to
 # copy the executable next to a task's tests. Only CPack installs this component.
 install(TARGETS checker RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(FILES README.md DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(DIRECTORY examples DESTINATION . COMPONENT release EXCLUDE_FROM_ALL
-  FILES_MATCHING PATTERN rk.sis PATTERN rk.val)
+  FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
 
 if(WIN32)
   set(checker_release_platform win32)

@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # Checks release archives the way a jury uses them:
 #
-#   release/check.sh OUT_DIR [REFERENCE_CHECKER]
+#   release/check.sh OUT_DIR
 #
-# For every archive listed in OUT_DIR/SHA256SUMS: its checksum; one top folder named like the
-# archive, holding the executable, this tree's README.md and every folder of examples/ with its
-# rk.sis and rk.val; the version string inside the executable matches the archive name; the Linux
-# executable has no dynamic section, the Windows one imports kernel32.dll and msvcrt.dll only;
-# and, unpacked into an empty directory and run in a copy of each example (the Windows one under
-# wine), the executable prints the same report, byte for byte, as REFERENCE_CHECKER (default: the
-# Linux release build OUT_DIR/build-linux/checker) and exits with code 0.
+# OUT_DIR/COMMIT names one commit (40 hex digits; in a git checkout, its HEAD, since the archives
+# must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed: its
+# checksum; one top folder named like the archive, holding the executable, this tree's README.md
+# and examples/ exactly as in this tree (every folder with its rk.sis, rk.val and
+# report.expected); the version string inside the executable is "checker <version> (<first 12
+# digits of the commit>)", the version as in the archive name; the Linux executable has no dynamic
+# section, the Windows one imports kernel32.dll and msvcrt.dll only; and, in each example folder
+# of the unpacked archive, the README's command (`cd examples/<name> && ../../checker`, for
+# Windows `cd examples\<name> && ..\..\checker.exe` in wine's cmd) prints the example's
+# report.expected byte for byte and exits with code 0.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/report_check.sh"
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 OUT_DIR [REFERENCE_CHECKER]" >&2
+if [ $# -ne 1 ]; then
+  echo "usage: $0 OUT_DIR" >&2
   exit 2
 fi
 out=$(cd "$1" && pwd)
-reference=$(realpath "${2:-$out/build-linux/checker}")
 
 scratch=$(mktemp -d)
 # The Windows executable runs in a wine prefix of its own, made on the first run.
@@ -29,18 +31,15 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "checksums in $out/SHA256SUMS"
 
-# run_example EXECUTABLE EXAMPLE_DIR RESULT_PREFIX [LAUNCHER...]: runs the checker in a copy of the
-# example; leaves RESULT_PREFIX.stdout, .stderr and .code.
-run_example() {
-  local exe=$1 example=$2 result=$3
-  shift 3
-  local run_dir
-  run_dir=$(mktemp -d "$scratch/run.XXXXXX")
-  cp "$example/rk.sis" "$example/rk.val" "$run_dir/"
-  local code=0
-  (cd "$run_dir" && "$@" "$exe" </dev/null >"$result.stdout" 2>"$result.stderr") || code=$?
-  echo "$code" >"$result.code"
-}
+commit=$(cat "$out/COMMIT" 2>/dev/null) || true
+if ! [[ "$commit" =~ ^[0-9a-f]{40}$ ]] || [ "$(wc -l <"$out/COMMIT")" != 1 ]; then
+  fail "$out/COMMIT holds '$commit', expected one line of 40 hex digits"
+fi
+if top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null) &&
+    [ "$(cd "$top" && pwd -P)" = "$(cd "$root" && pwd -P)" ]; then
+  head=$(git -C "$root" rev-parse --verify HEAD)
+  [ "$commit" = "$head" ] || fail "$out/COMMIT names $commit, but this checkout is at $head"
+fi
 
 while read -r _ archive; do
   echo "== check: $archive"
@@ -68,22 +67,13 @@ while read -r _ archive; do
 
   [ -f "$exe" ] || { fail "$archive: no $exe_name"; continue; }
   cmp -s "$folder/README.md" "$root/README.md" || fail "$archive: README.md is not this tree's"
-  expected_examples=$(cd "$root/examples" && ls)
-  found_examples=$(cd "$folder/examples" 2>/dev/null && ls) || true
-  [ "$found_examples" = "$expected_examples" ] ||
-    fail "$archive: examples '$found_examples', expected '$expected_examples'"
-  for example in $expected_examples; do
-    for name in rk.sis rk.val; do
-      cmp -s "$folder/examples/$example/$name" "$root/examples/$example/$name" ||
-        fail "$archive: examples/$example/$name differs from the tree"
-    done
-  done
+  diff -r "$root/examples" "$folder/examples" ||
+    fail "$archive: examples/ differs from this tree's"
 
   versions=$(strings "$exe" | grep '^checker ' || true)
-  [ "$versions" = "checker $version" ] ||
-    fail "$archive: version strings '$versions', expected 'checker $version'"
+  [ "$versions" = "checker $version (${commit:0:12})" ] ||
+    fail "$archive: version strings '$versions', expected 'checker $version (${commit:0:12})'"
 
-  launcher=()
   case "$exe_name" in
     checker)
       [ -x "$exe" ] || fail "$archive: $exe_name is not executable"
@@ -94,20 +84,28 @@ while read -r _ archive; do
       "$root/tests/windows/check_imports.sh" i686-w64-mingw32-objdump "$exe" \
         kernel32.dll msvcrt.dll || fail "$archive: $exe_name imports more than system DLLs"
       "$root/tests/windows/wine_server.sh" start
-      launcher=(wine)
       ;;
   esac
 
-  for example in $expected_examples; do
-    run_example "$reference" "$folder/examples/$example" "$scratch/reference"
-    run_example "$exe" "$folder/examples/$example" "$scratch/unpacked" "${launcher[@]}"
-    # The same bytes as the Linux build, exit code 0, and (natively) nothing on standard error.
+  for example_dir in "$folder"/examples/*/; do
+    example=$(basename "$example_dir")
+    # The README's command, run as written from the unpacked folder.
+    code=0
+    case "$exe_name" in
+      checker)
+        (cd "$folder" && bash -c "cd examples/$example && ../../checker") \
+          </dev/null >"$scratch/stdout" 2>"$scratch/stderr" || code=$?
+        allow_stderr=0 ;;
+      checker.exe)
+        (cd "$folder" && wine cmd /c "cd examples\\$example && ..\\..\\checker.exe") \
+          </dev/null >"$scratch/stdout" 2>"$scratch/stderr" || code=$?
+        allow_stderr=1 ;;
+    esac
+    # The example's report, exit code 0, and (natively) nothing on standard error.
     failed=0
-    ALLOW_STDERR=$([ ${#launcher[@]} -gt 0 ] && echo 1 || echo 0) \
-      check_report "$archive, examples/$example: " "$scratch/reference.stdout" \
-      "$scratch/unpacked.stdout" "$scratch/unpacked.stderr" "$(cat "$scratch/unpacked.code")"
+    ALLOW_STDERR=$allow_stderr check_report "$archive, examples/$example: " \
+      "$example_dir/report.expected" "$scratch/stdout" "$scratch/stderr" "$code"
     [ "$failed" = 0 ] || fail "$archive: unpacked $exe_name on examples/$example"
-    [ -s "$scratch/reference.stdout" ] || fail "the reference printed nothing on examples/$example"
   done
 done <"$out/SHA256SUMS"
 

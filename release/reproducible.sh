@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shows that the release archives depend only on the commit: builds them from this tree into
-# OUT_DIR (as release/build.sh does, without its check), then from a copy of the tree at another
-# path into another directory, and compares every archive and executable byte for byte.
+# OUT_DIR (as release/build.sh does, tree check included, without the release check), then from
+# a copy of the commit's files at another path, which has no .git, into another directory, and
+# compares every archive, executable and the COMMIT file byte for byte.
 #
 #   release/reproducible.sh [--linux-only] [OUT_DIR]
 set -euo pipefail
@@ -17,28 +18,31 @@ for arg in "$@"; do
 done
 out=${out:-$root/out/release}
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
-fi
-export SOURCE_DATE_EPOCH
-
 other=$(mktemp -d /tmp/checker-reproduce.XXXXXX)
 trap 'rm -rf "$other"' EXIT
-mkdir -p "$other/a/different/path"
-tar -C "$root" --exclude=./.git --exclude=./out --exclude='./build*' -cf - . |
-  tar -C "$other/a/different/path" -xf -
 
+# The first build checks the tree: it refuses changed or untracked files.
 "$root/release/build.sh" --no-check "${options[@]}" "$out" >"$other/first.log" 2>&1 ||
   { cat "$other/first.log"; exit 1; }
-"$other/a/different/path/release/build.sh" --no-check "${options[@]}" "$other/out" \
+CHECKER_COMMIT=$(cat "$out/COMMIT")
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct "$CHECKER_COMMIT")}
+export CHECKER_COMMIT SOURCE_DATE_EPOCH
+
+# The tracked files, which the tree check found unchanged, at another path and without .git.
+copy=$other/a/different/path
+mkdir -p "$copy"
+git -C "$root" ls-files -z | tar -C "$root" --null -T - -cf - | tar -C "$copy" -xf -
+"$copy/release/build.sh" --no-check --no-tree-check "${options[@]}" "$other/out" \
   >"$other/second.log" 2>&1 || { cat "$other/second.log"; exit 1; }
 
 failed=0
-if ! cmp -s "$out/SHA256SUMS" "$other/out/SHA256SUMS"; then
-  echo "FAIL: the archives differ between the two builds:"
-  diff "$out/SHA256SUMS" "$other/out/SHA256SUMS" || true
-  failed=1
-fi
+for file in SHA256SUMS COMMIT; do
+  if ! cmp -s "$out/$file" "$other/out/$file"; then
+    echo "FAIL: $file differs between the two builds:"
+    diff "$out/$file" "$other/out/$file" || true
+    failed=1
+  fi
+done
 for exe in "$out"/build-*/checker "$out"/build-*/checker.exe; do
   [ -f "$exe" ] || continue
   twin=$other/out/${exe#"$out"/}
@@ -48,7 +52,7 @@ for exe in "$out"/build-*/checker "$out"/build-*/checker.exe; do
   fi
 done
 if [ "$failed" = 0 ]; then
-  echo "reproducible: the second build at another path gave the same bytes:"
-  cat "$out/SHA256SUMS"
+  echo "reproducible: the second build at another path, without .git, gave the same bytes:"
+  cat "$out/SHA256SUMS" "$out/COMMIT"
 fi
 exit $failed

@@ -32,3 +32,14 @@ add_test(NAME windows.share_mode
 set_property(TEST wine.start wine.stop windows.share_mode ${checker_case_tests}
   PROPERTY ENVIRONMENT ${checker_wine_environment})
 set_property(TEST windows.share_mode ${checker_case_tests} PROPERTY FIXTURES_REQUIRED wine)
+
+# The Win32 layer's standard input, standard error and written files, through the platform
+# driver.
+add_executable(platform_driver platform_driver.cpp)
+target_link_libraries(platform_driver PRIVATE checker_core checker_platform checker_warnings)
+target_link_options(platform_driver PRIVATE -static -static-libgcc -static-libstdc++)
+add_test(NAME windows.platform_driver
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/platform_driver_cases.sh
+    $<TARGET_FILE:platform_driver> ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_property(TEST windows.platform_driver PROPERTY ENVIRONMENT ${checker_wine_environment})
+set_property(TEST windows.platform_driver PROPERTY FIXTURES_REQUIRED wine)
