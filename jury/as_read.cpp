@@ -229,6 +229,7 @@ bool readCount(Scan& s) {
         report(s, 0, true, 0, FilePlace{0, 0, 0});
         return true;
     }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): readToken sets what is read.
     Token token;
     if (!readToken(s, b, token)) return false;
     std::int32_t read = 0;
@@ -271,8 +272,6 @@ bool readValues(Scan& s) {
     AsReadScan& r = s.result;
     const std::int32_t n = r.blockCount;
     const std::int32_t expectedLine = s.line;
-    std::int32_t firstLine = 0;
-    std::int32_t lastLine = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
         const int b = skipToNumber(s);
         if (b == ReadFault) return false;
@@ -286,15 +285,17 @@ bool readValues(Scan& s) {
             for (std::int32_t k = i; k <= n; ++k) takeValue(s, k, true, 0, FilePlace{0, 0, 0});
             break;
         }
-        Token token;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): readToken sets what is read.
+    Token token;
         if (!readToken(s, b, token)) return false;
         std::int32_t read = 0;
         if (!takeToken(s, token, read)) return false;
-        if (firstLine == 0) firstLine = token.place.line;
-        lastLine = token.place.line;
         if (token.place.line != expectedLine) {
             meet(s, AsReadIrregularity::ValuesOffLine, token.place);
         }
+        AsReadNote& spread = noteFor(s, AsReadIrregularity::ValuesOffLine);
+        if (spread.value == 0) spread.value = token.place.line;
+        spread.other = token.place.line;
         takeValue(s, i, false, read, token.place);
         if (s.failed) return false;
         if (i == s.options.stopAfterValue) {
@@ -303,9 +304,6 @@ bool readValues(Scan& s) {
             return false;
         }
     }
-    AsReadNote& spread = noteFor(s, AsReadIrregularity::ValuesOffLine);
-    spread.value = firstLine;
-    spread.other = lastLine;
     return true;
 }
 

@@ -528,8 +528,7 @@ void appendStrictProblem(FeedbackText& text, const StrictResult& result) {
 
 std::int32_t renderStrictProblem(const StrictResult& result, char* out, std::int32_t capacity) {
     if (capacity <= 0) return 0;
-    FeedbackText text;
-    clearText(text);
+    FeedbackText text{};
     appendStrictProblem(text, result);
     const std::int32_t length = text.length < capacity - 1 ? text.length : capacity - 1;
     for (std::int32_t i = 0; i < length; ++i) out[i] = text.bytes[i];

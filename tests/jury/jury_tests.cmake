@@ -5,3 +5,18 @@ if(TARGET unit_tests)
   target_compile_definitions(unit_tests PRIVATE
     CHECKER_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
 endif()
+
+# The built tools end to end, next to the built checker (native builds only: the test runs them).
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(jury_tools_test ${CMAKE_CURRENT_SOURCE_DIR}/jury/jury_tools_test.cpp)
+  target_link_libraries(jury_tools_test PRIVATE checker_jury checker_feedback checker_core
+    checker_platform checker_warnings GTest::gtest GTest::gtest_main)
+  target_compile_definitions(jury_tools_test PRIVATE
+    CHECKER_EXE="$<TARGET_FILE:checker>"
+    RK_VALIDATE_EXE="$<TARGET_FILE:rk-validate>"
+    RK_SOLVE_EXE="$<TARGET_FILE:rk-solve>"
+    RK_GREEDY_EXE="$<TARGET_FILE:rk-greedy>"
+    CHECKER_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
+  add_dependencies(jury_tools_test checker rk-validate rk-solve rk-greedy)
+  gtest_discover_tests(jury_tools_test DISCOVERY_MODE PRE_TEST)
+endif()

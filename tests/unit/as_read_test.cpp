@@ -230,7 +230,9 @@ TEST(AsRead, TiedToTheCheckersReading) {
     for (const auto& row : jury_file_table::validRows()) files.emplace_back(row.name, row.bytes);
     for (const auto& row : jury_file_table::invalidRows()) files.emplace_back(row.name, row.bytes);
     std::mt19937 random(20240614);
-    for (int i = 0; i < 400; ++i) files.emplace_back("messy " + std::to_string(i), messyFile(random));
+    for (int i = 0; i < 400; ++i) {
+        files.emplace_back("messy " + std::to_string(i), messyFile(random));
+    }
     for (const auto& file : files) {
         for (const std::int32_t chunk : reader_script::ChunkSizes) {
             SCOPED_TRACE(file.first + " (" + reader_script::visible(file.second.substr(0, 60)) +
