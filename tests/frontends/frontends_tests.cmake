@@ -1,5 +1,6 @@
 # The front ends for judging systems, each run as its judge runs it: over every case folder, its
-# legacy report mapped through verdicts.md, and over the rows of facts.table. Included by
+# legacy report mapped through verdicts.md; over the rows of facts.table; and at the edges of its
+# protocol (protocol_edges.sh). Included by
 # tests/CMakeLists.txt, which has set checker_case_dirs (empty when nothing built here can run);
 # a Windows build runs its front ends through wine, as its case folders.
 set(checker_frontend_tests)
@@ -26,11 +27,16 @@ if(checker_case_dirs)
     add_test(NAME frontend.${name}.facts
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/frontends/run_facts.sh ${name}
         $<TARGET_FILE:${frontend}> ${CMAKE_CROSSCOMPILING_EMULATOR})
-    list(APPEND checker_frontend_tests frontend.${name}.facts)
+    add_test(NAME frontend.${name}.edges
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/frontends/protocol_edges.sh ${name}
+        $<TARGET_FILE:${frontend}> ${CMAKE_CROSSCOMPILING_EMULATOR})
+    list(APPEND checker_frontend_tests frontend.${name}.facts frontend.${name}.edges)
   endforeach()
 endif()
 if(checker_frontend_tests)
+  # A run that waits for input that never comes fails in time.
   set_property(TEST ${checker_frontend_tests} PROPERTY LABELS frontends)
+  set_property(TEST ${checker_frontend_tests} PROPERTY TIMEOUT 120)
   if(CMAKE_CROSSCOMPILING AND WIN32)
     set_property(TEST ${checker_frontend_tests} PROPERTY ENVIRONMENT ${checker_wine_environment})
     set_property(TEST ${checker_frontend_tests} PROPERTY FIXTURES_REQUIRED wine)
