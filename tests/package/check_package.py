@@ -91,6 +91,14 @@ class Checker:
     def strict_crlf(self, path):
         return self.run([self.tool("rk-validate"), "--crlf", path])[0] == 0
 
+    def packaged(self, data):
+        """The bytes a package holds for the jury bytes: their LF form when they are
+        strict-valid with CR LF line ends, else themselves."""
+        path = os.path.join(self.work, "packaged.sis")
+        with open(path, "wb") as stream:
+            stream.write(data)
+        return data.replace(b"\r\n", b"\n") if self.strict_crlf(path) else data
+
     def package(self, label, arguments):
         """Runs rk-package with the tools; returns (exit code, stdout, stderr)."""
         code, out, err = self.run([sys.executable, RK_PACKAGE, "--tools", self.tools]
@@ -115,18 +123,18 @@ def tree(root):
     return files
 
 
-def accepted_case_folders(checker):
-    """The case folders whose jury file the checker accepts, one per distinct jury file:
-    name -> jury bytes."""
-    chosen, seen = {}, set()
+def accepted_case_folders(checker, examples):
+    """The case folders whose jury file the checker accepts, one per jury file as the package
+    holds it, none the same as an example's: name -> jury bytes."""
+    chosen, seen = {}, {checker.packaged(data) for data in examples.values()}
     for name in sorted(os.listdir(CASES)):
         jury = os.path.join(CASES, name, "rk.sis")
         if not os.path.isfile(jury) or os.path.islink(jury):
             continue
         data = read(jury)
-        if data in seen or checker.report(data, None) != JURY_ACCEPTED:
+        if checker.packaged(data) in seen or checker.report(data, None) != JURY_ACCEPTED:
             continue
-        seen.add(data)
+        seen.add(checker.packaged(data))
         chosen[name] = data
     return chosen
 
@@ -224,12 +232,7 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
             if f"data/{group}/{name}.in" not in files:
                 continue
             written = files[f"data/{group}/{name}.in"][0]
-            source_path = os.path.join(checker.work, "source.sis")
-            with open(source_path, "wb") as stream:
-                stream.write(source)
-            converted = source.replace(b"\r\n", b"\n") if checker.strict_crlf(source_path) \
-                else source
-            expect(written == converted, f"{label}: {group}/{name}.in is neither its source nor "
+            expect(written == checker.packaged(source), f"{label}: {group}/{name}.in is neither its source nor "
                    "the LF form of a source strict-valid with CR LF line ends")
             answer = files[f"data/{group}/{name}.ans"][0]
             expect(checker.report(written, answer) == ACCEPTED,
@@ -295,10 +298,10 @@ def main():
     checker = Checker(tools, work)
 
     # 1. The case folders whose jury file the checker accepts, examples as samples.
-    cases = accepted_case_folders(checker)
     examples = {name: read(os.path.join(EXAMPLES, name, "rk.sis"))
                 for name in sorted(os.listdir(EXAMPLES))
                 if os.path.isfile(os.path.join(EXAMPLES, name, "rk.sis"))}
+    cases = accepted_case_folders(checker, examples)
     print(f"-- {len(cases)} case folders with distinct jury files the checker accepts, "
           f"{len(examples)} examples")
     folder = make_folder(os.path.join(work, "cases"), cases)
@@ -383,9 +386,10 @@ def main():
         expect(all(word in tex for word in (b"Ctrl-Z", b"CR LF", b"fewer than $n$", b"0x1F")),
                "irregular: the statement does not spell out the reading rules")
 
-    # 4. --keep-bytes: a test that is only CR LF keeps its bytes, and validation is as read.
+    # 4. --keep-bytes: a test that is only CR LF keeps its bytes, and validation is as read; two
+    # tests of the same bytes are named in a warning.
     out = os.path.join(work, "out-keep")
-    kept = {"ei_correct_pair": case("ei_correct_pair")}
+    kept = {"ei_correct_pair": case("ei_correct_pair"), "copy": case("ei_correct_pair")}
     code, _, err = checker.package("keep bytes", [
         "--tests", make_folder(os.path.join(work, "keep"), kept), "--short-name", "rkkeep",
         "--name", "Valimised", "--out", out, "--keep-bytes"])
@@ -394,6 +398,8 @@ def main():
         expect(files["data/secret/ei_correct_pair.in"][0] == kept["ei_correct_pair"]
                and "data/secret/testdata.yaml" in files,
                "keep bytes: the CR LF test is converted, or validation is strict")
+        expect("same bytes: secret/copy, secret/ei_correct_pair" in err,
+               f"keep bytes: no warning about the tests of the same bytes: {err}")
 
     # 5. A jury file the checker rejects stops the export with that file's message.
     bad = {"ei_correct_pair": case("ei_correct_pair"),
@@ -424,7 +430,8 @@ def main():
     # 7. A sample that is not strict-valid stops the export.
     out = os.path.join(work, "out-sample")
     code, _, err = checker.package("irregular sample", [
-        "--tests", make_folder(os.path.join(work, "sample-tests"), kept),
+        "--tests", make_folder(os.path.join(work, "sample-tests"),
+                               {"ei_correct_pair": case("ei_correct_pair")}),
         "--samples", make_folder(os.path.join(work, "sample-samples"),
                                  {"notations": case("jury_notations")}),
         "--short-name", "rksample", "--name", "Valimised", "--out", out])
