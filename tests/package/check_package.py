@@ -193,6 +193,9 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
             expect(TEST_NAME.match(name), f"{label}: test name {name!r} is not a package name")
     expect(names == expected, f"{label}: files {sorted(names - expected)} not expected, "
            f"{sorted(expected - names)} missing")
+    for script in ("output_validators/rk_checker/build", "input_validators/rk_validate/build"):
+        expect(b"-std=c++17 -O2 " in files.get(script, (b"", False))[0],
+               f"{label}: {script} does not compile with -std=c++17 -O2")
     for script in ("output_validators/rk_checker/build", "output_validators/rk_checker/run",
                    "input_validators/rk_validate/build", "input_validators/rk_validate/run"):
         expect(files.get(script, (b"", False))[1], f"{label}: {script} is not executable")

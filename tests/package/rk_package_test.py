@@ -121,7 +121,7 @@ class CommandLine(unittest.TestCase):
                 ["--short-name", "rk", "--out", root, "--license", "gpl"],
                 ["--short-name", "rk", "--out", root, "--license", "cc by"],
                 ["--short-name", "taken", "--out", root],
-                ["--short-name", "rk", "--zip", os.path.join(root, "no", "rk.zip")],
+                ["--short-name", "rk", "--zip", os.path.join(root, "taken")],
                 ["--short-name", "rk", "--out", root, "--statement", os.path.join(root, "x")],
             ]
             for row in rows:
