@@ -235,8 +235,9 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
             if f"data/{group}/{name}.in" not in files:
                 continue
             written = files[f"data/{group}/{name}.in"][0]
-            expect(written == checker.packaged(source), f"{label}: {group}/{name}.in is neither its source nor "
-                   "the LF form of a source strict-valid with CR LF line ends")
+            expect(written == checker.packaged(source),
+                   f"{label}: {group}/{name}.in is neither its source nor the LF form of a source "
+                   "strict-valid with CR LF line ends")
             answer = files[f"data/{group}/{name}.ans"][0]
             expect(checker.report(written, answer) == ACCEPTED,
                    f"{label}: checker does not accept {group}/{name}.ans")
