@@ -134,7 +134,7 @@ class CommandLine(unittest.TestCase):
     def test_missing_tools_are_named(self):
         with tempfile.TemporaryDirectory() as root:
             os.mkdir(os.path.join(root, "src"))
-            for name in ("rk-solve", "checker"):
+            for name in ("rk-solve", "checker.exe"):
                 path = os.path.join(root, name)
                 with open(path, "w") as stream:
                     stream.write("")
@@ -180,7 +180,7 @@ class Files(unittest.TestCase):
             package = os.path.join(root, "p")
             rk.write_file(package, "data/secret/b.in", b"1\n")
             rk.write_file(package, "data/secret/a.in", b"0\n")
-            rk.write_file(package, "output_validators/v/build", b"#!/bin/sh\n", True)
+            rk.write_file(package, "output_validators/v/build", b"#!/bin/sh\n")
             rk.write_file(package, "problem.yaml", b"name: x\n")
             rk.write_file(package, "A.txt", b"")
             first, second = os.path.join(root, "1.zip"), os.path.join(root, "2.zip")
