@@ -453,7 +453,7 @@ void appendAsReadWarning(FeedbackText& text, const AsReadScan& scan, AsReadIrreg
         appendInAll(text, note, "Ctrl-Z bytes");
         return;
     case AsReadIrregularity::LineEnd:
-        appendText(text, "a ");
+        appendText(text, static_cast<LineEndKind>(note.value) == LineEndKind::Lf ? "an " : "a ");
         appendText(text, lineEndName(note.value));
         appendText(text, " line end in a file of ");
         appendText(text, lineEndName(note.other));

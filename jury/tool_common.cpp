@@ -1,5 +1,7 @@
 #include "jury/tool_common.h"
 
+#include "platform/platform.h"
+
 namespace tool_common_detail {
 
 void appendLineEnd(FeedbackText& text, bool crlf) { appendText(text, crlf ? "\r\n" : "\n"); }

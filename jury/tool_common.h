@@ -5,7 +5,6 @@
 #include "checker/run.h"
 #include "frontends/feedback.h"
 #include "jury/solution.h"
-#include "platform/platform.h"
 
 // The jury half of a run on the file `name`, or on standard input when `name` is null (which is
 // left open: it is a standard handle). Returns true with run.analysis set, or false with the

@@ -335,7 +335,7 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
          {{Kind::LineEnd, 1, 2,
            "a CR LF line end in a file of LF line ends (2 line ends of another kind in all)"}}},
         {"LF where CR LF is expected", "3\r\n1 2 3\n", crlf,
-         {{Kind::LineEnd, 2, 6, "a LF line end in a file of CR LF line ends"}}},
+         {{Kind::LineEnd, 2, 6, "an LF line end in a file of CR LF line ends"}}},
         {"CR line ends", "3\r1 2 3\r", Defaults,
          {{Kind::LineEnd, 1, 2,
            "a CR line end in a file of LF line ends (2 line ends of another kind in all)"}}},
