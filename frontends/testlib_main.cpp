@@ -46,7 +46,7 @@ const char* outcomeName(frontend::Verdict verdict) {
     return "fail";
 }
 
-[[noreturn]] void fail(FeedbackText& error) {
+[[noreturn]] void fail(const FeedbackText& error) {
     frontend::writeError(error);
     platform::exitProcess(ExitFailure);
 }

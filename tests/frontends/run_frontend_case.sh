@@ -91,7 +91,10 @@ case "$result" in
     ;;
   zero) verdict=format ;;
   report)
-    case "$status/$score" in 200/100) verdict=accepted ;; 200/*) verdict=wrong ;; *) verdict=failure ;;
+    case "$status/$score" in
+      200/100) verdict=accepted ;;
+      200/*) verdict=wrong ;;
+      *) verdict=failure ;;
     esac
     ;;
   *) verdict=$result ;;
