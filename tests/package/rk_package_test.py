@@ -14,6 +14,7 @@ import tempfile
 import unittest
 import zipfile
 
+sys.dont_write_bytecode = True  # no __pycache__ beside jury/rk-package
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(os.path.dirname(os.path.dirname(HERE)), "jury", "rk-package")
 loader = importlib.machinery.SourceFileLoader("rk_package", SCRIPT)
