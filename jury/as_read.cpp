@@ -226,7 +226,7 @@ bool readCount(Scan& s) {
     if (b == EndOfFile || b == CtrlZ) {
         meet(s, AsReadIrregularity::NoNumber, here(s));
         if (b == CtrlZ) s.readingEndsAtCtrlZ = true;
-        report(s, 0, true, 0, FilePlace{0, 0, 0});
+        report(s, 0, true, 0, here(s));
         return true;
     }
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): readToken sets what is read.
@@ -282,7 +282,8 @@ bool readValues(Scan& s) {
             note.count = n - i + 1;
             note.value = i - 1;
             note.other = n;
-            for (std::int32_t k = i; k <= n; ++k) takeValue(s, k, true, 0, FilePlace{0, 0, 0});
+            const FilePlace end = here(s);
+            for (std::int32_t k = i; k <= n; ++k) takeValue(s, k, true, 0, end);
             break;
         }
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): readToken sets what is read.

@@ -68,7 +68,8 @@ struct AsReadNote {
 // One number the reading takes: n (position 0) or a value (1-based position).
 struct ScannedNumber {
     std::int32_t position;
-    bool missing;        // the file had ended (or met a Ctrl-Z): read as 0, no place
+    bool missing;        // the numbers had ended: read as 0, placed where the reading stopped
+                         // (at the Ctrl-Z, or one past the last byte)
     std::int32_t read;   // the number as parsed, 32 bits
     Int16 value;         // as the checker keeps it
     FilePlace place;     // of the token's first byte

@@ -31,7 +31,7 @@ struct Number {
     std::int32_t position;
     bool missing;
     Int16 value;
-    std::int64_t offset;  // 1-based, 0 when missing
+    std::int64_t offset;  // 1-based; where the reading stopped when missing
     bool operator==(const Number& o) const {
         return position == o.position && missing == o.missing && value == o.value &&
                offset == o.offset;
@@ -79,29 +79,30 @@ AsReadScan& scanServed(const AsReadOptions& base, std::vector<Number>* numbers =
 
 // The checker's own reading operations, in the order the analysis uses them: n and the rest of
 // its line, then n values, the status taken after each, up to the first fault. The token's
-// offset comes from the reader; no token read leaves it untouched.
+// offset comes from the reader; a number is missing where that offset is a Ctrl-Z or the end of
+// the file.
 struct Reading {
     std::vector<Number> numbers;
     bool fault;
 };
 
-Reading checkersReading() {
+Reading checkersReading(const std::string& bytes) {
     Reading out{{}, false};
     TextReader reader;
     assign(reader, "rk.sis");
     openForReading(reader);
     EXPECT_EQ(takeIoStatus(), 0);
     const auto take = [&](std::int32_t position) {
-        reader.tokenStart = -1;
         const Int16 value = toInt16(readInteger(reader));
+        const std::int64_t at = reader.tokenStart;
         if (position == 0) skipLine(reader);
         if (takeIoStatus() != 0) {
             out.fault = true;
             return value;
         }
-        const bool missing = reader.tokenStart < 0;
-        out.numbers.push_back(Number{position, missing, value,
-                                     missing ? 0 : reader.tokenStart + 1});
+        const bool missing = at == static_cast<std::int64_t>(bytes.size()) ||
+                             bytes[static_cast<std::size_t>(at)] == '\x1a';
+        out.numbers.push_back(Number{position, missing, value, at + 1});
         return value;
     };
     const std::int32_t n = take(0);
@@ -116,7 +117,7 @@ Reading checkersReading() {
 // the scan leaves the tables.
 void expectTiedToTheChecker(const std::string& bytes, std::int32_t chunk) {
     serve(bytes, chunk);
-    const Reading reading = checkersReading();
+    const Reading reading = checkersReading(bytes);
     std::vector<Number> numbers;
     serve(bytes, chunk);
     const AsReadScan& scan = scanServed(Defaults, &numbers);
