@@ -8,7 +8,8 @@
 # temporary directory (deleted afterwards), runs the checker and the references interleaved, and
 # prints a Markdown table of the median ratio of the checker's wall time to each reference's,
 # with the spread, peak RSS, and user-space instruction counts from callgrind when valgrind is
-# installed.
+# installed. A second table sets the front ends checker-kattis (the answer on standard input,
+# from a file and from a pipe) and checker-testlib against the checker on the same inputs.
 #
 #   bash bench/run.sh           full run (about a minute)
 #   bash bench/run.sh --quick   few pairs and 4 MiB instead of 64 MiB inputs: checks that the
@@ -31,7 +32,7 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHECKER_STATIC=ON \
   -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target checker >/dev/null
+cmake --build "$build" --target checker checker-kattis checker-testlib >/dev/null
 refs=$build/bench-references
 mkdir -p "$refs"
 for program in empty floor harness; do
@@ -130,4 +131,77 @@ echo -n "| case | pairs | time / floor, median | IQR | min–max | target | time
 echo " | peak RSS KiB: checker / floor / empty | instructions: checker / floor | met |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+
+# --- the front ends against the checker, on the same inputs: a judge runs the front end where it
+# would run the checker. Kattis gets a fresh feedback directory for every run (the harness removes
+# the file it writes) and the answer on standard input; checker-testlib gets the file names.
+kattis=$build/checker-kattis
+testlib=$build/checker-testlib
+# frontend_instructions DIR HOW EXECUTABLE ARGS...: user-space instructions of one run of a front
+# end in DIR, its standard input the answer file (HOW = file), the same through a pipe (pipe), or
+# nothing (none); "-" without valgrind.
+frontend_instructions() {
+  if ! command -v valgrind >/dev/null; then echo -; return; fi
+  local dir=$1 how=$2 out=$work/callgrind.out
+  shift 2
+  case "$how" in
+    file) (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$out" "$@" <rk.val \
+            >/dev/null 2>&1) || true ;;
+    pipe) (cd "$dir" && cat rk.val | valgrind --tool=callgrind --callgrind-out-file="$out" "$@" \
+            >/dev/null 2>&1) || true ;;
+    none) (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$out" "$@" </dev/null \
+            >/dev/null 2>&1) || true ;;
+  esac
+  awk '/^summary:/ { print $2 }' "$out"
+}
+
+frontend_cases=(small n32767 blanks)
+frontend_case_pairs=($small_pairs $small_pairs $big_pairs)
+frontend_labels=("checker-kattis, answer from a file" "checker-kattis, answer from a pipe"
+                 "checker-testlib")
+frontend_rows=()
+for i in "${!frontend_cases[@]}"; do
+  dir=$work/${frontend_cases[$i]}
+  for k in "${!cases[@]}"; do
+    if [ "${cases[$k]}" = "${frontend_cases[$i]}" ]; then case_label=${labels[$k]}; fi
+  done
+  rm -rf "$dir/feedback"
+  mkdir "$dir/feedback"
+  ir_legacy=$(instructions "$dir" "$checker")
+  for j in "${!frontend_labels[@]}"; do
+    case $j in
+      0) spec="$kattis rk.sis rk.sis feedback <rk.val exit=42 fresh=feedback/judgemessage.txt"
+         expected_out= how=file ;;
+      1) spec="$kattis rk.sis rk.sis feedback <|rk.val exit=42 fresh=feedback/judgemessage.txt"
+         expected_out= how=pipe ;;
+      2) spec="$testlib rk.sis rk.val rk.sis" expected_out=$'ok OK\n' how=none ;;
+    esac
+    result=$("$refs/harness" "$dir" "${frontend_case_pairs[$i]}" "$work/out" "$spec" "$checker")
+    if [ "$(cat "$work/out.0"; echo .)" != "$expected_out." ] ||
+        { [ $j -lt 2 ] && [ "$(cat "$dir/feedback/judgemessage.txt")" != OK ]; }; then
+      echo "bench: ${frontend_labels[$j]} judged case ${frontend_cases[$i]} wrongly" >&2
+      status=1
+    fi
+    read -r _ t_med t_p25 t_p75 t_min t_max rss_frontend rss_legacy <<<"$result"
+    case $j in
+      2) ir_frontend=$(frontend_instructions "$dir" none "$testlib" rk.sis rk.val rk.sis) ;;
+      *) ir_frontend=$(frontend_instructions "$dir" "$how" "$kattis" rk.sis rk.sis feedback) ;;
+    esac
+    ir_ratio=$(awk -v f="$ir_frontend" -v l="$ir_legacy" \
+      'BEGIN { if (f == "-" || l == "-" || l == 0) print "-"; else printf "%.3f", f / l }')
+    verdict=$(awk -v r="$t_med" -v i="$ir_ratio" \
+      'BEGIN { print (r <= 1.10 && (i == "-" || i <= 1.05)) ? "yes" : "no" }')
+    row="| ${frontend_labels[$j]}: $case_label | ${frontend_case_pairs[$i]}"
+    row+=" | $t_med | $t_p25–$t_p75 | $t_min–$t_max | 1.10 | $rss_frontend / $rss_legacy"
+    row+=" | $ir_frontend / $ir_legacy | $ir_ratio | 1.05 | $verdict |"
+    frontend_rows+=("$row")
+  done
+done
+
+echo
+echo -n "| front end: case | pairs | time / checker, median | IQR | min–max | target"
+echo -n " | peak RSS KiB: front end / checker | instructions: front end / checker | ratio"
+echo " | target | met |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+printf '%s\n' "${frontend_rows[@]}"
 exit $status

@@ -53,8 +53,12 @@ void judge(Judging& run, const char* juryName, const char* answerName) {
     }
     if (!analyseJury(run, juryName)) return;
 
-    assign(reader, answerName);
-    openForReading(reader);
+    if (answerName != nullptr) {
+        assign(reader, answerName);
+        openForReading(reader);
+    } else {
+        openStandardInput(reader);
+    }
     if (const std::uint16_t status = takeIoStatus(); status != 0) {
         return setOpenFailure(outcome, FileRole::Answer, status);
     }

@@ -16,7 +16,8 @@ struct Judging {
     Outcome outcome;
 };
 
-// Judges the answer file `answerName` against the jury file `juryName`. A name longer than the
+// Judges the answer file `answerName` against the jury file `juryName`; a null `answerName`
+// judges the process's standard input instead, with the same steps. A name longer than the
 // reader holds (255 bytes) is the failure PathTooLong, with nothing opened.
 void judge(Judging& run, const char* juryName, const char* answerName);
 

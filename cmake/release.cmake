@@ -66,14 +66,16 @@ target_compile_options(checker_product_options INTERFACE
 # `cmake --install`: the usual places.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS checker RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS checker ${checker_frontends} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
 
-# The release archive: one folder with the executable, the README and the examples, for a jury to
-# copy the executable next to a task's tests. Only CPack installs this component.
-install(TARGETS checker RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+# The release archive: one folder with the executables (the checker and the front ends built for
+# the platform), the README and the examples, for a jury to copy an executable next to a task's
+# tests. Only CPack installs this component.
+install(TARGETS checker ${checker_frontends} RUNTIME DESTINATION . COMPONENT release
+  EXCLUDE_FROM_ALL)
 install(FILES README.md DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(DIRECTORY examples DESTINATION . COMPONENT release EXCLUDE_FROM_ALL
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)

@@ -12,7 +12,11 @@
 # section, the Windows one imports kernel32.dll and msvcrt.dll only; and, in each example folder
 # of the unpacked archive, the README's command (`cd examples/<name> && ../../checker`, for
 # Windows `cd examples\<name> && ..\..\checker.exe` in wine's cmd) prints the example's
-# report.expected byte for byte and exits with code 0.
+# report.expected byte for byte and exits with code 0. The front ends beside it (Linux:
+# checker-kattis, checker-cms, checker-testlib, checker-ejudge, checker-explain; Windows:
+# checker-testlib.exe, checker-explain.exe) pass the same checks of version, linking and imports,
+# and each judges every example through its protocol as tests/frontends/run_frontend_case.sh
+# runs it (the Windows ones under wine).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/report_check.sh"
@@ -44,8 +48,12 @@ fi
 while read -r _ archive; do
   echo "== check: $archive"
   case "$archive" in
-    checker-*-linux-*.tar.gz) top=${archive%.tar.gz}; exe_name=checker ;;
-    checker-*-win32.zip) top=${archive%.zip}; exe_name=checker.exe ;;
+    checker-*-linux-*.tar.gz)
+      top=${archive%.tar.gz} exe_name=checker
+      frontends=(kattis cms testlib ejudge explain) suffix= ;;
+    checker-*-win32.zip)
+      top=${archive%.zip} exe_name=checker.exe
+      frontends=(testlib explain) suffix=.exe ;;
     *) fail "$archive: unknown kind of archive"; continue ;;
   esac
   version=${top#checker-}
@@ -106,6 +114,30 @@ while read -r _ archive; do
     ALLOW_STDERR=$allow_stderr check_report "$archive, examples/$example: " \
       "$example_dir/report.expected" "$scratch/stdout" "$scratch/stderr" "$code"
     [ "$failed" = 0 ] || fail "$archive: unpacked $exe_name on examples/$example"
+  done
+
+  launcher=()
+  [ -z "$suffix" ] || launcher=(wine)
+  for frontend in "${frontends[@]}"; do
+    name=checker-$frontend$suffix
+    frontend_exe=$folder/$name
+    [ -f "$frontend_exe" ] || { fail "$archive: no $name"; continue; }
+    versions=$(strings "$frontend_exe" | grep '^checker ' || true)
+    [ "$versions" = "checker $version (${commit:0:12})" ] ||
+      fail "$archive: $name: version strings '$versions'"
+    if [ -z "$suffix" ]; then
+      [ -x "$frontend_exe" ] || fail "$archive: $name is not executable"
+      readelf -d "$frontend_exe" | grep -q 'There is no dynamic section' ||
+        fail "$archive: $name has a dynamic section"
+    else
+      "$root/tests/windows/check_imports.sh" i686-w64-mingw32-objdump "$frontend_exe" \
+        kernel32.dll msvcrt.dll || fail "$archive: $name imports more than system DLLs"
+    fi
+    for example_dir in "$folder"/examples/*/; do
+      bash "$root/tests/frontends/run_frontend_case.sh" "$frontend" "$frontend_exe" \
+        "$example_dir" "${launcher[@]}" ||
+        fail "$archive: unpacked $name on examples/$(basename "$example_dir")"
+    done
   done
 done <"$out/SHA256SUMS"
 
