@@ -6,13 +6,17 @@
 //   byte 2      fault: value % 8 = 4 a read of the jury file fails, 5 a read of the answer file,
 //               6 the jury file does not open, 7 the answer file does not open, else none;
 //               value & 8: every write to standard output fails
-//   byte 3, 4   where the read fails: (byte3 + 256 * byte4) % (file size + 2)
+//   byte 3, 4   where the read fails: (byte3 + 256 * byte4) % (file size + 2); the read that
+//               would deliver that byte fails, at the file's size the read at its end, and one
+//               past it never
 //
-// Every run must end with exit code 0 and exactly one report in the protocol, with a message of
-// the catalogue. The answer is judged independently here (reference_reading.h and a plain subset
-// sum over the values as read here): score 100 only for a correct answer; the message of the
-// fault's phase for an injected open or read fault; and, when no fault was injected, 400 exactly
-// for a broken jury file and otherwise the verdict and message worked out here.
+// The pair is judged twice, from the same files and faults: by the legacy front end, whose report
+// and exit code are checked, and by judge(), whose outcome is checked: its kind, its score and
+// message, the expected answer, and the facts of its kind. The harness works out all of it on its
+// own, from the reading model in reference_reading.h (which also meets the injected read fault at
+// its byte) and a plain subset sum over the values as read there; nothing is taken from the
+// product's rendering of the outcome. Both runs must open and close each file as the harness
+// expects, and nothing more.
 
 #include <bitset>
 #include <cstdint>
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/run.h"
 #include "frontends/legacy.h"
 #include "fuzz/reference_reading.h"
 #include "platform/memory_platform.h"
@@ -30,121 +35,387 @@ namespace {
 
 const char* const Separator = "~|~";
 constexpr int Limit = 1000;
+constexpr std::uint16_t OpenFaultCode = 2;
+constexpr int ReadFaultCode = 5;
 
-[[noreturn]] void fail(const char* what, const std::string& output) {
-    std::fprintf(stderr, "%s\nreport: ", what);
-    for (const char c : output) {
+// The report texts, written out here rather than taken from the product headers.
+const std::string JuryOpenText = "Viga sisendfaili avamisel";
+const std::string JuryReadText = "Viga sisendfaili lugemisel";
+const std::string AnswerOpenText = "Viga v\x84ljundfaili avamisel";
+const std::string AnswerReadText = "Viga v\x84ljundfaili lugemisel";
+const std::string WrongWordPrefix = "Vale vastus ";
+const std::string WrongMarginText = "Vale h\x84\x84lte vahe";
+const std::string InvalidValueText = "Lubamatu valijameeste arv";
+const std::string WrongSumText = "Vale h\x84\x84lte summa";
+const std::string AcceptedText = "OK";
+
+// `text` with every byte outside printable ASCII written as \xNN.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (b >= 32 && b < 127) {
-            std::fputc(b, stderr);
+            out += c;
         } else {
-            std::fprintf(stderr, "\\x%02x", b);
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            out += hex;
         }
     }
-    std::fputc('\n', stderr);
+    return out;
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
     std::abort();
 }
 
-// The report texts, written out here rather than taken from the product headers.
-const char* const FailureMessages[] = {
-    "Viga sisendfaili avamisel",           "Viga sisendfaili lugemisel",
-    "Viga sisendfaili sulgemisel",         "Sisemine vastuolu testimisprogrammis",
-    "Viga v\x84ljundfaili avamisel",       "Viga v\x84ljundfaili sulgemisel",
-};
-const char* const ZeroMessages[] = {
-    "Viga v\x84ljundfaili lugemisel",
-    "Vale h\x84\x84lte vahe",
-    "Lubamatu valijameeste arv",
-    "Vale h\x84\x84lte summa",
-};
-const std::string WrongWordPrefix = "Vale vastus ";
-
-template <std::size_t N>
-bool oneOf(const std::string& text, const char* const (&texts)[N]) {
-    for (const char* t : texts) {
-        if (text == t) return true;
+void expectNumber(const char* what, std::int64_t expected, std::int64_t got) {
+    if (expected != got) {
+        fail(std::string(what) + ": expected " + std::to_string(expected) + ", got " +
+             std::to_string(got));
     }
-    return false;
 }
 
-// What the harness itself makes of the pair.
-struct Judgement {
-    bool juryBroken = false;  // a malformed number, a value outside 0..1000, or a total above 1000
-    bool correct = false;
-    std::string message;      // the verdict's message (when the jury file is sound)
+void expectText(const char* what, const std::string& expected, const std::string& got) {
+    if (expected != got) {
+        fail(std::string(what) + ":\n  expected '" + shown(expected) + "'\n  got      '" +
+             shown(got) + "'");
+    }
+}
+
+std::string text(const BoundedString& s) { return std::string(s.bytes, s.length); }
+
+// What the harness works out for a pair: the run's decision and the facts behind it.
+struct Expected {
+    OutcomeKind kind = OutcomeKind::Accepted;
+    std::string message;
+
+    // The expected answer, once the jury file is read.
+    bool juryKnown = false;
+    bool jah = false;
+    int blockCount = 0;
+    int total = 0;
+    int margin = 0;  // the smallest difference (when jah)
+
+    struct {
+        FileRole file = FileRole::Jury;
+        ReadPhase phase = ReadPhase::None;
+        int status = 0;
+        std::string token;           // a token that does not parse
+        std::size_t tokenOffset = 0;
+        int position = 0;            // JuryValue, AnswerValue
+    } fault;
+    bool lineOneRead = false;  // the answer got past line 1 and its line end
+    std::string line;          // line 1, its first 255 bytes
+    int claimedMargin = 0;     // after "JAH"
+    struct {
+        int value = 0, position = 0;
+        std::size_t offset = 0;
+        bool outOfRange = false;
+        int juryBlocks = 0;
+        bool missing = false;  // no token came: the offset is where the reading stopped
+    } value;
+    struct {
+        int reached = 0, half = 0, valuesRead = 0;
+    } sum;
+    struct {
+        int value = 0, position = 0, total = 0;
+    } jury;
+
+    // How often each file is opened and closed.
+    int juryOpens = 0, juryCloses = 0, answerOpens = 0, answerCloses = 0;
 };
 
-Judgement judge(const std::string& jury, const std::string& answer) {
-    Judgement j;
-    reference::Cursor in{jury};
+void decide(Expected& e, OutcomeKind kind, const std::string& message) {
+    e.kind = kind;
+    e.message = message;
+}
+
+// A read fault of `file` in `phase` with `status`; `number` is the phase's number, whose token
+// and offset count when it did not parse.
+void readFault(Expected& e, FileRole file, ReadPhase phase, int status,
+               const reference::Number& number) {
+    const bool jury = file == FileRole::Jury;
+    decide(e, jury ? OutcomeKind::JuryReadFault : OutcomeKind::AnswerReadFault,
+           jury ? JuryReadText : AnswerReadText);
+    e.fault.file = file;
+    e.fault.phase = phase;
+    e.fault.status = status;
+    if (status == reference::BadNumber) {
+        e.fault.token = number.token;
+        e.fault.tokenOffset = number.offset;
+    }
+}
+
+struct Pair {
+    std::string jury, answer;
+    int faultKind;            // as header byte 2 % 8
+    std::size_t faultOffset;  // header bytes 3 and 4, not yet reduced to the file's size
+};
+
+std::size_t faultAt(const std::string& file, std::size_t offset) {
+    return offset % (file.size() + 2);
+}
+
+Expected expectOutcome(const Pair& pair) {
+    Expected e;
+    if (pair.faultKind == 6) {
+        decide(e, OutcomeKind::JuryOpenFailed, JuryOpenText);
+        e.fault.status = OpenFaultCode;
+        return e;
+    }
+    e.juryOpens = 1;
+    reference::Cursor in{pair.jury};
+    if (pair.faultKind == 4) {
+        in.faultAt = faultAt(pair.jury, pair.faultOffset);
+        in.faultStatus = ReadFaultCode;
+    }
     const reference::Number n = in.number();
     in.skipLine();
-    if (n.malformed) {
-        j.juryBroken = true;
-        return j;
+    int status = in.take();
+    if (status != 0) {
+        readFault(e, FileRole::Jury, ReadPhase::JuryCount, status, n);
+        return e;
     }
     const int blocks = reference::low16(n.value);
     std::vector<int> count(Limit + 1, 0);
     int total = 0;
     std::bitset<Limit + 1> reachable;
     reachable[0] = true;
-    for (int i = 0; i < blocks; ++i) {
+    for (int i = 1; i <= blocks; ++i) {
         const reference::Number v = in.number();
+        status = in.take();
+        if (status != 0) {
+            readFault(e, FileRole::Jury, ReadPhase::JuryValue, status, v);
+            e.fault.position = i;
+            return e;
+        }
         const int value = reference::low16(v.value);
-        if (v.malformed || value < 0 || value > Limit || total + value > Limit) {
-            j.juryBroken = true;
-            return j;
+        if (value < 0 || value > Limit || total + value > Limit) {
+            decide(e, OutcomeKind::JuryOutOfRange, JuryReadText);
+            e.jury = {value, i, total};
+            return e;
         }
         total += value;
-        ++count[value];
+        ++count[static_cast<std::size_t>(value)];
         reachable |= reachable << static_cast<std::size_t>(value);
     }
-    const bool evenSplit = total % 2 == 0 && reachable[static_cast<std::size_t>(total / 2)];
-
-    reference::Cursor out{answer};
-    const std::string firstLine = out.lineRest(255);
-    out.skipLine();
-    if (firstLine != (evenSplit ? "EI" : "JAH")) {
-        j.message = (WrongWordPrefix + firstLine).substr(0, 255);
-        return j;
-    }
-    if (evenSplit) {
-        // Line 2 lists one half: a sub-multiset of the blocks with half the total.
-        int sum = 0;
-        while (!out.atLineEnd()) {
-            const reference::Number v = out.number();
-            const int value = reference::low16(v.value);
-            if (v.malformed) {
-                j.message = ZeroMessages[0];
-                return j;
-            }
-            if (value < 0 || value > Limit || count[value] == 0) {
-                j.message = ZeroMessages[2];
-                return j;
-            }
-            --count[value];
-            sum += value;
-        }
-        j.correct = sum == total / 2;
-        j.message = j.correct ? "OK" : ZeroMessages[3];
-    } else {
+    e.juryCloses = 1;
+    e.juryKnown = true;
+    e.jah = total % 2 != 0 || !reachable[static_cast<std::size_t>(total / 2)];
+    e.blockCount = blocks;
+    e.total = total;
+    if (e.jah) {
         // The smallest difference, over every total some selection of blocks reaches.
-        int margin = total;
+        e.margin = total;
         for (int t = 0; t <= total; ++t) {
             if (reachable[static_cast<std::size_t>(t)]) {
                 const int difference = total - 2 * t;
                 const int size = difference < 0 ? -difference : difference;
-                if (size < margin) margin = size;
+                if (size < e.margin) e.margin = size;
             }
         }
-        const reference::Number claimed = out.number();
-        j.correct = !claimed.malformed && reference::low16(claimed.value) == margin;
-        j.message = claimed.malformed ? ZeroMessages[0] : j.correct ? "OK" : ZeroMessages[1];
     }
-    return j;
+
+    if (pair.faultKind == 7) {
+        decide(e, OutcomeKind::AnswerOpenFailed, AnswerOpenText);
+        e.fault.file = FileRole::Answer;
+        e.fault.status = OpenFaultCode;
+        return e;
+    }
+    e.answerOpens = 1;
+    reference::Cursor out{pair.answer};
+    if (pair.faultKind == 5) {
+        out.faultAt = faultAt(pair.answer, pair.faultOffset);
+        out.faultStatus = ReadFaultCode;
+    }
+    e.line = out.lineRest(255);
+    out.skipLine();
+    status = out.take();
+    if (status != 0) {
+        readFault(e, FileRole::Answer, ReadPhase::AnswerWord, status, reference::Number{});
+        return e;
+    }
+    e.lineOneRead = true;
+    if (e.line != (e.jah ? "JAH" : "EI")) {
+        decide(e, OutcomeKind::WrongAnswerWord, (WrongWordPrefix + e.line).substr(0, 255));
+        return e;
+    }
+    if (e.jah) {
+        const reference::Number claimed = out.number();
+        out.lineRest(255);
+        out.skipLine();
+        status = out.take();
+        if (status != 0) {
+            readFault(e, FileRole::Answer, ReadPhase::AnswerMargin, status, claimed);
+            return e;
+        }
+        e.claimedMargin = reference::low16(claimed.value);
+        if (e.claimedMargin != e.margin) {
+            decide(e, OutcomeKind::WrongMargin, WrongMarginText);
+            return e;
+        }
+    } else {
+        // Line 2 lists one half: a sub-multiset of the blocks with half the total.
+        std::vector<int> left = count;
+        int sum = 0;
+        int position = 0;
+        while (!out.atLineEnd()) {
+            const reference::Number v = out.number();
+            ++position;
+            status = out.take();
+            if (status != 0) {
+                readFault(e, FileRole::Answer, ReadPhase::AnswerValue, status, v);
+                e.fault.position = position;
+                return e;
+            }
+            const int value = reference::low16(v.value);
+            const bool outOfRange = value < 0 || value > Limit;
+            if (outOfRange || left[static_cast<std::size_t>(value)] == 0) {
+                decide(e, OutcomeKind::InvalidValue, InvalidValueText);
+                e.value = {value, position, v.offset, outOfRange,
+                           outOfRange ? 0 : count[static_cast<std::size_t>(value)], v.missing};
+                return e;
+            }
+            --left[static_cast<std::size_t>(value)];
+            sum += value;
+        }
+        status = out.take();
+        if (status != 0) {
+            readFault(e, FileRole::Answer, ReadPhase::AnswerLineEnd, status, reference::Number{});
+            return e;
+        }
+        e.sum = {sum, total / 2, position};
+        if (sum != total / 2) {
+            decide(e, OutcomeKind::WrongSum, WrongSumText);
+            return e;
+        }
+    }
+    e.answerCloses = 1;
+    decide(e, OutcomeKind::Accepted, AcceptedText);
+    return e;
 }
 
-void runOnce() { runChecker(); }
+// The outcome of judge() against the harness's own.
+void checkOutcome(const Expected& e, const Outcome& got) {
+    expectNumber("outcome kind", static_cast<int>(e.kind), static_cast<int>(got.kind));
+    expectNumber("outcome score", e.kind == OutcomeKind::Accepted ? 100 : 0, got.score);
+    expectText("outcome message", e.message, text(got.message));
+
+    expectNumber("expected answer known", e.juryKnown, got.expected.known);
+    if (e.juryKnown) {
+        expectNumber("expected answer JAH", e.jah, got.expected.evenSplitImpossible);
+        expectNumber("expected block count", e.blockCount, got.expected.blockCount);
+        expectNumber("expected elector total", e.total, got.expected.electorTotal);
+        if (e.jah) expectNumber("expected margin", e.margin, got.expected.expectedMargin);
+    }
+    if (e.lineOneRead) {
+        expectText("line 1", e.line, text(got.word.line));
+        expectText("expected word", e.jah ? "JAH" : "EI",
+                   got.word.expected == nullptr ? "(none)" : got.word.expected);
+    }
+
+    switch (e.kind) {
+        case OutcomeKind::JuryOpenFailed:
+        case OutcomeKind::AnswerOpenFailed:
+            expectNumber("open fault file", static_cast<int>(e.fault.file),
+                         static_cast<int>(got.fault.file));
+            expectNumber("open fault status", e.fault.status, got.fault.status);
+            break;
+        case OutcomeKind::JuryReadFault:
+        case OutcomeKind::AnswerReadFault: {
+            expectNumber("read fault file", static_cast<int>(e.fault.file),
+                         static_cast<int>(got.fault.file));
+            expectNumber("read fault phase", static_cast<int>(e.fault.phase),
+                         static_cast<int>(got.fault.phase));
+            expectNumber("read fault status", e.fault.status, got.fault.status);
+            const bool badNumber = e.fault.status == reference::BadNumber;
+            expectNumber("read fault: bad number", badNumber, got.fault.badNumber);
+            if (badNumber) {
+                expectText("bad token", e.fault.token, text(got.fault.token));
+                expectNumber("bad token offset", static_cast<std::int64_t>(e.fault.tokenOffset),
+                             got.fault.tokenOffset);
+            }
+            if (e.fault.phase == ReadPhase::JuryValue || e.fault.phase == ReadPhase::AnswerValue) {
+                expectNumber("read fault position", e.fault.position, got.fault.position);
+            }
+            break;
+        }
+        case OutcomeKind::JuryOutOfRange:
+            expectNumber("jury value", e.jury.value, got.jury.value);
+            expectNumber("jury value position", e.jury.position, got.jury.position);
+            expectNumber("jury total before it", e.jury.total, got.jury.total);
+            break;
+        case OutcomeKind::WrongAnswerWord:
+            break;  // line 1 and the word expected are checked above
+        case OutcomeKind::WrongMargin:
+            expectNumber("claimed margin", e.claimedMargin, got.margin.claimed);
+            expectNumber("margin expected", e.margin, got.margin.expected);
+            break;
+        case OutcomeKind::InvalidValue:
+            expectNumber("value", e.value.value, got.value.value);
+            expectNumber("value position", e.value.position, got.value.position);
+            expectNumber(e.value.missing ? "value offset (no token: where the reading stopped)"
+                                         : "value offset",
+                         static_cast<std::int64_t>(e.value.offset), got.value.offset);
+            expectNumber("value out of range", e.value.outOfRange, got.value.outOfRange);
+            expectNumber("jury blocks of the value", e.value.juryBlocks, got.value.juryBlocks);
+            break;
+        case OutcomeKind::WrongSum:
+            expectNumber("sum reached", e.sum.reached, got.sum.reached);
+            expectNumber("half the total", e.sum.half, got.sum.half);
+            expectNumber("values read", e.sum.valuesRead, got.sum.valueCount);
+            break;
+        case OutcomeKind::Accepted:
+            if (e.jah) {
+                expectNumber("accepted margin", e.claimedMargin, got.margin.claimed);
+                expectNumber("accepted margin expected", e.margin, got.margin.expected);
+            } else {
+                expectNumber("accepted sum", e.sum.reached, got.sum.reached);
+                expectNumber("accepted half", e.sum.half, got.sum.half);
+                expectNumber("accepted values read", e.sum.valuesRead, got.sum.valueCount);
+            }
+            break;
+        default:
+            fail("the harness expects no other kind");
+    }
+}
+
+// The opens and closes of both files in the run just ended.
+void checkFileUse(const Expected& e, const char* run) {
+    const std::string where = std::string(" (") + run + ")";
+    expectNumber(("jury file opens" + where).c_str(), e.juryOpens,
+                 memory_platform::openCount("rk.sis"));
+    expectNumber(("jury file closes" + where).c_str(), e.juryCloses,
+                 memory_platform::closeCount("rk.sis"));
+    expectNumber(("answer file opens" + where).c_str(), e.answerOpens,
+                 memory_platform::openCount("rk.val"));
+    expectNumber(("answer file closes" + where).c_str(), e.answerCloses,
+                 memory_platform::closeCount("rk.val"));
+}
+
+// The legacy report, exactly, and the writes it takes: each line is written at its end, and a
+// line longer than the 256-byte buffer once more before it.
+void checkReport(const Expected& e, bool writesFail) {
+    const bool failure = isCheckerFailure(e.kind);
+    const std::string lines[] = {
+        failure ? "400" : "200",
+        failure ? "" : e.kind == OutcomeKind::Accepted ? "Score: 100" : "Score: 0",
+        "Error: " + e.message,
+    };
+    std::string report;
+    int writes = 0;
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        report += line + "\r\n";
+        writes += 1 + (line.size() + 2 > 256 ? 1 : 0);
+    }
+    expectText("report", writesFail ? std::string() : report, memory_platform::output());
+    expectNumber("report writes", writes, memory_platform::writeCount());
+}
+
+void runLegacy() { runChecker(); }
 
 }  // namespace
 
@@ -152,106 +423,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 5) return 0;
     const std::string rest(reinterpret_cast<const char*>(data) + 5, size - 5);
     const std::size_t split = rest.find(Separator);
-    const std::string jury = split == std::string::npos ? rest : rest.substr(0, split);
-    const std::string answer = split == std::string::npos ? std::string() : rest.substr(split + 3);
+    Pair pair;
+    pair.jury = split == std::string::npos ? rest : rest.substr(0, split);
+    pair.answer = split == std::string::npos ? std::string() : rest.substr(split + 3);
+    pair.faultKind = data[2] % 8;
+    pair.faultOffset = data[3] + 256u * data[4];
     const std::int32_t juryChunk = data[0] % 32;
     const std::int32_t answerChunk = data[1] % 32;
-    const int faultKind = data[2] % 8;
     const bool writesFail = (data[2] & 8) != 0;
-    const std::size_t faultPosition = data[3] + 256u * data[4];
 
-    memory_platform::reset();
-    IoStatus = 0;
-    memory_platform::addFile("rk.sis", jury, juryChunk);
-    memory_platform::addFile("rk.val", answer, answerChunk);
-    switch (faultKind) {
-        case 4: memory_platform::failReadAt("rk.sis", faultPosition % (jury.size() + 2), 5); break;
-        case 5:
-            memory_platform::failReadAt("rk.val", faultPosition % (answer.size() + 2), 5);
-            break;
-        case 6: memory_platform::failOpen("rk.sis", 2); break;
-        case 7: memory_platform::failOpen("rk.val", 2); break;
-        default: break;
-    }
-    memory_platform::failWrites(writesFail);
-
-    const int code = memory_platform::runUntilExit(runOnce);
-    const std::string& report = memory_platform::output();
-    if (code != 0) fail("the run did not end with exit code 0", report);
-
-    if (writesFail) {
-        if (!report.empty()) fail("failed writes were captured", report);
-        if (memory_platform::writeCount() < 2 || memory_platform::writeCount() > 4) {
-            fail("a report is written in two or three lines", report);
+    // The same files and faults for each run.
+    const auto serve = [&] {
+        memory_platform::reset();
+        IoStatus = 0;
+        memory_platform::addFile("rk.sis", pair.jury, juryChunk);
+        memory_platform::addFile("rk.val", pair.answer, answerChunk);
+        switch (pair.faultKind) {
+            case 4:
+                memory_platform::failReadAt("rk.sis", faultAt(pair.jury, pair.faultOffset),
+                                            ReadFaultCode);
+                break;
+            case 5:
+                memory_platform::failReadAt("rk.val", faultAt(pair.answer, pair.faultOffset),
+                                            ReadFaultCode);
+                break;
+            case 6: memory_platform::failOpen("rk.sis", OpenFaultCode); break;
+            case 7: memory_platform::failOpen("rk.val", OpenFaultCode); break;
+            default: break;
         }
-        return 0;
-    }
+        memory_platform::failWrites(writesFail);
+    };
+    const Expected expected = expectOutcome(pair);
 
-    // One report: the status line, the score line of a verdict, the message line.
-    std::string message;
-    int score = -1;
-    int lines = 0;
-    if (report.rfind("400\r\nError: ", 0) == 0) {
-        message = report.substr(12);
-        lines = 2;
-    } else if (report.rfind("200\r\nScore: 0\r\nError: ", 0) == 0) {
-        score = 0;
-        message = report.substr(22);
-        lines = 3;
-    } else if (report.rfind("200\r\nScore: 100\r\nError: ", 0) == 0) {
-        score = 100;
-        message = report.substr(24);
-        lines = 3;
-    } else {
-        fail("no report line 1 and 2", report);
-    }
-    if (message.size() < 2 || message.compare(message.size() - 2, 2, "\r\n") != 0) {
-        fail("the report does not end in CR LF", report);
-    }
-    message.resize(message.size() - 2);
-    // Each line is written at its end; a message line longer than the 256-byte buffer once more.
-    const int writes = lines + (message.size() + 9 > 256 ? 1 : 0);
-    if (memory_platform::writeCount() != writes) fail("each line is one write", report);
+    serve();
+    expectNumber("legacy exit code", 0, memory_platform::runUntilExit(runLegacy));
+    checkReport(expected, writesFail);
+    checkFileUse(expected, "legacy");
 
-    const bool wrongWord = message.rfind(WrongWordPrefix, 0) == 0;
-    if (score == -1 && !oneOf(message, FailureMessages)) fail("not a failure message", report);
-    if (score == 100 && message != "OK") fail("score 100 without OK", report);
-    if (score == 0 && !oneOf(message, ZeroMessages) && !wrongWord) {
-        fail("not a verdict message", report);
-    }
-    if (wrongWord && message.size() > 255) fail("the message is longer than 255 bytes", report);
-    if (message.find('\r') != std::string::npos || message.find('\n') != std::string::npos) {
-        fail("a line end inside the message", report);
-    }
-
-    const Judgement j = judge(jury, answer);
-    // A fault never turns a wrong answer into a right one: a run that met it did not score 100.
-    if (score == 100 && (j.juryBroken || !j.correct)) fail("score 100 for a wrong answer", report);
-    const std::string juryRead = FailureMessages[1];
-    switch (faultKind) {
-        case 4:  // met while reading the jury file, or never met
-            if (score == -1 && message != juryRead) fail("wrong jury read fault message", report);
-            return 0;
-        case 5:  // an answer read fault is the contestant's
-            if (!j.juryBroken && score == -1) fail("an answer read fault gave status 400", report);
-            if (score == -1 && message != juryRead) fail("wrong jury message", report);
-            return 0;
-        case 6:
-            if (message != FailureMessages[0]) fail("the jury open fault not reported", report);
-            return 0;
-        case 7:
-            if (message != (j.juryBroken ? juryRead : FailureMessages[4])) {
-                fail("the answer open fault not reported after the jury file", report);
-            }
-            return 0;
-        default: break;
-    }
-
-    if (j.juryBroken) {
-        if (score != -1 || message != juryRead) fail("a broken jury file not reported", report);
-        return 0;
-    }
-    if (score != (j.correct ? 100 : 0)) fail("the score differs from the harness", report);
-    if (message != j.message) fail("the message differs from the harness", report);
+    serve();
+    static Judging run;
+    judge(run, "rk.sis", "rk.val");
+    checkOutcome(expected, run.outcome);
+    expectNumber("status left after the run", 0, IoStatus);
+    checkFileUse(expected, "judge");
     return 0;
 }

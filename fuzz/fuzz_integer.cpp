@@ -1,6 +1,7 @@
 // Integer tokens over arbitrary bytes: parseInteger on the whole input, and readInteger (with runs
 // of readIntegerRun in between) over the input served as a file in small chunks, each against the
-// plain model in reference_reading.h. Any disagreement aborts.
+// plain model in reference_reading.h: value, status, the token's offset and a bad token's bytes.
+// Any disagreement aborts.
 
 #include <cstdint>
 #include <cstdio>
@@ -71,19 +72,27 @@ void checkReads(const std::uint8_t* data, std::size_t size) {
             readIntegerRun(reader, [&](std::int32_t value) {
                 // Only tokens that cannot fail are read in a run.
                 const reference::Number expected = model.number();
-                check(!expected.missing && !expected.malformed, "a run read a token it must not");
+                check(!expected.missing && !expected.malformed && model.take() == 0,
+                      "a run read a token it must not");
                 if (value != expected.value) disagree("readIntegerRun", expected.value, value);
                 return --left > 0;
             });
             check(IoStatus == 0, "a run set a status");
         }
         const reference::Number expected = model.number();
+        const int expectedStatus = model.take();
         const std::int32_t got = readInteger(reader);
         const std::uint16_t status = takeIoStatus();
-        const std::uint16_t expectedStatus = expected.malformed ? StatusBadNumber : 0;
         if (status != expectedStatus) disagree("readInteger status", expectedStatus, status);
         if (got != expected.value) disagree("readInteger value", expected.value, got);
         if (expected.missing) break;
+        const auto offset = static_cast<std::int64_t>(expected.offset);
+        if (reader.tokenStart + 1 != offset) {
+            disagree("readInteger token offset", offset, reader.tokenStart + 1);
+        }
+        check(!expected.malformed ||
+                  std::string(reader.badToken.bytes, reader.badToken.length) == expected.token,
+              "readInteger bad token bytes");
     }
     // The end (or a Ctrl-Z) stays where it is.
     check(readInteger(reader) == 0 && takeIoStatus() == 0, "a read after the end changed");

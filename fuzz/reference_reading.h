@@ -1,7 +1,8 @@
 #pragma once
 // A deliberately plain model of the reading rules, for the fuzz targets to judge the product code
 // against. It shares no code with textio/: it works on a whole file held in a string, one byte at
-// a time, with wide integers, and is meant to be checked by reading it.
+// a time, with wide integers, and is meant to be checked by reading it. A token's offset is its
+// index in that string plus one.
 
 #include <cstddef>
 #include <cstdint>
@@ -90,20 +91,50 @@ struct Number {
     bool missing;        // the file ended (or a Ctrl-Z came) before any token: reads as 0
     bool malformed;      // the token did not parse
     std::int64_t value;  // 0 when missing or malformed
+    // 1-based offset of the token's first byte; for a missing number, of the byte where the
+    // reading stopped (the Ctrl-Z, or one past the last byte of the file).
+    std::size_t offset;
+    std::string token;   // the token's bytes, at most 255; empty when missing
 };
 
-// A cursor over a whole file with the line and number operations.
+// The status a read leaves: none, a token that does not parse, or the injected read fault.
+constexpr int NoStatus = 0;
+constexpr int BadNumber = 106;
+
+// A cursor over a whole file with the line and number operations, and the status word: the first
+// failure stays, and every operation returns at once while it is set. A read fault can be set at
+// a byte offset: the attempt to look at that byte (or, at the file's size, past the last byte)
+// fails with `faultStatus`, and so does every later one.
 struct Cursor {
     const std::string& bytes;
+    std::size_t faultAt = std::string::npos;
+    int faultStatus = 0;
     std::size_t pos = 0;
+    int status = NoStatus;
 
-    bool atEnd() const { return pos >= bytes.size(); }
+    // The status, cleared.
+    int take() {
+        const int s = status;
+        status = NoStatus;
+        return s;
+    }
+
+    // True when a byte is at pos; false at the end of the file, and false with the fault's status
+    // when the byte cannot be read.
+    bool have() {
+        if (status != NoStatus) return false;
+        if (pos >= faultAt) {
+            status = faultStatus;
+            return false;
+        }
+        return pos < bytes.size();
+    }
     unsigned char peek() const { return static_cast<unsigned char>(bytes[pos]); }
 
     // Up to `maxLength` bytes before the next CR or LF; the line end stays.
     std::string lineRest(std::size_t maxLength) {
         std::string line;
-        while (!atEnd() && line.size() < maxLength && peek() != Cr && peek() != Lf) {
+        while (line.size() < maxLength && have() && peek() != Cr && peek() != Lf) {
             line += bytes[pos++];
         }
         return line;
@@ -111,33 +142,38 @@ struct Cursor {
 
     // Past the next LF, or CR with one LF after it; stops in front of a Ctrl-Z.
     void skipLine() {
-        while (!atEnd() && peek() != CtrlZ) {
+        while (have() && peek() != CtrlZ) {
             const unsigned char b = peek();
             ++pos;
             if (b == Lf) return;
             if (b == Cr) {
-                if (!atEnd() && peek() == Lf) ++pos;
+                if (have() && peek() == Lf) ++pos;
                 return;
             }
         }
     }
 
-    // Skips spaces and tabs; true at CR, LF, Ctrl-Z or the end of the file.
+    // Skips spaces and tabs; true at CR, LF, Ctrl-Z or the end of the file (or when it fails).
     bool atLineEnd() {
-        while (!atEnd() && (peek() == ' ' || peek() == '\t')) ++pos;
-        return atEnd() || peek() == Cr || peek() == Lf || peek() == CtrlZ;
+        while (have() && (peek() == ' ' || peek() == '\t')) ++pos;
+        return !have() || peek() == Cr || peek() == Lf || peek() == CtrlZ;
     }
 
-    // Skips blanks up to a Ctrl-Z, then takes a token of at most 255 non-blank bytes.
+    // Skips blanks up to a Ctrl-Z, then takes a token of at most 255 non-blank bytes. A token
+    // that does not parse sets BadNumber, unless a read fault ended it.
     Number number() {
-        while (!atEnd() && isBlank(peek()) && peek() != CtrlZ) ++pos;
-        if (atEnd() || peek() == CtrlZ) return Number{true, false, 0};
+        while (have() && isBlank(peek()) && peek() != CtrlZ) ++pos;
+        if (!have() || peek() == CtrlZ) return Number{true, false, 0, pos + 1, std::string()};
         const std::size_t start = pos;
-        while (!atEnd() && pos - start < 255 && !isBlank(peek())) ++pos;
+        while (pos - start < 255 && have() && !isBlank(peek())) ++pos;
+        std::string token = bytes.substr(start, pos - start);
         const Parsed parsed =
-            parse(reinterpret_cast<const unsigned char*>(bytes.data()) + start, pos - start);
-        if (parsed.errorPosition != 0) return Number{false, true, 0};
-        return Number{false, false, parsed.value};
+            parse(reinterpret_cast<const unsigned char*>(token.data()), token.size());
+        if (parsed.errorPosition != 0) {
+            if (status == NoStatus) status = BadNumber;
+            return Number{false, true, 0, start + 1, token};
+        }
+        return Number{false, false, parsed.value, start + 1, token};
     }
 };
 

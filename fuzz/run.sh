@@ -15,18 +15,27 @@ artifacts="$build/fuzz-artifacts"
 mkdir -p "$corpus/fuzz_integer" "$corpus/fuzz_checker" "$artifacts"
 
 # Seeds: every case folder as a pair (5 header bytes of zeros, the jury file, "~|~", the answer
-# file; a missing file becomes a failed open), both files of each case for the integer target,
-# and the notations of integer tokens.
+# file; a missing file becomes a failed open), and the same pair with a read of either file
+# failing at its middle byte; both files of each case for the integer target; and the notations
+# of integer tokens.
+byte() { printf "\\$(printf %03o "$1")"; }
+pair() {  # pair DIR FAULT OFFSET: the header (whole reads, the fault, its offset), the two files
+  byte 0; byte 0; byte "$2"; byte $(($3 % 256)); byte $(($3 / 256))
+  if [ -f "$1/rk.sis" ]; then cat "$1/rk.sis"; fi
+  printf '~|~'
+  if [ -f "$1/rk.val" ]; then cat "$1/rk.val"; fi
+}
 for dir in "$source_dir"/tests/cases/*/; do
   name=$(basename "$dir")
-  fault='\000'
-  if [ ! -f "$dir/rk.sis" ]; then fault='\006'; elif [ ! -f "$dir/rk.val" ]; then fault='\007'; fi
-  {
-    printf "\\000\\000$fault\\000\\000"
-    if [ -f "$dir/rk.sis" ]; then cat "$dir/rk.sis"; fi
-    printf '~|~'
-    if [ -f "$dir/rk.val" ]; then cat "$dir/rk.val"; fi
-  } > "$corpus/fuzz_checker/seed-$name"
+  if [ ! -f "$dir/rk.sis" ]; then
+    pair "$dir" 6 0 > "$corpus/fuzz_checker/seed-$name"
+  elif [ ! -f "$dir/rk.val" ]; then
+    pair "$dir" 7 0 > "$corpus/fuzz_checker/seed-$name"
+  else
+    pair "$dir" 0 0 > "$corpus/fuzz_checker/seed-$name"
+    pair "$dir" 4 $(($(wc -c < "$dir/rk.sis") / 2)) > "$corpus/fuzz_checker/seed-$name-jury-fault"
+    pair "$dir" 5 $(($(wc -c < "$dir/rk.val") / 2)) > "$corpus/fuzz_checker/seed-$name-answer-fault"
+  fi
   for file in rk.sis rk.val; do
     if [ -f "$dir/$file" ]; then cp "$dir/$file" "$corpus/fuzz_integer/seed-$name-$file"; fi
   done

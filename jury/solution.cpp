@@ -30,7 +30,9 @@ void buildFewestTable(const JuryAnalysis& analysis, std::int32_t half) {
         }
     }
     const std::int32_t n = fewestTable.valueCount;
-    for (std::int32_t t = 0; t <= half; ++t) fewestTable.fewest[n][t] = t == 0 ? 0 : GroupUnreachable;
+    for (std::int32_t t = 0; t <= half; ++t) {
+        fewestTable.fewest[n][t] = t == 0 ? 0 : GroupUnreachable;
+    }
     for (std::int32_t i = n - 1; i >= 0; --i) {
         const std::int32_t v = fewestTable.value[i];
         const std::int32_t c = fewestTable.count[i];
@@ -51,7 +53,8 @@ Group correctGroup(const JuryAnalysis& analysis) {
     Group group{};
     const std::int32_t half = analysis.electorTotal / 2;
     buildFewestTable(analysis, half);
-    if (fewestTable.fewest[0][half] == GroupUnreachable) return group;  // no even split: not called so
+    // No even split: the caller does not ask then.
+    if (fewestTable.fewest[0][half] == GroupUnreachable) return group;
     // From the smallest value up, as many blocks of it as still allow the fewest in all: an
     // ascending list with more of a smaller value is the smaller one.
     std::int32_t left = half;

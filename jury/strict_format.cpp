@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "jury/byte_escape.h"
+#include "frontends/feedback.h"
 
 namespace strict_format_detail {
 
@@ -350,41 +350,12 @@ bool parseFile(Parse& p) {
     return lineOne(p, b, n) && lineTwo(p, n) && fileEnd(p);
 }
 
-// A message built in the caller's buffer; what does not fit is dropped.
-struct Writer {
-    char* out;
-    std::int32_t capacity;
-    std::int32_t length;
-};
-
-void put(Writer& w, const char* text) {
-    while (*text != '\0' && w.length < w.capacity - 1) w.out[w.length++] = *text++;
-}
-
-void putDecimal(Writer& w, std::int64_t value) {
-    char digits[24];
-    std::int32_t count = 0;
-    const bool negative = value < 0;
-    std::uint64_t magnitude = negative ? 0u - static_cast<std::uint64_t>(value)
-                                       : static_cast<std::uint64_t>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) digits[count++] = '-';
-    char text[25];
-    for (std::int32_t i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
-    text[count] = '\0';
-    put(w, text);
-}
-
-// The quoted bytes escaped; in double quotes unless `bare` (the digits of a number).
-void putQuote(Writer& w, const StrictResult& r, bool bare) {
-    if (!bare) put(w, "\"");
-    if (w.length < w.capacity - 1) {
-        w.length += escapeBytes(r.quote, r.quoteLength, w.out + w.length, w.capacity - w.length);
-    }
-    if (!bare) put(w, "\"");
+// The quoted bytes escaped as the front ends escape file bytes; in double quotes unless `bare`
+// (the digits of a number).
+void appendQuote(FeedbackText& text, const StrictResult& r, bool bare) {
+    if (!bare) appendText(text, "\"");
+    appendEscaped(text, reinterpret_cast<const char*>(r.quote), r.quoteLength);
+    if (!bare) appendText(text, "\"");
 }
 
 }  // namespace strict_format_detail
@@ -427,134 +398,140 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
     return result;
 }
 
-std::int32_t renderStrictProblem(const StrictResult& result, char* out, std::int32_t capacity) {
+void appendStrictProblem(FeedbackText& text, const StrictResult& result) {
     using namespace strict_format_detail;
-    if (capacity <= 0) return 0;
-    Writer w{out, capacity, 0};
     const StrictResult& r = result;
     switch (r.problem) {
     case StrictProblem::None:
         break;
     case StrictProblem::ReadFailed:
-        put(w, "the file cannot be read (error ");
-        putDecimal(w, r.number);
-        put(w, ")");
+        appendText(text, "the file cannot be read (error ");
+        appendDecimal(text, r.number);
+        appendText(text, ")");
         break;
     case StrictProblem::EmptyFile:
-        put(w, "the file is empty");
+        appendText(text, "the file is empty");
         break;
     case StrictProblem::ByteOrderMark:
-        put(w, "a UTF-");
-        putDecimal(w, r.number);
-        put(w, " byte order mark");
+        appendText(text, "a UTF-");
+        appendDecimal(text, r.number);
+        appendText(text, " byte order mark");
         break;
     case StrictProblem::Tab:
-        put(w, "a tab");
+        appendText(text, "a tab");
         break;
     case StrictProblem::CtrlZ:
-        put(w, "a Ctrl-Z byte");
+        appendText(text, "a Ctrl-Z byte");
         break;
     case StrictProblem::LeadingBlank:
-        put(w, "a blank at the start of line ");
-        putDecimal(w, r.number);
+        appendText(text, "a blank at the start of line ");
+        appendDecimal(text, r.number);
         break;
     case StrictProblem::TrailingBlank:
-        put(w, "a trailing blank");
+        appendText(text, "a trailing blank");
         break;
     case StrictProblem::DoubleBlank:
-        put(w, "more than one space between values");
+        appendText(text, "more than one space between values");
         break;
     case StrictProblem::Sign:
-        put(w, "a sign before a number");
+        appendText(text, "a sign before a number");
         break;
     case StrictProblem::NonDecimal:
-        put(w, "not a decimal number: ");
-        putQuote(w, r, false);
+        appendText(text, "not a decimal number: ");
+        appendQuote(text, r, false);
         break;
     case StrictProblem::LeadingZero:
-        put(w, "a leading zero");
+        appendText(text, "a leading zero");
         break;
     case StrictProblem::ExpectedN:
-        put(w, "expected n at the start of line 1, found ");
-        putQuote(w, r, false);
+        appendText(text, "expected n at the start of line 1, found ");
+        appendQuote(text, r, false);
         break;
     case StrictProblem::ExpectedValue:
-        put(w, "expected a value, found ");
-        putQuote(w, r, false);
+        appendText(text, "expected a value, found ");
+        appendQuote(text, r, false);
         break;
     case StrictProblem::ExpectedSpace:
-        put(w, "expected a space after a value, found ");
-        putQuote(w, r, false);
+        appendText(text, "expected a space after a value, found ");
+        appendQuote(text, r, false);
         break;
     case StrictProblem::NAboveLimit:
-        put(w, "n = ");
-        putQuote(w, r, true);
-        put(w, " is above ");
-        putDecimal(w, r.bound);
+        appendText(text, "n = ");
+        appendQuote(text, r, true);
+        appendText(text, " is above ");
+        appendDecimal(text, r.bound);
         break;
     case StrictProblem::ValueAboveLimit:
-        put(w, "value ");
-        putQuote(w, r, true);
-        put(w, " is above ");
-        putDecimal(w, r.bound);
+        appendText(text, "value ");
+        appendQuote(text, r, true);
+        appendText(text, " is above ");
+        appendDecimal(text, r.bound);
         break;
     case StrictProblem::TotalAboveLimit:
-        put(w, "the total ");
-        putDecimal(w, r.number);
-        put(w, " is above ");
-        putDecimal(w, r.bound);
+        appendText(text, "the total ");
+        appendDecimal(text, r.number);
+        appendText(text, " is above ");
+        appendDecimal(text, r.bound);
         break;
     case StrictProblem::TextAfterN:
-        put(w, "line 1 goes on after n: ");
-        putQuote(w, r, false);
+        appendText(text, "line 1 goes on after n: ");
+        appendQuote(text, r, false);
         break;
     case StrictProblem::LineTwoMissing:
-        put(w, "n is ");
-        putDecimal(w, r.bound);
-        put(w, " but there is no line 2");
+        appendText(text, "n is ");
+        appendDecimal(text, r.bound);
+        appendText(text, " but there is no line 2");
         break;
     case StrictProblem::TooFewValues:
-        put(w, "n is ");
-        putDecimal(w, r.bound);
-        put(w, " but line 2 holds ");
-        putDecimal(w, r.number);
-        put(w, r.number == 1 ? " value" : " values");
+        appendText(text, "n is ");
+        appendDecimal(text, r.bound);
+        appendText(text, " but line 2 holds ");
+        appendDecimal(text, r.number);
+        appendText(text, r.number == 1 ? " value" : " values");
         break;
     case StrictProblem::TooManyValues:
-        put(w, "n is ");
-        putDecimal(w, r.bound);
-        put(w, " but line 2 holds more than ");
-        putDecimal(w, r.bound);
-        put(w, r.bound == 1 ? " value" : " values");
+        appendText(text, "n is ");
+        appendDecimal(text, r.bound);
+        appendText(text, " but line 2 holds more than ");
+        appendDecimal(text, r.bound);
+        appendText(text, r.bound == 1 ? " value" : " values");
         break;
     case StrictProblem::TextAfterValues:
-        put(w, "line 2 goes on after its ");
-        putDecimal(w, r.bound);
-        put(w, r.bound == 1 ? " value: " : " values: ");
-        putQuote(w, r, false);
+        appendText(text, "line 2 goes on after its ");
+        appendDecimal(text, r.bound);
+        appendText(text, r.bound == 1 ? " value: " : " values: ");
+        appendQuote(text, r, false);
         break;
     case StrictProblem::CrLfInLfFile:
-        put(w, "CR LF line end in a file of LF line ends");
+        appendText(text, "CR LF line end in a file of LF line ends");
         break;
     case StrictProblem::LfInCrLfFile:
-        put(w, "LF line end in a file of CR LF line ends");
+        appendText(text, "LF line end in a file of CR LF line ends");
         break;
     case StrictProblem::LoneCr:
-        put(w, "a CR without LF");
+        appendText(text, "a CR without LF");
         break;
     case StrictProblem::MissingLf:
-        put(w, "expected LF at the end of line ");
-        putDecimal(w, r.number);
+        appendText(text, "expected LF at the end of line ");
+        appendDecimal(text, r.number);
         break;
     case StrictProblem::MissingCrLf:
-        put(w, "expected CR LF at the end of line ");
-        putDecimal(w, r.number);
+        appendText(text, "expected CR LF at the end of line ");
+        appendDecimal(text, r.number);
         break;
     case StrictProblem::TextAfterLine2:
-        put(w, "text after line 2: ");
-        putQuote(w, r, false);
+        appendText(text, "text after line 2: ");
+        appendQuote(text, r, false);
         break;
     }
-    out[w.length] = '\0';
-    return w.length;
+}
+
+std::int32_t renderStrictProblem(const StrictResult& result, char* out, std::int32_t capacity) {
+    if (capacity <= 0) return 0;
+    FeedbackText text{};
+    appendStrictProblem(text, result);
+    const std::int32_t length = text.length < capacity - 1 ? text.length : capacity - 1;
+    for (std::int32_t i = 0; i < length; ++i) out[i] = text.bytes[i];
+    out[length] = '\0';
+    return length;
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "checker/jury_analysis.h"
+#include "frontends/feedback.h"
 #include "textio/basic_types.h"
 #include "textio/text_reader.h"
 
@@ -101,7 +102,11 @@ struct StrictResult {
 // checkStrictOptions refuses are held to the defaults.
 StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& options);
 
-// Writes the English message of `result` (empty when it is valid) into `out`, NUL-terminated, cut
-// at `capacity` - 1 bytes. Returns the length written. The message holds no location: the caller
-// puts "line:column: " before it.
+// Appends the English message of `result` (nothing when it is valid) to `text`, file bytes escaped
+// as the front ends escape them. The message holds no location: the caller puts "line:column: "
+// before it.
+void appendStrictProblem(FeedbackText& text, const StrictResult& result);
+
+// The message of appendStrictProblem written into `out`, NUL-terminated, cut at `capacity` - 1
+// bytes. Returns the length written.
 std::int32_t renderStrictProblem(const StrictResult& result, char* out, std::int32_t capacity);

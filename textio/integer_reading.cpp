@@ -108,12 +108,19 @@ std::int32_t integer_reading::detail::readAnyInteger(TextReader& reader) {
         }
     }
 
+    // A missing number (the end of the file, or a Ctrl-Z) lies where the reading stopped.
     for (;;) {
-        if (reader.bufPos >= reader.bufEnd && !refill(reader)) return 0;
+        if (reader.bufPos >= reader.bufEnd && !refill(reader)) {
+            reader.tokenStart = reader.bufferStart;
+            return 0;
+        }
         reader.bufPos = byte_scan::skipBlanks(reader.buffer, reader.bufPos, reader.bufEnd);
         if (reader.bufPos < reader.bufEnd) break;
     }
-    if (reader.buffer[reader.bufPos] == byte_scan::CtrlZ) return 0;
+    if (reader.buffer[reader.bufPos] == byte_scan::CtrlZ) {
+        reader.tokenStart = reader.bufferStart + reader.bufPos;
+        return 0;
+    }
 
     // A token that lies wholly in the buffer is parsed where it stands.
     const std::int32_t start = reader.bufPos;

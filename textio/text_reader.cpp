@@ -57,8 +57,12 @@ void assign(TextReader& reader, const char* name) {
     reader.badToken.length = 0;
 }
 
-void openForReading(TextReader& reader) {
-    if (IoStatus != 0) return;
+namespace {
+
+// The common start of openForReading and openStandardInput: closes an open reader, and resets the
+// reader to reading from the start of a file. False when IoStatus stops the open.
+bool startReading(TextReader& reader) {
+    if (IoStatus != 0) return false;
     if (reader.mode == ReaderMode::Reading) close(reader);
     reader.mode = ReaderMode::Reading;
     reader.bufPos = 0;
@@ -66,10 +70,11 @@ void openForReading(TextReader& reader) {
     reader.ended = false;
     reader.bufferStart = 0;
     reader.tokenStart = 0;
-    char path[BoundedStringCapacity + 1];
-    for (std::int32_t i = 0; i < reader.name.length; ++i) path[i] = reader.name.bytes[i];
-    path[reader.name.length] = '\0';
-    const std::uint16_t code = platform::openFile(path, reader.handle);
+    return true;
+}
+
+// The end of both opens: a failure goes to IoStatus and leaves the reader closed.
+void finishOpen(TextReader& reader, std::uint16_t code) {
     if (code != 0) {
         IoStatus = code;
         reader.handle = platform::NoFile;
@@ -77,22 +82,20 @@ void openForReading(TextReader& reader) {
     }
 }
 
+}  // namespace
+
+void openForReading(TextReader& reader) {
+    if (!startReading(reader)) return;
+    char path[BoundedStringCapacity + 1];
+    for (std::int32_t i = 0; i < reader.name.length; ++i) path[i] = reader.name.bytes[i];
+    path[reader.name.length] = '\0';
+    finishOpen(reader, platform::openFile(path, reader.handle));
+}
+
 void openStandardInput(TextReader& reader) {
-    if (IoStatus != 0) return;
-    if (reader.mode == ReaderMode::Reading) close(reader);
-    reader.mode = ReaderMode::Reading;
-    reader.bufPos = 0;
-    reader.bufEnd = 0;
-    reader.ended = false;
-    reader.bufferStart = 0;
-    reader.tokenStart = 0;
+    if (!startReading(reader)) return;
     reader.name = emptyBoundedString();
-    const std::uint16_t code = platform::attachStandardInput(reader.handle);
-    if (code != 0) {
-        IoStatus = code;
-        reader.handle = platform::NoFile;
-        reader.mode = ReaderMode::Closed;
-    }
+    finishOpen(reader, platform::attachStandardInput(reader.handle));
 }
 
 BoundedString readLineRest(TextReader& reader, std::int32_t maxLength) {

@@ -35,7 +35,8 @@ struct TextReader {
     // Where things lie in the file, for the facts behind a decision; never read by the reading
     // itself.
     std::int64_t bufferStart;  // bytes delivered before those in buffer
-    std::int64_t tokenStart;   // 0-based offset of the last token's first byte (readInteger)
+    std::int64_t tokenStart;   // 0-based offset of the last token read (readInteger): of its first
+                               // byte, or where a missing number was met
     BoundedString badToken;    // the last token that did not parse, set with StatusBadNumber
 };
 

@@ -56,9 +56,9 @@ EXECUTABLES = [
                "tests/frontends/run_frontend_case.sh ejudge"),
     Executable("checker-explain", "frontends/explain_main.cpp", BOTH,
                "tests/frontends/run_frontend_case.sh explain"),
-    # Executable("rk-validate", "jury/validate_main.cpp", BOTH, "..."),
-    # Executable("rk-solve", "jury/solve_main.cpp", BOTH, "..."),
-    # Executable("rk-greedy", "jury/greedy_main.cpp", BOTH, "..."),
+    Executable("rk-validate", "jury/rk_validate_main.cpp", BOTH, "-"),
+    Executable("rk-solve", "jury/rk_solve_main.cpp", BOTH, "-"),
+    Executable("rk-greedy", "jury/rk_greedy_main.cpp", BOTH, "-"),
 ]
 
 

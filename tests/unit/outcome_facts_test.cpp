@@ -130,6 +130,13 @@ TEST(OutcomeFacts, OneRowPerKind) {
          "Lubamatu valijameeste arv", ReadPhase::None, 0, "", 9, 3, 2, 2, 0},
         {"value absent from the jury file", ei, "EI\r\n4", OutcomeKind::InvalidValue,
          "Lubamatu valijameeste arv", ReadPhase::None, 0, "", 5, 1, 4, 0, 0},
+        // A value that reads as 0 because no token follows (a form feed keeps the line open) is
+        // placed where the reading stopped: one past the end of the file, or the Ctrl-Z.
+        {"value missing at the end of the file", ei, "EI\r\n1 \x0c\r\n",
+         OutcomeKind::InvalidValue, "Lubamatu valijameeste arv", ReadPhase::None, 0, "", 10, 2,
+         0, 0, 0},
+        {"value missing before a Ctrl-Z", ei, "EI\r\n\x0c\x1a 3", OutcomeKind::InvalidValue,
+         "Lubamatu valijameeste arv", ReadPhase::None, 0, "", 6, 1, 0, 0, 0},
         {"sum", ei, "EI\r\n1\r\n2", OutcomeKind::WrongSum, "Vale h\x84\x84lte summa",
          ReadPhase::None, 0, "", 0, 0, 1, 3, 1},
         {"value narrowed to 0", "2\r\n500 500\r\n", "EI\r\n$10000 500", OutcomeKind::InvalidValue,

@@ -1,0 +1,486 @@
+#include "jury/as_read.h"
+
+#include "textio/integer_reading.h"
+
+namespace as_read_detail {
+
+// What peek gives besides a byte.
+constexpr int EndOfFile = -1;
+constexpr int ReadFault = -2;
+
+constexpr int Lf = 10;
+constexpr int Cr = 13;
+constexpr int CtrlZ = 26;
+constexpr int Space = 32;
+
+constexpr std::int32_t CountLimit = 0x7FFFFFFF;
+
+struct Scan {
+    TextReader& reader;
+    const AsReadOptions& options;
+    AsReadScan& result;
+    std::int64_t offset;      // bytes before the read position
+    std::int32_t line;        // of the byte at the read position
+    std::int64_t column;      // of the byte at the read position
+    bool ended;               // the end of the file was met: no further system read
+    bool failed;              // a read failed: result.end is ReadFailed
+    bool readingEndsAtCtrlZ;  // the reading meets a Ctrl-Z before its last value
+};
+
+FilePlace here(const Scan& s) { return FilePlace{s.offset + 1, s.line, s.column}; }
+
+AsReadNote& noteFor(Scan& s, AsReadIrregularity kind) {
+    return s.result.notes[static_cast<std::int32_t>(kind)];
+}
+
+// Counts one more of `kind`, first met at `place`; true when this is the first.
+bool meet(Scan& s, AsReadIrregularity kind, const FilePlace& place) {
+    AsReadNote& note = noteFor(s, kind);
+    if (note.count < CountLimit) ++note.count;
+    if (note.count != 1) return false;
+    note.first = place;
+    return true;
+}
+
+void quote(AsReadNote& note, const unsigned char* bytes, std::int32_t count) {
+    note.quoteLength = 0;
+    for (std::int32_t i = 0; i < count && note.quoteLength < AsReadQuoteCapacity; ++i) {
+        note.quote[note.quoteLength++] = bytes[i];
+    }
+}
+
+void quoteByte(AsReadNote& note, int b) {
+    if (note.quoteLength < AsReadQuoteCapacity) {
+        note.quote[note.quoteLength++] = static_cast<unsigned char>(b);
+    }
+}
+
+// The byte at the read position, EndOfFile, or ReadFault with the failure recorded (its status
+// taken) and the scan ended.
+int peek(Scan& s) {
+    TextReader& r = s.reader;
+    if (r.bufPos < r.bufEnd) return r.buffer[r.bufPos];
+    if (s.ended || s.failed) return s.failed ? ReadFault : EndOfFile;
+    if (refill(r)) return r.buffer[r.bufPos];
+    if (IoStatus != 0) {
+        s.failed = true;
+        s.result.end = AsReadEnd::ReadFailed;
+        s.result.status = takeIoStatus();
+        s.result.endPlace = here(s);
+        return ReadFault;
+    }
+    s.ended = true;
+    return EndOfFile;
+}
+
+void lineEnd(Scan& s, LineEndKind kind, const FilePlace& at) {
+    const auto expected = s.options.crlf ? LineEndKind::CrLf : LineEndKind::Lf;
+    if (kind != expected && meet(s, AsReadIrregularity::LineEnd, at)) {
+        AsReadNote& note = noteFor(s, AsReadIrregularity::LineEnd);
+        note.value = static_cast<std::int32_t>(kind);
+        note.other = static_cast<std::int32_t>(expected);
+    }
+    ++s.line;
+    s.column = 1;
+}
+
+// Moves one byte on, noting the place asked for when it is this byte's.
+void step(Scan& s) {
+    if (s.offset + 1 == s.options.locateOffset) s.result.located = here(s);
+    ++s.reader.bufPos;
+    ++s.offset;
+    ++s.column;
+}
+
+// Moves past the byte `b` at the read position, which peek has delivered, and past the LF after
+// it when `b` is a CR (one line end, as for the reader). False when a read fails.
+bool consume(Scan& s, int b) {
+    const FilePlace at = here(s);
+    step(s);
+    if (b == Lf) {
+        lineEnd(s, LineEndKind::Lf, at);
+    } else if (b == Cr) {
+        const int next = peek(s);
+        if (next == ReadFault) return false;
+        if (next == Lf) step(s);
+        lineEnd(s, next == Lf ? LineEndKind::CrLf : LineEndKind::LoneCr, at);
+    } else if (b == CtrlZ) {
+        meet(s, AsReadIrregularity::CtrlZ, at);
+    }
+    return true;
+}
+
+// Skips the blanks before a number as the reading does. Returns the token's first byte, or
+// EndOfFile or CtrlZ (not consumed) where the numbers end, or ReadFault.
+int skipToNumber(Scan& s) {
+    for (;;) {
+        const int b = peek(s);
+        if (b == ReadFault || b == EndOfFile || b == CtrlZ || b > Space) return b;
+        if (b != Space && b != Lf && b != Cr &&
+            meet(s, AsReadIrregularity::OtherBlank, here(s))) {
+            noteFor(s, AsReadIrregularity::OtherBlank).value = b;
+        }
+        if (!consume(s, b)) return ReadFault;
+    }
+}
+
+struct Token {
+    unsigned char bytes[BoundedStringCapacity];
+    std::int32_t length;
+    FilePlace place;
+    bool split;  // 255 bytes with a byte that is no blank right after them
+};
+
+// From the token's first byte `b`: collects it as the reading does, to the next blank (Ctrl-Z
+// included) or the end of the file, at most 255 bytes. False when a read fails inside it.
+bool readToken(Scan& s, int b, Token& token) {
+    token.place = here(s);
+    token.length = 0;
+    token.split = false;
+    for (;;) {
+        token.bytes[token.length++] = static_cast<unsigned char>(b);
+        step(s);
+        b = peek(s);
+        if (token.length == BoundedStringCapacity) break;
+        if (b == ReadFault) return false;
+        if (b == EndOfFile || b <= Space) return true;
+    }
+    // The reading stops here without looking further; a failed look is ended on after the token.
+    token.split = b > Space;
+    return true;
+}
+
+// "0", or an optional minus and digits without a leading zero ("-0" is not plain).
+bool isPlainDecimal(const Token& token) {
+    std::int32_t i = token.bytes[0] == '-' ? 1 : 0;
+    if (i == token.length || token.bytes[i] == '0') return token.length == 1;
+    for (; i < token.length; ++i) {
+        if (token.bytes[i] < '0' || token.bytes[i] > '9') return false;
+    }
+    return true;
+}
+
+void noteToken(Scan& s, AsReadIrregularity kind, const Token& token, std::int32_t value,
+               std::int32_t other) {
+    if (!meet(s, kind, token.place)) return;
+    AsReadNote& note = noteFor(s, kind);
+    note.value = value;
+    note.other = other;
+    quote(note, token.bytes, token.length);
+}
+
+// Parses `token` into `read`, noting its notation, narrowing and splitting. False when it does
+// not parse: the scan ends there, as the reading does.
+bool takeToken(Scan& s, const Token& token, std::int32_t& read) {
+    const ParsedInteger parsed = parseInteger(token.bytes, token.length);
+    if (parsed.errorPosition != 0) {
+        s.result.end = AsReadEnd::BadToken;
+        s.result.endPlace = token.place;
+        return false;
+    }
+    read = parsed.value;
+    if (!isPlainDecimal(token)) noteToken(s, AsReadIrregularity::Notation, token, read, 0);
+    const Int16 kept = toInt16(read);
+    if (kept != read) noteToken(s, AsReadIrregularity::Narrowed, token, read, kept);
+    if (token.split) noteToken(s, AsReadIrregularity::SplitToken, token, 0, 0);
+    return true;
+}
+
+void report(Scan& s, std::int32_t position, bool missing, std::int32_t read,
+            const FilePlace& place) {
+    if (s.options.onNumber == nullptr) return;
+    s.options.onNumber(s.options.context,
+                       ScannedNumber{position, missing, read, toInt16(read), place});
+}
+
+// Counts value `read` (0 when missing) into the totals while it stays within the tables, as the
+// analysis does, and reports it.
+void takeValue(Scan& s, std::int32_t position, bool missing, std::int32_t read,
+               const FilePlace& place) {
+    AsReadScan& r = s.result;
+    const Int16 value = toInt16(read);
+    ++r.valuesTaken;
+    if (!missing) ++r.tokensTaken;
+    if (!r.beyondTables) {
+        if (value < 0 || value > ValueLimit - r.total) {
+            r.beyondTables = true;
+        } else {
+            r.total += value;
+            r.valueCount[value] = addInt16(r.valueCount[value], 1);
+            if (r.total > s.options.maxTotal) {
+                AsReadNote& note = noteFor(s, AsReadIrregularity::TotalAboveLimit);
+                if (note.count == 0) meet(s, AsReadIrregularity::TotalAboveLimit, place);
+                note.value = r.total;
+                note.other = s.options.maxTotal;
+            }
+        }
+    }
+    report(s, position, missing, read, place);
+}
+
+// n, and the rest of its line as the reading skips it. False when the scan ends.
+bool readCount(Scan& s) {
+    AsReadScan& r = s.result;
+    int b = skipToNumber(s);
+    if (b == ReadFault) return false;
+    if (b == EndOfFile || b == CtrlZ) {
+        meet(s, AsReadIrregularity::NoNumber, here(s));
+        if (b == CtrlZ) s.readingEndsAtCtrlZ = true;
+        report(s, 0, true, 0, here(s));
+        return true;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): readToken sets what is read.
+    Token token;
+    if (!readToken(s, b, token)) return false;
+    std::int32_t read = 0;
+    if (!takeToken(s, token, read)) return false;
+    r.blockCount = toInt16(read);
+    r.nPlace = token.place;
+    if (token.place.line != 1) {
+        noteToken(s, AsReadIrregularity::NNotOnLineOne, token, token.place.line, 0);
+    }
+    if (r.blockCount < 0) noteToken(s, AsReadIrregularity::NegativeN, token, r.blockCount, 0);
+    if (r.blockCount > s.options.maxN) {
+        noteToken(s, AsReadIrregularity::NAboveLimit, token, r.blockCount, s.options.maxN);
+    }
+    report(s, 0, false, read, token.place);
+    if (s.failed) return false;
+
+    // The rest of the line: past its line end, or up to a Ctrl-Z or the end of the file.
+    bool quoting = false;
+    AsReadNote& text = noteFor(s, AsReadIrregularity::TextAfterN);
+    for (;;) {
+        b = peek(s);
+        if (b == ReadFault) return false;
+        if (b == EndOfFile) return true;
+        if (b == CtrlZ) {
+            s.readingEndsAtCtrlZ = true;
+            return true;
+        }
+        if (b == Lf || b == Cr) return consume(s, b);
+        if (b > Space && !quoting && meet(s, AsReadIrregularity::TextAfterN, here(s))) {
+            quoting = true;
+            text.quoteLength = 0;
+        }
+        if (quoting) quoteByte(text, b);
+        if (!consume(s, b)) return false;
+    }
+}
+
+// The n values. False when the scan ends.
+bool readValues(Scan& s) {
+    AsReadScan& r = s.result;
+    const std::int32_t n = r.blockCount;
+    const std::int32_t expectedLine = s.line;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const int b = skipToNumber(s);
+        if (b == ReadFault) return false;
+        if (b == EndOfFile || b == CtrlZ) {
+            if (b == CtrlZ) s.readingEndsAtCtrlZ = true;
+            meet(s, AsReadIrregularity::MissingValues, here(s));
+            AsReadNote& note = noteFor(s, AsReadIrregularity::MissingValues);
+            note.count = n - i + 1;
+            note.value = i - 1;
+            note.other = n;
+            const FilePlace end = here(s);
+            for (std::int32_t k = i; k <= n; ++k) takeValue(s, k, true, 0, end);
+            break;
+        }
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): readToken sets what is read.
+    Token token;
+        if (!readToken(s, b, token)) return false;
+        std::int32_t read = 0;
+        if (!takeToken(s, token, read)) return false;
+        if (token.place.line != expectedLine) {
+            meet(s, AsReadIrregularity::ValuesOffLine, token.place);
+        }
+        AsReadNote& spread = noteFor(s, AsReadIrregularity::ValuesOffLine);
+        if (spread.value == 0) spread.value = token.place.line;
+        spread.other = token.place.line;
+        takeValue(s, i, false, read, token.place);
+        if (s.failed) return false;
+        if (i == s.options.stopAfterValue) {
+            r.end = AsReadEnd::StoppedAtValue;
+            r.endPlace = token.place;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Everything after the last value: tokens the reading never reaches, Ctrl-Z bytes, line ends.
+void readRest(Scan& s) {
+    AsReadNote& text = noteFor(s, AsReadIrregularity::TextAfterValues);
+    bool inToken = false;
+    bool quoting = false;
+    for (;;) {
+        const int b = peek(s);
+        if (b == ReadFault || b == EndOfFile) return;
+        if (b > Space) {
+            if (!inToken && meet(s, AsReadIrregularity::TextAfterValues, here(s))) {
+                quoting = true;
+                text.quoteLength = 0;
+            }
+            inToken = true;
+            if (quoting) quoteByte(text, b);
+        } else {
+            inToken = false;
+            quoting = false;
+        }
+        if (!consume(s, b)) return;
+    }
+}
+
+}  // namespace as_read_detail
+
+void scanAsRead(TextReader& reader, const AsReadOptions& options, AsReadScan& scan) {
+    using namespace as_read_detail;
+    scan = AsReadScan{};
+    scan.end = AsReadEnd::EndOfFile;
+    Scan s{reader, options, scan, 0, 1, 1, false, false, false};
+    if (IoStatus != 0 || reader.mode != ReaderMode::Reading) {
+        scan.end = AsReadEnd::ReadFailed;
+        scan.status = IoStatus != 0 ? takeIoStatus() : StatusNotOpen;
+        scan.endPlace = here(s);
+        return;
+    }
+    if (!readCount(s) || !readValues(s)) return;
+    readRest(s);
+    noteFor(s, AsReadIrregularity::CtrlZ).value = s.readingEndsAtCtrlZ ? 1 : 0;
+}
+
+namespace as_read_detail {
+
+void appendQuoted(FeedbackText& text, const AsReadNote& note) {
+    appendText(text, "\"");
+    appendEscaped(text, reinterpret_cast<const char*>(note.quote), note.quoteLength);
+    appendText(text, "\"");
+}
+
+// " (5 numbers in all)" when the note counts more than one.
+void appendInAll(FeedbackText& text, const AsReadNote& note, const char* plural) {
+    if (note.count <= 1) return;
+    appendText(text, " (");
+    appendDecimal(text, note.count);
+    appendText(text, " ");
+    appendText(text, plural);
+    appendText(text, " in all)");
+}
+
+const char* lineEndName(std::int32_t kind) {
+    switch (static_cast<LineEndKind>(kind)) {
+    case LineEndKind::Lf: return "LF";
+    case LineEndKind::CrLf: return "CR LF";
+    case LineEndKind::LoneCr: return "CR";
+    }
+    return "unknown";
+}
+
+}  // namespace as_read_detail
+
+void appendAsReadWarning(FeedbackText& text, const AsReadScan& scan, AsReadIrregularity kind) {
+    using namespace as_read_detail;
+    const AsReadNote& note = noteOf(scan, kind);
+    switch (kind) {
+    case AsReadIrregularity::NoNumber:
+        appendText(text, "the file holds no number: n is read as 0");
+        return;
+    case AsReadIrregularity::NNotOnLineOne:
+        appendText(text, "n stands on line ");
+        appendDecimal(text, note.value);
+        appendText(text, ", after blank lines");
+        return;
+    case AsReadIrregularity::TextAfterN:
+        appendText(text, "the line of n goes on after it, and the rest is skipped: ");
+        appendQuoted(text, note);
+        return;
+    case AsReadIrregularity::NegativeN:
+        appendText(text, "n is ");
+        appendDecimal(text, note.value);
+        appendText(text, ": no value is read");
+        return;
+    case AsReadIrregularity::MissingValues:
+        appendText(text, "n is ");
+        appendDecimal(text, note.other);
+        appendText(text, " but the file holds ");
+        appendDecimal(text, note.value);
+        appendText(text, note.value == 1 ? " value: " : " values: ");
+        appendText(text, note.count == 1 ? "the missing one is" : "the missing ");
+        if (note.count > 1) {
+            appendDecimal(text, note.count);
+            appendText(text, " are");
+        }
+        appendText(text, " read as 0");
+        return;
+    case AsReadIrregularity::ValuesOffLine:
+        if (note.value == note.other) {
+            appendText(text, "the values stand on line ");
+            appendDecimal(text, note.value);
+            appendText(text, ", not on the line after n");
+        } else {
+            appendText(text, "the values are spread over lines ");
+            appendDecimal(text, note.value);
+            appendText(text, " to ");
+            appendDecimal(text, note.other);
+        }
+        return;
+    case AsReadIrregularity::TextAfterValues:
+        appendDecimal(text, note.count);
+        appendText(text, note.count == 1 ? " token after the values is never read: "
+                                         : " tokens after the values are never read, the "
+                                           "first ");
+        appendQuoted(text, note);
+        return;
+    case AsReadIrregularity::Notation:
+        appendQuoted(text, note);
+        appendText(text, " is not plain decimal: read as ");
+        appendDecimal(text, note.value);
+        appendInAll(text, note, "numbers");
+        return;
+    case AsReadIrregularity::Narrowed:
+        appendQuoted(text, note);
+        appendText(text, " does not fit in 16 bits: kept as ");
+        appendDecimal(text, note.other);
+        appendInAll(text, note, "numbers");
+        return;
+    case AsReadIrregularity::SplitToken:
+        appendText(text, "a token longer than 255 bytes is read as two: ");
+        appendQuoted(text, note);
+        appendInAll(text, note, "tokens");
+        return;
+    case AsReadIrregularity::CtrlZ:
+        appendText(text, note.value != 0 ? "a Ctrl-Z byte: the reading ends here"
+                                         : "a Ctrl-Z byte after the values");
+        appendInAll(text, note, "Ctrl-Z bytes");
+        return;
+    case AsReadIrregularity::LineEnd:
+        appendText(text, static_cast<LineEndKind>(note.value) == LineEndKind::Lf ? "an " : "a ");
+        appendText(text, lineEndName(note.value));
+        appendText(text, " line end in a file of ");
+        appendText(text, lineEndName(note.other));
+        appendText(text, " line ends");
+        appendInAll(text, note, "line ends of another kind");
+        return;
+    case AsReadIrregularity::OtherBlank:
+        appendText(text, note.value == 9 ? "a tab" : "a control byte ");
+        if (note.value != 9) {
+            const char byte = static_cast<char>(note.value);
+            appendEscaped(text, &byte, 1);
+        }
+        appendText(text, " taken as a blank between numbers");
+        appendInAll(text, note, "such bytes");
+        return;
+    case AsReadIrregularity::NAboveLimit:
+        appendText(text, "n = ");
+        appendDecimal(text, note.value);
+        appendText(text, " is above the limit ");
+        appendDecimal(text, note.other);
+        return;
+    case AsReadIrregularity::TotalAboveLimit:
+        appendText(text, "the total ");
+        appendDecimal(text, note.value);
+        appendText(text, " is above the limit ");
+        appendDecimal(text, note.other);
+        return;
+    }
+}

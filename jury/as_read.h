@@ -1,0 +1,123 @@
+#pragma once
+// The as-read audit of a jury file: a scan of its bytes that takes n and the values where the
+// checker's reading takes them (the first number, the rest of its line skipped, then n numbers
+// separated by any blanks, a missing one read as 0), and notes every irregularity that reading
+// passes over without complaint.
+//
+// The scan decides nothing: whether the checker accepts the file is its own analysis's answer.
+// The scan ends where that reading ends with a fault (a token that does not parse, a failed
+// read), once a chosen value has been taken, or at the end of the file.
+
+#include <cstdint>
+
+#include "checker/jury_analysis.h"
+#include "frontends/feedback.h"
+#include "textio/basic_types.h"
+#include "textio/text_reader.h"
+
+// A place in the file: 1-based byte offset, line and column (counted in bytes); offset 0 for no
+// place. Lines end at LF, at CR LF and at a CR alone, as for the reader.
+struct FilePlace {
+    std::int64_t offset;
+    std::int32_t line;
+    std::int64_t column;
+};
+
+// What the reading passes over. The note of each kind keeps how often it occurs, its first place,
+// and the kind's figures `value` and `other`.
+enum class AsReadIrregularity : std::uint8_t {
+    NoNumber,         // no number before the end of the file or a Ctrl-Z: n is read as 0
+    NNotOnLineOne,    // n stands on a later line (value: that line)
+    TextAfterN,       // the line of n goes on after it; the reading skips the rest (quoted)
+    NegativeN,        // n below 0, so no value is read (value: n)
+    MissingValues,    // fewer values than n, each missing one read as 0 (count: the missing ones;
+                      // value: the values present; other: n); placed where the values end
+    ValuesOffLine,    // the values do not all stand on the line after n (value, other: the
+                      // first and last line holding values; count: values elsewhere)
+    TextAfterValues,  // tokens the reading never reaches, after the last value or a Ctrl-Z
+    Notation,         // a number not in plain decimal: a sign, a leading zero, "$", "%", "&" or
+                      // "0x" (value: the number as read, before narrowing)
+    Narrowed,         // a number outside -32768..32767 kept as its low 16 bits (value: the
+                      // number; other: what is kept)
+    SplitToken,       // a token longer than 255 bytes, whose rest is read as the next token
+    CtrlZ,            // a Ctrl-Z byte (value: 1 when the reading ends at it, 0 when after the
+                      // last value)
+    LineEnd,          // a line end of another kind than the expected one (value: its kind,
+                      // other: the expected kind, as LineEndKind)
+    OtherBlank,       // a tab or control byte taken as a blank between numbers (value: the byte)
+    NAboveLimit,      // n above the test set's limit (value: n; other: the limit)
+    TotalAboveLimit,  // the total above the test set's limit (value: the total; other: the
+                      // limit), placed at the value that passes it
+};
+constexpr std::int32_t AsReadIrregularityCount = 15;
+
+enum class LineEndKind : std::uint8_t { Lf = 1, CrLf = 2, LoneCr = 3 };
+
+// Bytes quoted in a warning: up to 101, so that a longer stretch shows as 100 and "...".
+constexpr std::int32_t AsReadQuoteCapacity = 101;
+
+struct AsReadNote {
+    std::int32_t count;  // 0: never met
+    FilePlace first;
+    std::int32_t value;
+    std::int32_t other;
+    std::int32_t quoteLength;
+    unsigned char quote[AsReadQuoteCapacity];
+};
+
+// One number the reading takes: n (position 0) or a value (1-based position).
+struct ScannedNumber {
+    std::int32_t position;
+    bool missing;        // the numbers had ended: read as 0, placed where the reading stopped
+                         // (at the Ctrl-Z, or one past the last byte)
+    std::int32_t read;   // the number as parsed, 32 bits
+    Int16 value;         // as the checker keeps it
+    FilePlace place;     // of the token's first byte
+};
+
+struct AsReadOptions {
+    bool crlf;                    // the expected line end is CR LF (else LF)
+    std::int32_t maxN;            // the test set's limits: n and the total above them are noted
+    std::int32_t maxTotal;
+    std::int32_t stopAfterValue;  // end the scan once this value is taken (0: read on to the end)
+    std::int64_t locateOffset;    // a 1-based byte offset whose place to find (0: none)
+    // Called for n and for every value taken, in file order; may be null.
+    void (*onNumber)(void* context, const ScannedNumber& number);
+    void* context;
+};
+
+enum class AsReadEnd : std::uint8_t {
+    EndOfFile,       // read to the end
+    StoppedAtValue,  // options.stopAfterValue was taken
+    BadToken,        // a token that does not parse, where the reading stops with a fault
+    ReadFailed,      // a failed read, with its status
+};
+
+struct AsReadScan {
+    AsReadEnd end;
+    std::uint16_t status;        // ReadFailed: the reader's status (taken)
+    FilePlace endPlace;          // BadToken: the token; ReadFailed: where; StoppedAtValue: it
+    FilePlace located;           // the place of options.locateOffset, when the scan reached it
+    Int16 blockCount;            // n as the checker keeps it
+    FilePlace nPlace;            // offset 0 when the file holds no number
+    std::int32_t tokensTaken;    // values taken from tokens
+    std::int32_t valuesTaken;    // values taken in all, the missing ones included
+    std::int32_t total;          // the total of the values, while each stays within the tables
+    bool beyondTables;           // a value outside 0..ValueLimit, or the total passed ValueLimit:
+                                 // the counts and the total stop there
+    Int16 valueCount[TableSize]; // the values taken, counted per value
+    AsReadNote notes[AsReadIrregularityCount];
+};
+
+// Scans the jury file on `reader`, which must be open, from its read position; the reader is left
+// open, after the bytes examined. IoStatus is 0 on return (a pending status on entry, or a reader
+// that is not open, ends the scan at once as ReadFailed).
+void scanAsRead(TextReader& reader, const AsReadOptions& options, AsReadScan& scan);
+
+inline const AsReadNote& noteOf(const AsReadScan& scan, AsReadIrregularity kind) {
+    return scan.notes[static_cast<std::int32_t>(kind)];
+}
+
+// Appends the English warning for the note of `kind` (which must have been met), without its
+// place: "\"$1F\" is not plain decimal: read as 31 (3 numbers in all)".
+void appendAsReadWarning(FeedbackText& text, const AsReadScan& scan, AsReadIrregularity kind);

@@ -1,0 +1,377 @@
+// rk-validate: proof that jury files are what they mean to be.
+//
+//   rk-validate [--as-read] [--crlf] [--max-n N] [--max-total N] [FILE...]
+//
+// Strict mode (the default) holds each file to the strict form of checkStrictJuryFile; --as-read
+// accepts exactly what the checker accepts, from the checker's own reading and analysis, and warns
+// about every irregularity that reading passes over. For each FILE one line on standard output,
+// "FILE: ok (n = 40, total 734, JAH 2)" or "FILE:2:17: value 1001 is above 1000", then in as-read
+// mode a line per warning. Exit 0 when every file is valid, 1 when any is not, 2 for a usage error
+// or a file that cannot be opened or read.
+//
+// Without FILE it is an input validator of the Kattis problem package format: the jury file comes
+// on standard input, the exit code is 42 when it is valid and 43 when it is not, with the first
+// problem on standard error (2 for a usage error or a failed read).
+
+#include "jury/as_read.h"
+#include "jury/strict_format.h"
+#include "jury/tool_common.h"
+#include "platform/platform.h"
+
+namespace rk_validate_main {
+
+constexpr int ExitValid = 0;
+constexpr int ExitInvalid = 1;
+constexpr int ExitTrouble = 2;
+constexpr int KattisValid = 42;
+constexpr int KattisInvalid = 43;
+
+struct Arguments {
+    bool asRead;
+    StrictOptions limits;
+    std::int32_t fileCount;
+};
+
+// Everything one run of the tool owns.
+struct Validation {
+    Judging run;
+    StrictResult strict;
+    AsReadScan scan;
+    FeedbackText line;  // the line being written
+};
+
+void writeUsage(FeedbackText& line) {
+    clearText(line);
+    appendText(line, "usage: rk-validate [--as-read] [--crlf] [--max-n N] "
+                             "[--max-total N] [FILE...]\n");
+    writeError(line);
+}
+
+// A limit given as plain decimal digits, 0..largest; false for anything else.
+bool parseLimit(const char* text, std::int32_t largest, std::int32_t& value) {
+    std::int64_t parsed = 0;
+    std::int32_t digits = 0;
+    for (; text[digits] != '\0'; ++digits) {
+        const char c = text[digits];
+        if (c < '0' || c > '9' || digits == 9) return false;
+        parsed = parsed * 10 + (c - '0');
+    }
+    if (digits == 0 || parsed > largest) return false;
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+// An option followed by its value.
+bool takesValue(const char* arg) {
+    return sameText(arg, "--max-n") || sameText(arg, "--max-total");
+}
+
+// A failure on a token of the jury file that does not parse.
+bool isBadNumber(const Outcome& failure) {
+    return failure.kind == OutcomeKind::JuryReadFault &&
+           (failure.fault.badNumber || failure.fault.status == StatusBadNumber);
+}
+
+// The exit code for a jury file the checker rejects: the file cannot be opened or read, or it is
+// not valid.
+int failureCode(const Outcome& failure) {
+    const bool trouble = failure.kind == OutcomeKind::JuryOpenFailed ||
+                         failure.kind == OutcomeKind::PathTooLong ||
+                         (failure.kind == OutcomeKind::JuryReadFault && !isBadNumber(failure));
+    return trouble ? ExitTrouble : ExitInvalid;
+}
+
+// Reads the arguments after the program name; false (with the reason on standard error) for a
+// usage error.
+bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackText& line) {
+    out = Arguments{false, DefaultStrictOptions, 0};
+    clearText(line);
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (sameText(arg, "--as-read")) {
+            out.asRead = true;
+        } else if (sameText(arg, "--crlf")) {
+            out.limits.crlf = true;
+        } else if (takesValue(arg)) {
+            const bool isN = sameText(arg, "--max-n");
+            const std::int32_t largest = isN ? StrictLargestN : StrictLargestTotal;
+            std::int32_t& limit = isN ? out.limits.maxN : out.limits.maxTotal;
+            if (i + 1 == argc || !parseLimit(argv[i + 1], largest, limit)) {
+                appendText(line, "rk-validate: ");
+                appendText(line, arg);
+                appendText(line, " takes a number from 0 to ");
+                appendDecimal(line, largest);
+                appendText(line, "\n");
+                writeError(line);
+                return false;
+            }
+            ++i;
+        } else if (arg[0] == '-') {
+            appendText(line, "rk-validate: unknown option ");
+            appendFileName(line, arg);
+            appendText(line, "\n");
+            writeError(line);
+            return false;
+        } else {
+            ++out.fileCount;
+        }
+    }
+    return true;
+}
+
+// "FILE:" and, for a place, "line:column:", then a space.
+void appendPlace(FeedbackText& text, const char* name, const FilePlace* place) {
+    appendFileName(text, name);
+    if (place != nullptr && place->offset != 0) {
+        appendText(text, ":");
+        appendDecimal(text, place->line);
+        appendText(text, ":");
+        appendDecimal(text, place->column);
+    }
+    appendText(text, ": ");
+}
+
+void endLine(FeedbackText& text) {
+    appendText(text, "\n");
+    writeOutput(text);
+    clearText(text);
+}
+
+// "ok (n = 40, total 734, JAH 2)" for an analysed jury file.
+void appendSummary(FeedbackText& text, const JuryAnalysis& analysis) {
+    appendText(text, "ok (n = ");
+    appendDecimal(text, analysis.blockCount);
+    appendText(text, ", total ");
+    appendDecimal(text, analysis.electorTotal);
+    if (analysis.evenSplitImpossible) {
+        appendText(text, ", JAH ");
+        appendDecimal(text, analysis.expectedMargin);
+    } else {
+        appendText(text, ", EI");
+    }
+    appendText(text, ")");
+}
+
+// Opens `name` on the run's reader (closing it first); false with the failure in the outcome.
+bool openJury(Validation& v, const char* name) {
+    TextReader& reader = v.run.reader;
+    Outcome& outcome = v.run.outcome;
+    outcome = Outcome{};
+    std::int32_t length = 0;
+    while (length <= BoundedStringCapacity && name[length] != '\0') ++length;
+    if (length > BoundedStringCapacity) {
+        setOutcome(outcome, OutcomeKind::PathTooLong, message::JuryOpen);
+        outcome.fault.file = FileRole::Jury;
+        return false;
+    }
+    if (reader.mode == ReaderMode::Reading) close(reader);
+    takeIoStatus();
+    assign(reader, name);
+    openForReading(reader);
+    const std::uint16_t status = takeIoStatus();
+    if (status == 0) return true;
+    setOpenFailure(outcome, FileRole::Jury, status);
+    return false;
+}
+
+void closeJury(Validation& v) {
+    close(v.run.reader);
+    takeIoStatus();
+}
+
+// A line for a file that cannot be opened: its name and the reason.
+int cannotOpen(Validation& v, const char* name) {
+    appendPlace(v.line, name, nullptr);
+    appendFacts(v.line, v.run.outcome);
+    endLine(v.line);
+    return ExitTrouble;
+}
+
+bool sameCounts(const Int16* a, const Int16* b) {
+    for (std::int32_t k = 0; k < TableSize; ++k) {
+        if (a[k] != b[k]) return false;
+    }
+    return true;
+}
+
+// One file in strict mode: its line, and the exit code it calls for.
+int validateStrict(Validation& v, const char* name, const StrictOptions& limits) {
+    if (!openJury(v, name)) return cannotOpen(v, name);
+    v.strict = checkStrictJuryFile(v.run.reader, limits);
+    closeJury(v);
+    const StrictResult& r = v.strict;
+    if (r.problem != StrictProblem::None) {
+        const FilePlace place{1, r.line, r.column};
+        appendPlace(v.line, name, &place);
+        appendStrictProblem(v.line, r);
+        endLine(v.line);
+        return r.problem == StrictProblem::ReadFailed ? ExitTrouble : ExitInvalid;
+    }
+    // The summary is the checker's own; on a strict-valid file it reads what the check read.
+    appendPlace(v.line, name, nullptr);
+    if (!analyseJury(v.run, name)) {
+        appendText(v.line, "strict-valid, but the checker rejects it: ");
+        appendFacts(v.line, v.run.outcome);
+        endLine(v.line);
+        return ExitInvalid;
+    }
+    const JuryAnalysis& analysis = v.run.analysis;
+    if (analysis.blockCount != r.blockCount || analysis.electorTotal != r.electorTotal ||
+        !sameCounts(analysis.valueCount, r.valueCount)) {
+        appendText(v.line, "strict-valid, but the checker reads other values from it");
+        endLine(v.line);
+        return ExitInvalid;
+    }
+    appendSummary(v.line, analysis);
+    endLine(v.line);
+    return ExitValid;
+}
+
+// The warnings of the scan, one line each, in the order of their first places.
+void writeWarnings(FeedbackText& line, const char* name, const AsReadScan& scan) {
+    bool written[AsReadIrregularityCount] = {};
+    for (;;) {
+        std::int32_t next = -1;
+        for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
+            if (written[k] || scan.notes[k].count == 0) continue;
+            if (next < 0 || scan.notes[k].first.offset < scan.notes[next].first.offset) next = k;
+        }
+        if (next < 0) return;
+        written[next] = true;
+        appendPlace(line, name, &scan.notes[next].first);
+        appendText(line, "warning: ");
+        appendAsReadWarning(line, scan, static_cast<AsReadIrregularity>(next));
+        endLine(line);
+    }
+}
+
+// Scans `name` as read, to the end or to the value asked for; false when it cannot be opened.
+bool scanJury(Validation& v, const char* name, const StrictOptions& limits,
+              std::int32_t stopAfterValue, std::int64_t locateOffset) {
+    if (!openJury(v, name)) return false;
+    const AsReadOptions options{limits.crlf, limits.maxN,  limits.maxTotal, stopAfterValue,
+                                locateOffset, nullptr,     nullptr};
+    scanAsRead(v.run.reader, options, v.scan);
+    closeJury(v);
+    return true;
+}
+
+// One file in as-read mode: its line and warnings, and the exit code it calls for.
+int validateAsRead(Validation& v, const char* name, const StrictOptions& limits) {
+    if (!analyseJury(v.run, name)) {
+        const Outcome failure = v.run.outcome;
+        const OutcomeKind kind = failure.kind;
+        if (kind == OutcomeKind::JuryOpenFailed || kind == OutcomeKind::PathTooLong) {
+            return cannotOpen(v, name);
+        }
+        const bool badNumber = isBadNumber(failure);
+        const bool outOfRange = failure.kind == OutcomeKind::JuryOutOfRange;
+        // The place of the failure, where the scan finds it: the value out of range, or the byte
+        // where the token that does not parse begins.
+        const bool scanned = scanJury(v, name, limits, outOfRange ? failure.jury.position : 0,
+                                      badNumber ? failure.fault.tokenOffset : 0);
+        const FilePlace* place = nullptr;
+        if (scanned && outOfRange && v.scan.end == AsReadEnd::StoppedAtValue) {
+            place = &v.scan.endPlace;
+        } else if (scanned && badNumber) {
+            place = &v.scan.located;
+        }
+        appendPlace(v.line, name, place);
+        appendFacts(v.line, failure);
+        endLine(v.line);
+        if (scanned) writeWarnings(v.line, name, v.scan);
+        return failureCode(failure);
+    }
+    const JuryAnalysis& analysis = v.run.analysis;
+    appendPlace(v.line, name, nullptr);
+    appendSummary(v.line, analysis);
+    endLine(v.line);
+    if (!scanJury(v, name, limits, 0, 0)) {
+        appendPlace(v.line, name, nullptr);
+        appendText(v.line, "warning: cannot open the file again to scan it: ");
+        appendFacts(v.line, v.run.outcome);
+        endLine(v.line);
+        return ExitValid;
+    }
+    const AsReadScan& scan = v.scan;
+    writeWarnings(v.line, name, scan);
+    if (scan.end == AsReadEnd::ReadFailed) {
+        appendPlace(v.line, name, &scan.endPlace);
+        appendText(v.line, "warning: the scan cannot read on: ");
+        appendSystemError(v.line, scan.status, platform::systemErrorText(scan.status));
+        endLine(v.line);
+    } else if (scan.end != AsReadEnd::EndOfFile || scan.blockCount != analysis.blockCount ||
+               scan.total != analysis.electorTotal ||
+               !sameCounts(scan.valueCount, analysis.valueCount)) {
+        appendPlace(v.line, name, nullptr);
+        appendText(v.line, "warning: the scan of the bytes does not agree with the "
+                                 "checker's reading, so these warnings may be wrong");
+        endLine(v.line);
+    }
+    return ExitValid;
+}
+
+// The Kattis input validator: the jury file on standard input.
+int validateStandardInput(Validation& v, const Arguments& arguments) {
+    TextReader& reader = v.run.reader;
+    clearText(v.line);
+    if (arguments.asRead) {
+        if (analyseJuryInput(v.run, nullptr)) return KattisValid;
+        const Outcome& failure = v.run.outcome;
+        appendPlace(v.line, nullptr, nullptr);
+        appendFacts(v.line, failure);
+        appendText(v.line, "\n");
+        writeError(v.line);
+        return failureCode(failure) == ExitTrouble ? ExitTrouble : KattisInvalid;
+    }
+    openStandardInput(reader);
+    const std::uint16_t status = takeIoStatus();
+    if (status != 0) {
+        setOpenFailure(v.run.outcome, FileRole::Jury, status);
+        appendPlace(v.line, nullptr, nullptr);
+        appendFacts(v.line, v.run.outcome);
+        appendText(v.line, "\n");
+        writeError(v.line);
+        return ExitTrouble;
+    }
+    v.strict = checkStrictJuryFile(reader, arguments.limits);
+    closeJury(v);
+    const StrictResult& r = v.strict;
+    if (r.problem == StrictProblem::None) return KattisValid;
+    const FilePlace place{1, r.line, r.column};
+    appendPlace(v.line, nullptr, &place);
+    appendStrictProblem(v.line, r);
+    appendText(v.line, "\n");
+    writeError(v.line);
+    return r.problem == StrictProblem::ReadFailed ? ExitTrouble : KattisInvalid;
+}
+
+int validate(int argc, const char* const* argv) {
+    // Static storage, as the checker keeps its run: zeroed once with the program image.
+    static Validation v;
+    Arguments arguments{};
+    if (!parseArguments(argc, argv, arguments, v.line)) {
+        writeUsage(v.line);
+        return ExitTrouble;
+    }
+    if (arguments.fileCount == 0) return validateStandardInput(v, arguments);
+    int code = ExitValid;
+    clearText(v.line);
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i];
+        if (name[0] == '-') {
+            if (takesValue(name)) ++i;
+            continue;
+        }
+        const int fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
+                                              : validateStrict(v, name, arguments.limits);
+        if (fileCode > code) code = fileCode;
+    }
+    return code;
+}
+
+}  // namespace rk_validate_main
+
+int main(int argc, char** argv) {
+    platform::exitProcess(rk_validate_main::validate(argc, argv));
+}

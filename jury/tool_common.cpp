@@ -1,0 +1,90 @@
+#include "jury/tool_common.h"
+
+#include "platform/platform.h"
+
+namespace tool_common_detail {
+
+void appendLineEnd(FeedbackText& text, bool crlf) { appendText(text, crlf ? "\r\n" : "\n"); }
+
+// The most bytes appendEscaped shows before it cuts.
+constexpr std::int32_t UncutPiece = 100;
+
+}  // namespace tool_common_detail
+
+bool analyseJuryInput(Judging& run, const char* name) {
+    if (name != nullptr) return analyseJury(run, name);
+    Outcome& outcome = run.outcome;
+    outcome = Outcome{};
+    openStandardInput(run.reader);
+    const std::uint16_t status = takeIoStatus();
+    if (status != 0) {
+        setOpenFailure(outcome, FileRole::Jury, status);
+        return false;
+    }
+    if (!analyseJuryFile(run.reader, run.analysis, outcome)) return false;
+    const JuryAnalysis& analysis = run.analysis;
+    outcome.expected = ExpectedAnswer{true, analysis.evenSplitImpossible, analysis.blockCount,
+                                      analysis.electorTotal, analysis.expectedMargin};
+    return true;
+}
+
+void appendJahAnswer(FeedbackText& text, Int16 margin, bool crlf) {
+    using namespace tool_common_detail;
+    appendText(text, "JAH");
+    appendLineEnd(text, crlf);
+    appendDecimal(text, margin);
+    appendLineEnd(text, crlf);
+}
+
+void appendEiAnswer(FeedbackText& text, const Group& group, bool crlf) {
+    using namespace tool_common_detail;
+    appendText(text, "EI");
+    appendLineEnd(text, crlf);
+    for (std::int32_t i = 0; i < group.count; ++i) {
+        if (i > 0) appendText(text, " ");
+        appendDecimal(text, group.values[i]);
+    }
+    appendLineEnd(text, crlf);
+}
+
+void appendFileName(FeedbackText& text, const char* name) {
+    using namespace tool_common_detail;
+    if (name == nullptr) {
+        appendText(text, "standard input");
+        return;
+    }
+    std::int32_t length = 0;
+    while (name[length] != '\0') ++length;
+    for (std::int32_t at = 0; at < length; at += UncutPiece) {
+        const std::int32_t piece = length - at < UncutPiece ? length - at : UncutPiece;
+        appendEscaped(text, name + at, piece);
+    }
+}
+
+bool sameText(const char* a, const char* b) {
+    std::int32_t i = 0;
+    while (a[i] != '\0' && a[i] == b[i]) ++i;
+    return a[i] == b[i];
+}
+
+bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file) {
+    crlf = false;
+    file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (sameText(arg, "--crlf")) {
+            crlf = true;
+        } else if (arg[0] == '-' || file != nullptr) {
+            return false;
+        } else {
+            file = arg;
+        }
+    }
+    return true;
+}
+
+void writeOutput(const FeedbackText& text) {
+    platform::writeStandardOutput(text.bytes, text.length);
+}
+
+void writeError(const FeedbackText& text) { platform::writeStandardError(text.bytes, text.length); }

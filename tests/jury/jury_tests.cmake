@@ -1,0 +1,44 @@
+# The jury tools' tests, included by tests/CMakeLists.txt.
+
+# The unit tests tie the as-read scan to the checker's reading over every case folder.
+if(TARGET unit_tests)
+  target_compile_definitions(unit_tests PRIVATE
+    CHECKER_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
+endif()
+
+# The built tools end to end, next to the built checker (native builds only: the test runs them).
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(jury_tools_test ${CMAKE_CURRENT_SOURCE_DIR}/jury/jury_tools_test.cpp)
+  target_link_libraries(jury_tools_test PRIVATE checker_jury checker_feedback checker_core
+    checker_platform checker_warnings GTest::gtest GTest::gtest_main)
+  target_compile_definitions(jury_tools_test PRIVATE
+    CHECKER_EXE="$<TARGET_FILE:checker>"
+    RK_VALIDATE_EXE="$<TARGET_FILE:rk-validate>"
+    RK_SOLVE_EXE="$<TARGET_FILE:rk-solve>"
+    RK_GREEDY_EXE="$<TARGET_FILE:rk-greedy>"
+    CHECKER_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
+  add_dependencies(jury_tools_test checker rk-validate rk-solve rk-greedy)
+  gtest_discover_tests(jury_tools_test DISCOVERY_MODE PRE_TEST)
+endif()
+
+# A few files through each tool, by hand-worked bytes: natively, and in the Windows build under
+# wine, where each tool also imports system DLLs only.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME jury_tools.cases
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jury/tool_cases.sh $<TARGET_FILE:rk-validate>
+      $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>)
+elseif(WIN32)
+  foreach(tool rk-validate rk-solve rk-greedy)
+    add_test(NAME windows.imports.${tool}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_imports.sh ${CMAKE_OBJDUMP}
+        $<TARGET_FILE:${tool}> kernel32.dll msvcrt.dll)
+  endforeach()
+  if(checker_runs_here)
+    add_test(NAME windows.jury_tools.cases
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jury/tool_cases.sh $<TARGET_FILE:rk-validate>
+        $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>
+        ${CMAKE_CROSSCOMPILING_EMULATOR})
+    set_property(TEST windows.jury_tools.cases PROPERTY ENVIRONMENT ${checker_wine_environment})
+    set_property(TEST windows.jury_tools.cases PROPERTY FIXTURES_REQUIRED wine)
+  endif()
+endif()

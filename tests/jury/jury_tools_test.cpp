@@ -1,0 +1,468 @@
+// The built jury tools end to end, next to the built checker: the strict table through
+// rk-validate (a person's line, the Kattis exit codes) and in as-read mode against the checker's
+// 400; generated strict-valid files alike in both modes; every answer of rk-solve judged by the
+// checker over the case folders and seeded random files; rk-greedy where its rule fails and where
+// it works; usage errors and files that cannot be opened.
+
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/unit/jury_file_table.h"
+
+namespace {
+
+using namespace jury_file_table;
+
+const std::string Checker = CHECKER_EXE;
+const std::string Validate = RK_VALIDATE_EXE;
+const std::string Solve = RK_SOLVE_EXE;
+const std::string Greedy = RK_GREEDY_EXE;
+const std::string CasesDir = CHECKER_CASES_DIR;
+
+const std::string Accepted = "200\r\nScore: 100\r\nError: OK\r\n";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// A fresh directory for the runs of one test, removed at its end.
+class Scratch {
+public:
+    Scratch() {
+        char name[] = "/tmp/jury_tools_XXXXXX";
+        const char* made = mkdtemp(name);
+        EXPECT_NE(made, nullptr);
+        dir_ = made != nullptr ? made : "/tmp";
+    }
+    ~Scratch() { static_cast<void>(std::system(("rm -rf " + shellQuoted(dir_)).c_str())); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const std::string& dir() const { return dir_; }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` in `scratch`'s directory, standard input from the file `input`
+// (relative to it) or empty.
+Result run(const Scratch& scratch, const std::string& program, const std::vector<std::string>& args,
+           const std::string& input = "/dev/null") {
+    std::string command = "cd " + shellQuoted(scratch.dir()) + " && " + shellQuoted(program);
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    command += " <" + shellQuoted(input) + " >.out 2>.err";
+    const int status = std::system(command.c_str());
+    Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(scratch.path(".out")),
+                  readFile(scratch.path(".err"))};
+    return result;
+}
+
+// The checker's report on `jury` and `answer` (as rk.sis and rk.val).
+std::string judge(const Scratch& scratch, const std::string& jury, const std::string& answer) {
+    writeFile(scratch.path("rk.sis"), jury);
+    writeFile(scratch.path("rk.val"), answer);
+    return run(scratch, Checker, {}).out;
+}
+
+bool isFailureReport(const std::string& report) { return report.compare(0, 5, "400\r\n") == 0; }
+
+// The summary of rk-validate for these values, from a subset sum of their own.
+std::string summaryOf(const std::vector<int>& values) {
+    std::bitset<1001> reachable;
+    reachable[0] = true;
+    int total = 0;
+    for (const int v : values) {
+        total += v;
+        reachable |= reachable << static_cast<std::size_t>(v);
+    }
+    int lower = total / 2;
+    while (!reachable[static_cast<std::size_t>(lower)]) --lower;
+    const std::string answer = total % 2 == 0 && lower == total / 2
+                                   ? "EI"
+                                   : "JAH " + std::to_string(total - 2 * lower);
+    return "ok (n = " + std::to_string(values.size()) + ", total " + std::to_string(total) +
+           ", " + answer + ")";
+}
+
+// The flags that give rk-validate these options.
+std::vector<std::string> flagsOf(const StrictOptions& options) {
+    std::vector<std::string> flags;
+    if (options.crlf) flags.push_back("--crlf");
+    if (options.maxN != StrictLargestN) {
+        flags.insert(flags.end(), {"--max-n", std::to_string(options.maxN)});
+    }
+    if (options.maxTotal != StrictLargestTotal) {
+        flags.insert(flags.end(), {"--max-total", std::to_string(options.maxTotal)});
+    }
+    return flags;
+}
+
+std::vector<std::string> with(std::vector<std::string> flags, const std::string& last) {
+    flags.push_back(last);
+    return flags;
+}
+
+std::vector<std::string> asRead(std::vector<std::string> flags) {
+    flags.insert(flags.begin(), "--as-read");
+    return flags;
+}
+
+const std::string UsagePrefix = "usage: rk-validate ";
+
+// Every row of the strict table: its line and exit code from rk-validate FILE, the Kattis exit
+// code and first problem from standard input; and in as-read mode, valid exactly where the checker
+// gives no 400 for the file, by both ways of calling it.
+TEST(JuryTools, StrictTableThroughRkValidateAndAsReadAgainstTheChecker) {
+    Scratch scratch;
+    struct Row {
+        std::string name;
+        std::string bytes;
+        StrictOptions options;
+        bool valid;
+        std::string line;  // what rk-validate writes for "rk.sis"
+    };
+    std::vector<Row> rows;
+    for (const ValidRow& r : validRows()) {
+        rows.push_back({r.name, r.bytes, r.options, true, "rk.sis: " + summaryOf(r.values)});
+    }
+    for (const InvalidRow& r : invalidRows()) {
+        rows.push_back({r.name, r.bytes, r.options, false,
+                        "rk.sis:" + std::to_string(r.line) + ":" + std::to_string(r.column) +
+                            ": " + r.text});
+    }
+    int refused = 0;
+    int rejectedByTheChecker = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> flags = flagsOf(row.options);
+        const std::string report = judge(scratch, row.bytes, "JAH\n1\n");
+        const bool checkerFails = isFailureReport(report);
+        rejectedByTheChecker += checkerFails ? 1 : 0;
+        if (checkStrictOptions(row.options) != StrictOptionsProblem::None) {
+            // Limits above the defaults are a usage error in every way of calling the tool.
+            ++refused;
+            for (const auto& args : {with(flags, "rk.sis"), flags, asRead(flags)}) {
+                const Result r = run(scratch, Validate, args, "rk.sis");
+                EXPECT_EQ(r.code, 2);
+                EXPECT_EQ(r.out, "");
+                EXPECT_NE(r.err.find(UsagePrefix), std::string::npos) << r.err;
+            }
+            continue;
+        }
+        Result r = run(scratch, Validate, with(flags, "rk.sis"));
+        EXPECT_EQ(r.code, row.valid ? 0 : 1);
+        EXPECT_EQ(r.out, row.line + "\n");
+        EXPECT_EQ(r.err, "");
+
+        r = run(scratch, Validate, flags, "rk.sis");
+        EXPECT_EQ(r.code, row.valid ? 42 : 43);
+        EXPECT_EQ(r.out, "");
+        const std::string place = row.line.substr(std::string("rk.sis").size());
+        EXPECT_EQ(r.err, row.valid ? "" : "standard input" + place + "\n");
+
+        r = run(scratch, Validate, with(asRead(flags), "rk.sis"));
+        EXPECT_EQ(r.code, checkerFails ? 1 : 0) << report << r.out;
+        EXPECT_EQ(r.out.compare(0, 10, "rk.sis: ok") == 0, !checkerFails) << r.out;
+        if (!row.valid) continue;
+        EXPECT_EQ(r.out, row.line + "\n") << "a strict-valid file reads the same with no warning";
+
+        r = run(scratch, Validate, asRead(flags), "rk.sis");
+        EXPECT_EQ(r.code, checkerFails ? 43 : 42) << report;
+        EXPECT_EQ(r.err.empty(), !checkerFails) << r.err;
+    }
+    EXPECT_EQ(refused, 2) << "the rows with limits above the defaults";
+    EXPECT_GT(rejectedByTheChecker, 3) << "rows the checker rejects, as well as ones it takes";
+}
+
+// The rows of the strict table in as-read mode on standard input too: the exit code follows the
+// checker, and a rejected file's reason names the byte or value.
+TEST(JuryTools, AsReadOnStandardInputFollowsTheChecker) {
+    Scratch scratch;
+    for (const InvalidRow& row : invalidRows()) {
+        if (checkStrictOptions(row.options) != StrictOptionsProblem::None) continue;
+        SCOPED_TRACE(row.name);
+        const bool checkerFails = isFailureReport(judge(scratch, row.bytes, "JAH\n1\n"));
+        const Result r = run(scratch, Validate, {"--as-read"}, "rk.sis");
+        EXPECT_EQ(r.code, checkerFails ? 43 : 42);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.compare(0, 16, "standard input: ") == 0, checkerFails) << r.err;
+    }
+}
+
+// Generated strict-valid files: the same line from both modes, with no warning.
+TEST(JuryTools, GeneratedStrictFilesReadAlikeInBothModes) {
+    Scratch scratch;
+    std::mt19937 random(20240616);
+    for (int index = 0; index < 60; ++index) {
+        const Generated g = generate(random, index);
+        SCOPED_TRACE("file " + std::to_string(index));
+        writeFile(scratch.path("rk.sis"), g.bytes());
+        std::vector<std::string> flags{"rk.sis"};
+        if (g.crlf) flags.insert(flags.begin(), "--crlf");
+        const std::string expected = "rk.sis: " + summaryOf(g.values) + "\n";
+        Result r = run(scratch, Validate, flags);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, expected);
+        r = run(scratch, Validate, asRead(flags));
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
+// A legacy file, as a person sees it: the checker's values, then the warnings in file order.
+TEST(JuryTools, AsReadReportsAndWarnings) {
+    Scratch scratch;
+    writeFile(scratch.path("old.sis"), "4 blocks\r\n$1F +2\r\n007\x1a 9\r\n");
+    Result r = run(scratch, Validate, {"--as-read", "--crlf", "old.sis"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "old.sis: ok (n = 4, total 40, JAH 22)\n"
+              "old.sis:1:3: warning: the line of n goes on after it, and the rest is skipped: "
+              "\"blocks\"\n"
+              "old.sis:2:1: warning: \"$1F\" is not plain decimal: read as 31 (3 numbers in all)\n"
+              "old.sis:3:1: warning: the values are spread over lines 2 to 3\n"
+              "old.sis:3:4: warning: n is 4 but the file holds 3 values: the missing one is read "
+              "as 0\n"
+              "old.sis:3:4: warning: a Ctrl-Z byte: the reading ends here\n"
+              "old.sis:3:6: warning: 1 token after the values is never read: \"9\"\n");
+    writeFile(scratch.path("bad.sis"), "3\n1\n\n 2 $3E9\n");
+    writeFile(scratch.path("odd.sis"), "2\n1\n1x\n");
+    r = run(scratch, Validate, {"--as-read", "bad.sis", "old.sis", "odd.sis"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.substr(0, r.out.find("old.sis")),
+              "bad.sis:4:4: jury file: value 1001 (3rd) is above 1000\n"
+              "bad.sis:4:2: warning: the values are spread over lines 2 to 4\n"
+              "bad.sis:4:4: warning: \"$3E9\" is not plain decimal: read as 1001\n");
+    EXPECT_NE(r.out.find("\nodd.sis:3:1: jury file: the number at byte 5 does not parse: \"1x\"\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
+    Scratch scratch;
+    writeFile(scratch.path("good.sis"), "1\n7\n");
+    writeFile(scratch.path("bad.sis"), "1\n07\n");
+    struct Row {
+        std::string program;
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+        std::string err;  // a part of standard error
+    };
+    const Row rows[] = {
+        {Validate, {"--max-n", "32768", "good.sis"}, 2, "",
+         "--max-n takes a number from 0 to 32767"},
+        {Validate, {"--max-total", "1001"}, 2, "", "--max-total takes a number from 0 to 1000"},
+        {Validate, {"--max-total", "-1", "good.sis"}, 2, "", "--max-total takes a number"},
+        {Validate, {"--max-n", "x"}, 2, "", "--max-n takes a number"},
+        {Validate, {"good.sis", "--max-n"}, 2, "", "--max-n takes a number"},
+        {Validate, {"--strict"}, 2, "", "unknown option --strict"},
+        {Validate, {"--max-n", "1", "good.sis"}, 0, "good.sis: ok (n = 1, total 7, JAH 7)\n", ""},
+        {Validate, {"--max-n", "0", "good.sis"}, 1, "good.sis:1:1: n = 1 is above 0\n", ""},
+        {Validate, {"good.sis", "bad.sis"}, 1,
+         "good.sis: ok (n = 1, total 7, JAH 7)\nbad.sis:2:1: a leading zero\n", ""},
+        {Validate, {"missing.sis", "bad.sis"}, 2,
+         "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n"
+         "bad.sis:2:1: a leading zero\n", ""},
+        {Validate, {"--as-read", "bad.sis", "missing.sis"}, 2,
+         "bad.sis: ok (n = 1, total 7, JAH 7)\n"
+         "bad.sis:2:1: warning: \"07\" is not plain decimal: read as 7\n"
+         "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n", ""},
+        {Validate, {"."}, 2, ".: cannot open the jury file: error 21 (Is a directory)\n", ""},
+        {Validate, {std::string(300, 'a')}, 2,
+         std::string(300, 'a') + ": the path of the jury file is longer than 255 bytes\n", ""},
+        {Solve, {"good.sis", "bad.sis"}, 2, "", "usage: rk-solve [--crlf] [FILE]"},
+        {Solve, {"-x"}, 2, "", "usage: rk-solve"},
+        {Solve, {"missing.sis"}, 1, "",
+         "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n"},
+        {Greedy, {"good.sis", "--crlf", "x"}, 2, "", "usage: rk-greedy [--crlf] [FILE]"},
+        {Greedy, {"--crlf", "good.sis"}, 0, "JAH\r\n7\r\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.program + " " + (row.args.empty() ? "" : row.args[0]));
+        const Result r = run(scratch, row.program, row.args);
+        EXPECT_EQ(r.code, row.code);
+        EXPECT_EQ(r.out, row.out);
+        if (row.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+        }
+    }
+}
+
+// The folders of tests/cases, each with its jury file as the case folder runner makes it.
+std::vector<std::string> caseNames() {
+    std::vector<std::string> names;
+    DIR* dir = opendir(CasesDir.c_str());
+    EXPECT_NE(dir, nullptr) << CasesDir;
+    if (dir == nullptr) return names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && name != "README.md") names.push_back(name);
+    }
+    closedir(dir);
+    EXPECT_GT(names.size(), 40u);
+    return names;
+}
+
+// Puts the jury file of case `name` into `scratch` as rk.sis (a link or a directory where the
+// case's setup makes one); false when the case has none.
+bool placeJuryFile(const Scratch& scratch, const std::string& name) {
+    const std::string folder = CasesDir + "/" + name;
+    static_cast<void>(std::system(("rm -rf " + shellQuoted(scratch.path("rk.sis"))).c_str()));
+    std::ifstream setup(folder + "/setup");
+    for (std::string op, link; setup >> op >> link;) {
+        std::string target;
+        if (op == "symlink") setup >> target;
+        if (link != "rk.sis") continue;
+        if (op == "directory") return mkdir(scratch.path("rk.sis").c_str(), 0755) == 0;
+        if (target[0] != '/') {
+            writeFile(scratch.path(target), readFile(folder + "/" + target));
+        }
+        return symlink(target.c_str(), scratch.path("rk.sis").c_str()) == 0;
+    }
+    struct stat info {};
+    if (stat((folder + "/rk.sis").c_str(), &info) != 0) return false;
+    writeFile(scratch.path("rk.sis"), readFile(folder + "/rk.sis"));
+    return true;
+}
+
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// rk-solve's answer is judged correct by the checker wherever the checker accepts the jury file,
+// from the file and from standard input, with either line end; where the checker rejects it,
+// rk-solve does too, with the checker's reason.
+void expectSolvedOrRejectedAlike(const Scratch& scratch, bool regularFile) {
+    const Result solved = run(scratch, Solve, {"rk.sis"});
+    writeFile(scratch.path("rk.val"), solved.out);
+    const std::string report = run(scratch, Checker, {}).out;
+    if (solved.code == 1) {
+        EXPECT_TRUE(isFailureReport(report)) << report;
+        EXPECT_EQ(solved.out, "");
+        EXPECT_EQ(solved.err.compare(0, 8, "rk.sis: "), 0) << solved.err;
+        EXPECT_EQ(solved.err.back(), '\n');
+        return;
+    }
+    ASSERT_EQ(solved.code, 0) << solved.err;
+    EXPECT_EQ(report, Accepted) << solved.out;
+    EXPECT_EQ(solved.err, "");
+    if (!regularFile) return;
+    const Result fromInput = run(scratch, Solve, {}, "rk.sis");
+    EXPECT_EQ(fromInput.code, 0);
+    EXPECT_EQ(fromInput.out, solved.out);
+    const Result crlf = run(scratch, Solve, {"--crlf", "rk.sis"});
+    EXPECT_EQ(crlf.out, withCrLf(solved.out));
+    writeFile(scratch.path("rk.val"), crlf.out);
+    EXPECT_EQ(run(scratch, Checker, {}).out, Accepted);
+}
+
+TEST(JuryTools, SolveIsAcceptedOnEveryCaseFoldersJuryFile) {
+    Scratch scratch;
+    int solved = 0;
+    int rejected = 0;
+    for (const std::string& name : caseNames()) {
+        if (!placeJuryFile(scratch, name)) continue;
+        SCOPED_TRACE(name);
+        struct stat info {};
+        const bool regular = lstat(scratch.path("rk.sis").c_str(), &info) == 0 &&
+                             S_ISREG(info.st_mode);
+        expectSolvedOrRejectedAlike(scratch, regular);
+        const Result r = run(scratch, Solve, {"rk.sis"});
+        (r.code == 0 ? solved : rejected) += 1;
+    }
+    EXPECT_GT(solved, 40);
+    EXPECT_GT(rejected, 5);
+}
+
+// Seeded jury files: n up to a few thousand, totals up to 1000, many zeros, one block of 1000,
+// 1000 blocks of 1; a third of them in a legacy layout (CR LF, values over many lines, tabs).
+TEST(JuryTools, SolveIsAcceptedOnSeededRandomFiles) {
+    Scratch scratch;
+    std::mt19937 random(20240617);
+    for (int index = 0; index < 150; ++index) {
+        const Generated g = generate(random, index);
+        SCOPED_TRACE("file " + std::to_string(index) + ": n = " + std::to_string(g.values.size()));
+        std::string bytes = g.bytes();
+        if (index % 3 == 2) {
+            bytes = std::to_string(g.values.size()) + " blocks\r\n";
+            for (std::size_t i = 0; i < g.values.size(); ++i) {
+                bytes += std::to_string(g.values[i]) + (i % 7 == 6 ? "\r\n" : i % 2 ? "\t" : " ");
+            }
+        }
+        writeFile(scratch.path("rk.sis"), bytes);
+        expectSolvedOrRejectedAlike(scratch, index < 20);
+        EXPECT_EQ(run(scratch, Solve, {"rk.sis"}).code, 0);
+    }
+}
+
+// rk-greedy reads as the checker does and answers in rk-solve's form: wrong where the greedy
+// split misses the even one or the smallest difference, right where it finds them.
+TEST(JuryTools, GreedyIsRejectedWhereItsRuleFailsAndAcceptedWhereItWorks) {
+    Scratch scratch;
+    struct Row {
+        std::string jury;
+        std::string answer;
+        std::string report;
+    };
+    const Row rows[] = {
+        {"5\n3 3 2 2 2\n", "JAH\n2\n", "200\r\nScore: 0\r\nError: Vale vastus JAH\r\n"},
+        {"5\n4 4 3 3 3\n", "JAH\n3\n", "200\r\nScore: 0\r\nError: Vale h\x84\x84lte vahe\r\n"},
+        {"3\n1 2 3\n", "EI\n3\n", Accepted},
+        {"3\r\n2 4 7\r\n", "JAH\n1\n", Accepted},
+        {"4 blocks\n$5 +5 2 2\n", "EI\n2 5\n", Accepted},
+        {"2\n0 0\n", "EI\n\n", Accepted},
+        {"1\n1000\n", "JAH\n1000\n", Accepted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.jury);
+        writeFile(scratch.path("rk.sis"), row.jury);
+        const Result r = run(scratch, Greedy, {"rk.sis"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, row.answer);
+        EXPECT_EQ(judge(scratch, row.jury, r.out), row.report);
+        EXPECT_EQ(run(scratch, Greedy, {}, "rk.sis").out, row.answer);
+    }
+    writeFile(scratch.path("rk.sis"), "2\n1 1001\n");
+    const Result r = run(scratch, Greedy, {}, "rk.sis");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "standard input: jury file: value 1001 (2nd) is above 1000\n");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The built jury tools on a few jury files, through an optional launcher (wine for the Windows
+# build): the exact output and exit code of each, from a file and from standard input, and
+# rk-solve's answers judged by the checker. The expected bytes are worked out by hand.
+#
+#   tool_cases.sh RK_VALIDATE RK_SOLVE RK_GREEDY CHECKER [LAUNCHER...]
+set -u
+validate=$(realpath "$1")
+solve=$(realpath "$2")
+greedy=$(realpath "$3")
+checker=$(realpath "$4")
+shift 4
+launcher=("$@")
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+
+printf '3\r\n2 4 7\r\n' >a.sis
+printf '3\n1001 1 2\n' >b.sis
+printf '7 blocks\r\n+100 $64 0x64 %%1100100 &144 0100 -0\r\n' >c.sis
+printf '5\n3 3 2 2 2\n' >d.sis
+
+failed=0
+
+# expect NAME CODE OUT ERR INPUT TOOL ARGS...: the tool, run with ARGS and standard input from
+# INPUT, exits with CODE and writes exactly OUT and ERR (printf formats, as in the rows below).
+expect() {
+  local name=$1 code=$2 out=$3 err=$4 input=$5 tool=$6
+  shift 6
+  "${launcher[@]}" "$tool" "$@" <"$input" >got.out 2>got.err
+  local got=$?
+  # shellcheck disable=SC2059
+  printf "$out" >want.out
+  # shellcheck disable=SC2059
+  printf "$err" >want.err
+  if [ "$got" != "$code" ] || ! cmp -s got.out want.out || ! cmp -s got.err want.err; then
+    echo "FAILED: $name: exit $got (expected $code)"
+    echo "  standard output:"; od -c got.out | sed 's/^/    /'
+    echo "  expected:"; od -c want.out | sed 's/^/    /'
+    echo "  standard error:"; od -c got.err | sed 's/^/    /'
+    echo "  expected:"; od -c want.err | sed 's/^/    /'
+    failed=1
+  fi
+}
+
+# judge NAME JURY ANSWER REPORT: the checker's report on the two files.
+judge() {
+  local name=$1 report=$4
+  mkdir -p judged && cp "$2" judged/rk.sis && cp "$3" judged/rk.val
+  (cd judged && "${launcher[@]}" "$checker" </dev/null >../report.out 2>/dev/null)
+  # shellcheck disable=SC2059
+  printf "$report" >want.report
+  if ! cmp -s report.out want.report; then
+    echo "FAILED: $name: the checker's report"; od -c report.out | sed 's/^/    /'
+    failed=1
+  fi
+}
+
+accepted='200\r\nScore: 100\r\nError: OK\r\n'
+
+expect "strict, CR LF" 0 'a.sis: ok (n = 3, total 13, JAH 1)\n' '' /dev/null \
+  "$validate" --crlf a.sis
+expect "strict, two files" 1 \
+  'a.sis:1:2: CR LF line end in a file of LF line ends\nb.sis:2:1: value 1001 is above 1000\n' \
+  '' /dev/null "$validate" a.sis b.sis
+expect "Kattis, valid" 42 '' '' a.sis "$validate" --crlf
+expect "Kattis, not valid" 43 '' 'standard input:2:1: value 1001 is above 1000\n' b.sis \
+  "$validate"
+expect "Kattis, a limit as two arguments" 43 '' 'standard input:1:1: n = 3 is above 2\n' a.sis \
+  "$validate" --max-n 2 --crlf
+expect "as read" 0 'c.sis: ok (n = 7, total 600, EI)\nc.sis:1:3: warning: the line of n goes on after it, and the rest is skipped: "blocks"\nc.sis:2:1: warning: "+100" is not plain decimal: read as 100 (7 numbers in all)\n' \
+  '' /dev/null "$validate" --as-read --crlf c.sis
+expect "as read, Kattis" 43 '' 'standard input: jury file: value 1001 (1st) is above 1000\n' \
+  b.sis "$validate" --as-read
+expect "solve, JAH" 0 'JAH\n1\n' '' /dev/null "$solve" a.sis
+expect "solve, standard input, CR LF" 0 'EI\r\n100 100 100\r\n' '' c.sis "$solve" --crlf
+expect "solve, the fewest blocks" 0 'EI\n3 3\n' '' /dev/null "$solve" d.sis
+expect "solve, a jury file the checker rejects" 1 '' \
+  'b.sis: jury file: value 1001 (1st) is above 1000\n' /dev/null "$solve" b.sis
+expect "greedy, defeated" 0 'JAH\n2\n' '' /dev/null "$greedy" d.sis
+expect "greedy, standard input" 0 'JAH\n1\n' '' a.sis "$greedy"
+
+"${launcher[@]}" "$solve" c.sis >c.val 2>/dev/null
+judge "solve on c.sis" c.sis c.val "$accepted"
+"${launcher[@]}" "$solve" d.sis >d.val 2>/dev/null
+judge "solve on d.sis" d.sis d.val "$accepted"
+"${launcher[@]}" "$greedy" d.sis >g.val 2>/dev/null
+judge "greedy on d.sis" d.sis g.val '200\r\nScore: 0\r\nError: Vale vastus JAH\r\n'
+
+# A file that cannot be opened: exit 2 and the system's code (its text differs between systems).
+"${launcher[@]}" "$validate" --as-read missing.sis </dev/null >got.out 2>/dev/null
+code=$?
+if [ "$code" != 2 ] || ! grep -q '^missing.sis: cannot open the jury file: error 2' got.out; then
+  echo "FAILED: a missing file: exit $code"; cat got.out
+  failed=1
+fi
+exit $failed
