@@ -47,17 +47,12 @@ struct Comparison {
     const Outcome& outcome = c.run.outcome;
     const frontend::Verdict verdict = frontend::verdictOf(outcome);
 
-    if (verdict == frontend::Verdict::Accepted) {
-        appendText(c.error, "translate:success");
-    } else {
-        appendMessage(c.error, outcome);
-    }
-    appendText(c.error, "\n");
+    frontend::appendCmsMessage(c.error, outcome, verdict);
+    frontend::appendCmsScore(c.score, verdict);
     if (verdict == frontend::Verdict::Failure) {
         frontend::writeError(c.error);
         platform::exitProcess(ExitFailure);
     }
-    appendText(c.score, verdict == frontend::Verdict::Accepted ? "1.0\n" : "0.0\n");
     frontend::writeOutput(c.score);
     frontend::writeError(c.error);
     platform::exitProcess(0);

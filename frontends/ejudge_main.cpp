@@ -25,6 +25,7 @@ constexpr char Usage[] = "FAIL usage: checker-ejudge <input> <output> [<answer> 
 // What one run owns.
 struct Check {
     Judging run;
+    FeedbackText text;   // the testlib text
     FeedbackText error;  // standard error
 };
 
@@ -32,6 +33,7 @@ struct Check {
     // Static storage: zeroed with the program image, not on the stack; each part is set before
     // it is used.
     static Check c;
+    clearText(c.text);
     clearText(c.error);
     if (argc < 3) {
         appendText(c.error, Usage);
@@ -40,9 +42,8 @@ struct Check {
     }
     judge(c.run, argv[1], argv[2]);
     const frontend::Verdict verdict = frontend::verdictOf(c.run.outcome);
-    appendText(c.error, frontend::testlibPrefix(verdict));
-    frontend::appendTestlibText(c.error, c.run.outcome, verdict);
-    appendText(c.error, "\n");
+    frontend::appendTestlibText(c.text, c.run.outcome, verdict);
+    frontend::appendTestlibLine(c.error, c.text, verdict);
     frontend::writeError(c.error);
     platform::exitProcess(ExitCodes[static_cast<int>(verdict)]);
 }

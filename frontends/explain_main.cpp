@@ -30,21 +30,6 @@ struct Explanation {
     frontend::PathText answer;
 };
 
-// The legacy report's lines: "400", "Error: " message; or "200", "Score: " score, "Error: "
-// message.
-void appendReport(FeedbackText& text, const Outcome& outcome) {
-    if (isCheckerFailure(outcome.kind)) {
-        appendText(text, "400\n");
-    } else {
-        appendText(text, "200\nScore: ");
-        appendDecimal(text, outcome.score);
-        appendText(text, "\n");
-    }
-    appendText(text, "Error: ");
-    appendMessage(text, outcome);
-    appendText(text, "\n");
-}
-
 [[noreturn]] void explain(int argc, char** argv) {
     // Static storage: zeroed with the program image, not on the stack; each part is set before
     // it is used.
@@ -64,15 +49,7 @@ void appendReport(FeedbackText& text, const Outcome& outcome) {
         static_cast<void>(frontend::joinPath(e.answer, directory, "rk.val"));
         judge(e.run, e.jury.bytes, e.answer.bytes);
     }
-    const Outcome& outcome = e.run.outcome;
-    appendReport(e.text, outcome);
-    appendText(e.text, "\n");
-    appendExpectedAnswer(e.text, outcome.expected);
-    appendText(e.text, "\n");
-    appendAnswerSummary(e.text, outcome);
-    appendText(e.text, "\n");
-    appendFacts(e.text, outcome);
-    appendText(e.text, "\n");
+    frontend::appendExplanation(e.text, e.run.outcome);
     frontend::writeOutput(e.text);
     platform::exitProcess(0);
 }

@@ -28,6 +28,111 @@ void appendTestlibText(FeedbackText& text, const Outcome& outcome, Verdict verdi
     appendFacts(text, outcome);
 }
 
+const char* kattisFeedbackName(Verdict verdict) {
+    return verdict == Verdict::Accepted || verdict == Verdict::WrongAnswer ? "judgemessage.txt"
+                                                                          : "judgeerror.txt";
+}
+
+void appendKattisFeedback(FeedbackText& text, const Outcome& outcome, Verdict verdict) {
+    if (verdict == Verdict::Accepted) {
+        appendText(text, "OK\n");
+        return;
+    }
+    appendMessage(text, outcome);
+    appendText(text, "\n");
+    appendFacts(text, outcome);
+    appendText(text, "\n");
+}
+
+void appendKattisError(FeedbackText& text, const FeedbackText& feedback, Verdict verdict,
+                       const char* name, bool pathFits, std::uint16_t code) {
+    // Standard input always exists for this judge: an answer that cannot be opened is the
+    // judge's fault, a failure like the rest.
+    if (verdict != Verdict::Accepted && verdict != Verdict::WrongAnswer) {
+        appendText(text, feedback.bytes, feedback.length);
+    }
+    if (!pathFits) {
+        appendText(text, "cannot write ");
+        appendText(text, name);
+        appendText(text, ": the feedback directory's path is too long\n");
+    } else if (code != 0) {
+        appendWriteFailure(text, name, code);
+    }
+}
+
+void appendCmsScore(FeedbackText& text, Verdict verdict) {
+    if (verdict == Verdict::Failure) return;
+    appendText(text, verdict == Verdict::Accepted ? "1.0\n" : "0.0\n");
+}
+
+void appendCmsMessage(FeedbackText& text, const Outcome& outcome, Verdict verdict) {
+    if (verdict == Verdict::Accepted) {
+        appendText(text, "translate:success");
+    } else {
+        appendMessage(text, outcome);
+    }
+    appendText(text, "\n");
+}
+
+void appendTestlibLine(FeedbackText& line, const FeedbackText& testlibText, Verdict verdict) {
+    appendText(line, testlibPrefix(verdict));
+    appendText(line, testlibText.bytes, testlibText.length);
+    appendText(line, "\n");
+}
+
+namespace {
+
+// The outcome attribute of the -appes result file.
+const char* appesOutcomeName(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Accepted: return "accepted";
+    case Verdict::WrongAnswer: return "wrong-answer";
+    case Verdict::PresentationError: return "presentation-error";
+    case Verdict::Failure: break;
+    }
+    return "fail";
+}
+
+}  // namespace
+
+void appendTestlibResult(FeedbackText& result, const FeedbackText& testlibText, Verdict verdict,
+                         bool appes) {
+    if (!appes) {
+        appendText(result, testlibText.bytes, testlibText.length);
+        return;
+    }
+    appendText(result, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
+    appendText(result, "<result outcome = \"");
+    appendText(result, appesOutcomeName(verdict));
+    appendText(result, "\">");
+    appendXmlEscaped(result, testlibText);
+    appendText(result, "</result>");
+}
+
+void appendTestlibResultFailure(FeedbackText& line, std::uint16_t code) {
+    appendText(line, testlibPrefix(Verdict::Failure));
+    appendWriteFailure(line, "the result file", code);
+}
+
+void appendExplanation(FeedbackText& text, const Outcome& outcome) {
+    if (isCheckerFailure(outcome.kind)) {
+        appendText(text, "400\n");
+    } else {
+        appendText(text, "200\nScore: ");
+        appendDecimal(text, outcome.score);
+        appendText(text, "\n");
+    }
+    appendText(text, "Error: ");
+    appendMessage(text, outcome);
+    appendText(text, "\n\n");
+    appendExpectedAnswer(text, outcome.expected);
+    appendText(text, "\n");
+    appendAnswerSummary(text, outcome);
+    appendText(text, "\n");
+    appendFacts(text, outcome);
+    appendText(text, "\n");
+}
+
 void writeOutput(const FeedbackText& text) {
     platform::writeStandardOutput(text.bytes, text.length);
 }

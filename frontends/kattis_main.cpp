@@ -43,18 +43,6 @@ struct Validation {
     platform::exitProcess(ExitFailure);
 }
 
-// Writes the feedback to `name` in `directory`; a failure is added to the standard error text.
-void writeFeedback(Validation& v, const char* directory, const char* name) {
-    if (!frontend::joinPath(v.path, directory, name)) {
-        appendText(v.error, "cannot write ");
-        appendText(v.error, name);
-        appendText(v.error, ": the feedback directory's path is too long\n");
-        return;
-    }
-    const std::uint16_t code = frontend::writeFile(v.path.bytes, v.feedback);
-    if (code != 0) frontend::appendWriteFailure(v.error, name, code);
-}
-
 [[noreturn]] void validate(int argc, char** argv) {
     // Static storage: zeroed with the program image, not on the stack; each part is set before
     // it is used.
@@ -67,25 +55,15 @@ void writeFeedback(Validation& v, const char* directory, const char* name) {
 
     clearText(v.feedback);
     clearText(v.error);
-    if (verdict == frontend::Verdict::Accepted) {
-        appendText(v.feedback, "OK\n");
-    } else {
-        appendMessage(v.feedback, outcome);
-        appendText(v.feedback, "\n");
-        appendFacts(v.feedback, outcome);
-        appendText(v.feedback, "\n");
-    }
-    int code = ExitFailure;
-    if (verdict == frontend::Verdict::Accepted || verdict == frontend::Verdict::WrongAnswer) {
-        code = verdict == frontend::Verdict::Accepted ? ExitAccepted : ExitWrongAnswer;
-        writeFeedback(v, directory, "judgemessage.txt");
-    } else {
-        // Standard input always exists for this judge: an answer that cannot be opened is the
-        // judge's fault, a failure like the rest.
-        appendText(v.error, v.feedback.bytes, v.feedback.length);
-        writeFeedback(v, directory, "judgeerror.txt");
-    }
+    frontend::appendKattisFeedback(v.feedback, outcome, verdict);
+    const char* const name = frontend::kattisFeedbackName(verdict);
+    const bool pathFits = frontend::joinPath(v.path, directory, name);
+    const std::uint16_t written = pathFits ? frontend::writeFile(v.path.bytes, v.feedback) : 0;
+    frontend::appendKattisError(v.error, v.feedback, verdict, name, pathFits, written);
     if (v.error.length > 0) frontend::writeError(v.error);
+    int code = ExitFailure;
+    if (verdict == frontend::Verdict::Accepted) code = ExitAccepted;
+    if (verdict == frontend::Verdict::WrongAnswer) code = ExitWrongAnswer;
     platform::exitProcess(code);
 }
 

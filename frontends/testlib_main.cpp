@@ -36,16 +36,6 @@ struct Check {
     FeedbackText error;   // standard error
 };
 
-const char* outcomeName(frontend::Verdict verdict) {
-    switch (verdict) {
-    case frontend::Verdict::Accepted: return "accepted";
-    case frontend::Verdict::WrongAnswer: return "wrong-answer";
-    case frontend::Verdict::PresentationError: return "presentation-error";
-    case frontend::Verdict::Failure: break;
-    }
-    return "fail";
-}
-
 [[noreturn]] void fail(const FeedbackText& error) {
     frontend::writeError(error);
     platform::exitProcess(ExitFailure);
@@ -69,26 +59,14 @@ const char* outcomeName(frontend::Verdict verdict) {
     frontend::appendTestlibText(c.text, c.run.outcome, verdict);
 
     if (argc >= 5) {
-        if (appes) {
-            appendText(c.result, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
-            appendText(c.result, "<result outcome = \"");
-            appendText(c.result, outcomeName(verdict));
-            appendText(c.result, "\">");
-            appendXmlEscaped(c.result, c.text);
-            appendText(c.result, "</result>");
-        } else {
-            appendText(c.result, c.text.bytes, c.text.length);
-        }
+        frontend::appendTestlibResult(c.result, c.text, verdict, appes);
         const std::uint16_t code = frontend::writeFile(argv[4], c.result);
         if (code != 0) {
-            appendText(c.error, frontend::testlibPrefix(frontend::Verdict::Failure));
-            frontend::appendWriteFailure(c.error, "the result file", code);
+            frontend::appendTestlibResultFailure(c.error, code);
             fail(c.error);
         }
     }
-    appendText(c.error, frontend::testlibPrefix(verdict));
-    appendText(c.error, c.text.bytes, c.text.length);
-    appendText(c.error, "\n");
+    frontend::appendTestlibLine(c.error, c.text, verdict);
     frontend::writeError(c.error);
     platform::exitProcess(ExitCodes[static_cast<int>(verdict)]);
 }
