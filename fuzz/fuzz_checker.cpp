@@ -17,6 +17,14 @@
 // its byte) and a plain subset sum over the values as read there; nothing is taken from the
 // product's rendering of the outcome. Both runs must open and close each file as the harness
 // expects, and nothing more.
+//
+// Then every channel of every front end is rendered from that outcome by the functions the front
+// ends call (frontends/frontend.h): Kattis' feedback file and standard error (the feedback file
+// written, its directory's path too long, its write failing), CMS's standard output and standard
+// error, the testlib line (also ejudge's), the result file plain and as the -appes document, the
+// line of a result file that cannot be written, and the explanation. Each must be clean UTF-8
+// (text_checks.h: well-formed, no control character but LF), uncut, with the lines its protocol
+// has; the -appes document must be well-formed XML, which with its declared encoding means ASCII.
 
 #include <bitset>
 #include <cstdint>
@@ -26,8 +34,11 @@
 #include <vector>
 
 #include "checker/run.h"
+#include "frontends/feedback.h"
+#include "frontends/frontend.h"
 #include "frontends/legacy.h"
 #include "fuzz/reference_reading.h"
+#include "fuzz/text_checks.h"
 #include "platform/memory_platform.h"
 #include "textio/text_reader.h"
 
@@ -417,6 +428,85 @@ void checkReport(const Expected& e, bool writesFail) {
 
 void runLegacy() { runChecker(); }
 
+// A system error code for the write failures the channels report.
+constexpr std::uint16_t WriteFaultCode = 28;
+
+// One channel's text: whole (not cut by the text's capacity), clean UTF-8, `lines` lines each
+// ending in LF.
+void checkChannel(const char* channel, const FeedbackText& text, int lines) {
+    const std::string bytes(text.bytes, static_cast<std::size_t>(text.length));
+    const auto complain = [&](const char* what) {
+        fail(std::string(channel) + ": " + what + ":\n  '" + shown(bytes) + "'");
+    };
+    if (text.full) complain("the text was cut");
+    if (!text_checks::isCleanUtf8(bytes)) complain("not clean UTF-8");
+    int lineEnds = 0;
+    for (const char c : bytes) lineEnds += c == '\n' ? 1 : 0;
+    if (lineEnds != lines) complain(("not " + std::to_string(lines) + " lines").c_str());
+    if (lines > 0 && bytes.back() != '\n') complain("the last line has no line end");
+}
+
+// Every channel of every front end, rendered from `outcome` as the front ends render it.
+void checkChannels(const Outcome& outcome) {
+    static FeedbackText text, channel, feedback;
+    const frontend::Verdict verdict = frontend::verdictOf(outcome);
+    const bool accepted = verdict == frontend::Verdict::Accepted;
+    const bool verdictKind = accepted || verdict == frontend::Verdict::WrongAnswer;
+
+    clearText(feedback);
+    frontend::appendKattisFeedback(feedback, outcome, verdict);
+    checkChannel("checker-kattis feedback file", feedback, accepted ? 1 : 2);
+    const char* const name = frontend::kattisFeedbackName(verdict);
+    const struct {
+        bool pathFits;
+        std::uint16_t code;
+        const char* what;
+    } writes[] = {
+        {true, 0, "checker-kattis standard error, feedback written"},
+        {false, 0, "checker-kattis standard error, feedback path too long"},
+        {true, WriteFaultCode, "checker-kattis standard error, feedback write failed"},
+    };
+    for (const auto& write : writes) {
+        clearText(channel);
+        frontend::appendKattisError(channel, feedback, verdict, name, write.pathFits, write.code);
+        const bool written = write.pathFits && write.code == 0;
+        checkChannel(write.what, channel, (verdictKind ? 0 : 2) + (written ? 0 : 1));
+    }
+
+    clearText(channel);
+    frontend::appendCmsScore(channel, verdict);
+    checkChannel("checker-cms standard output", channel,
+                 verdict == frontend::Verdict::Failure ? 0 : 1);
+    clearText(channel);
+    frontend::appendCmsMessage(channel, outcome, verdict);
+    checkChannel("checker-cms standard error", channel, 1);
+
+    clearText(text);
+    frontend::appendTestlibText(text, outcome, verdict);
+    clearText(channel);
+    frontend::appendTestlibLine(channel, text, verdict);
+    checkChannel("checker-testlib and checker-ejudge standard error", channel, 1);
+    clearText(channel);
+    frontend::appendTestlibResult(channel, text, verdict, false);
+    checkChannel("checker-testlib result file", channel, 0);
+    clearText(channel);
+    frontend::appendTestlibResult(channel, text, verdict, true);
+    checkChannel("checker-testlib -appes result file", channel, 0);
+    const std::string document(channel.bytes, static_cast<std::size_t>(channel.length));
+    if (!text_checks::isWellFormedXml(document)) {
+        fail("checker-testlib -appes result file: not well-formed XML:\n  '" + shown(document) +
+             "'");
+    }
+    clearText(channel);
+    frontend::appendTestlibResultFailure(channel, WriteFaultCode);
+    checkChannel("checker-testlib standard error, result file not written", channel, 1);
+
+    clearText(channel);
+    frontend::appendExplanation(channel, outcome);
+    checkChannel("checker-explain standard output", channel,
+                 (isCheckerFailure(outcome.kind) ? 2 : 3) + 4);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -466,5 +556,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkOutcome(expected, run.outcome);
     expectNumber("status left after the run", 0, IoStatus);
     checkFileUse(expected, "judge");
+    checkChannels(run.outcome);
     return 0;
 }
