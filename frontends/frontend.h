@@ -1,7 +1,7 @@
 #pragma once
 // What the front ends for judging systems share: the verdict a judge sees, the testlib text, the
-// channels a front end writes to, and file names made of a directory and a name. Every text a
-// front end writes is UTF-8 with LF line ends (see feedback.h).
+// text of every channel each front end writes, the writes themselves, and file names made of a
+// directory and a name. Every text a front end writes is UTF-8 with LF line ends (see feedback.h).
 
 #include <cstdint>
 
