@@ -44,7 +44,7 @@ void writeUsage(FeedbackText& line) {
     clearText(line);
     appendText(line, "usage: rk-validate [--as-read] [--crlf] [--max-n N] "
                              "[--max-total N] [FILE...]\n");
-    writeError(line);
+    frontend::writeError(line);
 }
 
 // A limit given as plain decimal digits, 0..largest; false for anything else.
@@ -63,7 +63,7 @@ bool parseLimit(const char* text, std::int32_t largest, std::int32_t& value) {
 
 // An option followed by its value.
 bool takesValue(const char* arg) {
-    return sameText(arg, "--max-n") || sameText(arg, "--max-total");
+    return frontend::sameText(arg, "--max-n") || frontend::sameText(arg, "--max-total");
 }
 
 // A failure on a token of the jury file that does not parse.
@@ -88,12 +88,12 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
     clearText(line);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (sameText(arg, "--as-read")) {
+        if (frontend::sameText(arg, "--as-read")) {
             out.asRead = true;
-        } else if (sameText(arg, "--crlf")) {
+        } else if (frontend::sameText(arg, "--crlf")) {
             out.limits.crlf = true;
         } else if (takesValue(arg)) {
-            const bool isN = sameText(arg, "--max-n");
+            const bool isN = frontend::sameText(arg, "--max-n");
             const std::int32_t largest = isN ? StrictLargestN : StrictLargestTotal;
             std::int32_t& limit = isN ? out.limits.maxN : out.limits.maxTotal;
             if (i + 1 == argc || !parseLimit(argv[i + 1], largest, limit)) {
@@ -102,7 +102,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
                 appendText(line, " takes a number from 0 to ");
                 appendDecimal(line, largest);
                 appendText(line, "\n");
-                writeError(line);
+                frontend::writeError(line);
                 return false;
             }
             ++i;
@@ -110,7 +110,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
             appendText(line, "rk-validate: unknown option ");
             appendFileName(line, arg);
             appendText(line, "\n");
-            writeError(line);
+            frontend::writeError(line);
             return false;
         } else {
             ++out.fileCount;
@@ -133,7 +133,7 @@ void appendPlace(FeedbackText& text, const char* name, const FilePlace* place) {
 
 void endLine(FeedbackText& text) {
     appendText(text, "\n");
-    writeOutput(text);
+    frontend::writeOutput(text);
     clearText(text);
 }
 
@@ -321,7 +321,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         appendPlace(v.line, nullptr, nullptr);
         appendFacts(v.line, failure);
         appendText(v.line, "\n");
-        writeError(v.line);
+        frontend::writeError(v.line);
         return failureCode(failure) == ExitTrouble ? ExitTrouble : KattisInvalid;
     }
     openStandardInput(reader);
@@ -331,7 +331,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         appendPlace(v.line, nullptr, nullptr);
         appendFacts(v.line, v.run.outcome);
         appendText(v.line, "\n");
-        writeError(v.line);
+        frontend::writeError(v.line);
         return ExitTrouble;
     }
     v.strict = checkStrictJuryFile(reader, arguments.limits);
@@ -342,7 +342,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     appendPlace(v.line, nullptr, &place);
     appendStrictProblem(v.line, r);
     appendText(v.line, "\n");
-    writeError(v.line);
+    frontend::writeError(v.line);
     return r.problem == StrictProblem::ReadFailed ? ExitTrouble : KattisInvalid;
 }
 
