@@ -90,7 +90,8 @@ for platform in "${platforms[@]}"; do
   fi
   echo "== release: $platform"
   cmake -S "$root" -B "$build" -G Ninja "${options[@]}" >/dev/null
-  cmake --build "$build" -j 8
+  # The executables, and the single source files that go into src/.
+  cmake --build "$build" -j 8 --target all amalgamation
   (cd "$build" && cpack >/dev/null)
 done
 
