@@ -63,22 +63,46 @@ target_include_directories(checker PRIVATE ${PROJECT_BINARY_DIR}/generated)
 target_compile_options(checker_product_options INTERFACE
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
-# `cmake --install`: the usual places.
+# `cmake --install`: the usual places. The jury tools go beside the checker; rk-package there
+# needs --tools (a build folder after the amalgamation target, or a release folder), since the
+# single source files are not installed.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS checker ${checker_frontends} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS jury/rk-package DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
 
-# The release archive: one folder with the executables (the checker and the front ends built for
-# the platform), the README and the examples, for a jury to copy an executable next to a task's
-# tests. Only CPack installs this component.
-install(TARGETS checker ${checker_frontends} RUNTIME DESTINATION . COMPONENT release
-  EXCLUDE_FROM_ALL)
+# The release archive: one folder with the executables built for the platform (the checker, the
+# front ends and the jury tools), rk-package, the single source files in src/, the README and the
+# examples, for a jury to copy an executable next to a task's tests. Only CPack installs this
+# component, after the amalgamation target has written the single source files (release/build.sh
+# builds it); without them the install stops.
+install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
+  RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+install(PROGRAMS jury/rk-package DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(FILES README.md DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(DIRECTORY examples DESTINATION . COMPONENT release EXCLUDE_FROM_ALL
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
+# Every file that single_files.txt lists (one per row of tools/amalgamate.py), into src/.
+install(CODE "set(checker_single_dir [[${PROJECT_BINARY_DIR}]])"
+  COMPONENT release EXCLUDE_FROM_ALL)
+install(CODE [[
+  if(NOT EXISTS "${checker_single_dir}/single_files.txt")
+    message(FATAL_ERROR "no single_files.txt in ${checker_single_dir}: build the amalgamation "
+      "target first")
+  endif()
+  file(STRINGS "${checker_single_dir}/single_files.txt" checker_single_rows)
+  set(checker_single_files)
+  foreach(row IN LISTS checker_single_rows)
+    string(REGEX REPLACE "\t.*" "" name "${row}")
+    list(APPEND checker_single_files "${checker_single_dir}/${name}.cpp")
+  endforeach()
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/src" TYPE FILE
+    FILES ${checker_single_files})
+]] COMPONENT release EXCLUDE_FROM_ALL)
 
 if(WIN32)
   set(checker_release_platform win32)

@@ -131,7 +131,7 @@ void appendPhase(FeedbackText& text, const Outcome& outcome) {
         return;
     case ReadPhase::JuryValue:
         appendText(text, " while reading the ");
-        appendOrdinal(text, outcome.jury.position);
+        appendOrdinal(text, outcome.fault.position);
         appendText(text, " block value");
         return;
     case ReadPhase::AnswerWord:
@@ -142,7 +142,7 @@ void appendPhase(FeedbackText& text, const Outcome& outcome) {
         return;
     case ReadPhase::AnswerValue:
         appendText(text, " while reading the ");
-        appendOrdinal(text, outcome.value.position);
+        appendOrdinal(text, outcome.fault.position);
         appendText(text, " value on line 2");
         return;
     case ReadPhase::AnswerLineEnd:
@@ -286,7 +286,7 @@ void appendUnreadableAnswer(FeedbackText& text, const Outcome& outcome) {
         return;
     case ReadPhase::AnswerValue:
         appendText(text, "the answer file says: EI, then line 2 cannot be read at its ");
-        appendOrdinal(text, outcome.value.position);
+        appendOrdinal(text, outcome.fault.position);
         appendText(text, " value");
         return;
     case ReadPhase::AnswerLineEnd:

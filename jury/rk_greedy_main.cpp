@@ -8,44 +8,30 @@
 // Exit 0; 1 with the checker's reason on standard error when it rejects the jury file; 2 for a
 // usage error.
 
+#include "checker_version.h"
 #include "jury/solution.h"
 #include "jury/tool_common.h"
 #include "platform/platform.h"
 
+// The product's name and version, as the checker keeps them: `strings TOOL | grep '^checker '`
+// finds them.
+extern const char ProductVersion[];
+__attribute__((used)) const char ProductVersion[] = CHECKER_NAME_AND_VERSION;
+
 namespace rk_greedy_main {
 
-int answerGreedily(int argc, const char* const* argv) {
-    // Static storage, as the checker keeps its run: zeroed once with the program image.
-    static Judging greedyRun;
-    static FeedbackText greedyText;
-    clearText(greedyText);
-    bool crlf = false;
-    const char* file = nullptr;
-    if (!parseAnswerToolArguments(argc, argv, crlf, file)) {
-        appendText(greedyText, "usage: rk-greedy [--crlf] [FILE]\n");
-        writeError(greedyText);
-        return 2;
-    }
-    if (!analyseJuryInput(greedyRun, file)) {
-        appendFileName(greedyText, file);
-        appendText(greedyText, ": ");
-        appendFacts(greedyText, greedyRun.outcome);
-        appendText(greedyText, "\n");
-        writeError(greedyText);
-        return 1;
-    }
-    const GreedyAnswer answer = greedyAnswer(greedyRun.analysis);
+void writeGreedyAnswer(FeedbackText& text, const JuryAnalysis& analysis, bool crlf) {
+    const GreedyAnswer answer = greedyAnswer(analysis);
     if (answer.evenSplit) {
-        appendEiAnswer(greedyText, answer.group, crlf);
+        appendEiAnswer(text, answer.group, crlf);
     } else {
-        appendJahAnswer(greedyText, answer.margin, crlf);
+        appendJahAnswer(text, answer.margin, crlf);
     }
-    writeOutput(greedyText);
-    return 0;
 }
 
 }  // namespace rk_greedy_main
 
 int main(int argc, char** argv) {
-    platform::exitProcess(rk_greedy_main::answerGreedily(argc, argv));
+    platform::exitProcess(runAnswerTool(argc, argv, "usage: rk-greedy [--crlf] [FILE]\n",
+                                        rk_greedy_main::writeGreedyAnswer));
 }

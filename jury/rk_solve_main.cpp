@@ -8,42 +8,29 @@
 // 1 with the checker's reason on standard error when it rejects the jury file; 2 for a usage
 // error.
 
+#include "checker_version.h"
 #include "jury/solution.h"
 #include "jury/tool_common.h"
 #include "platform/platform.h"
 
+// The product's name and version, as the checker keeps them: `strings TOOL | grep '^checker '`
+// finds them.
+extern const char ProductVersion[];
+__attribute__((used)) const char ProductVersion[] = CHECKER_NAME_AND_VERSION;
+
 namespace rk_solve_main {
 
-int solve(int argc, const char* const* argv) {
-    // Static storage, as the checker keeps its run: zeroed once with the program image.
-    static Judging solveRun;
-    static FeedbackText solveText;
-    clearText(solveText);
-    bool crlf = false;
-    const char* file = nullptr;
-    if (!parseAnswerToolArguments(argc, argv, crlf, file)) {
-        appendText(solveText, "usage: rk-solve [--crlf] [FILE]\n");
-        writeError(solveText);
-        return 2;
-    }
-    if (!analyseJuryInput(solveRun, file)) {
-        appendFileName(solveText, file);
-        appendText(solveText, ": ");
-        appendFacts(solveText, solveRun.outcome);
-        appendText(solveText, "\n");
-        writeError(solveText);
-        return 1;
-    }
-    const JuryAnalysis& analysis = solveRun.analysis;
+void writeCorrectAnswer(FeedbackText& text, const JuryAnalysis& analysis, bool crlf) {
     if (analysis.evenSplitImpossible) {
-        appendJahAnswer(solveText, analysis.expectedMargin, crlf);
+        appendJahAnswer(text, analysis.expectedMargin, crlf);
     } else {
-        appendEiAnswer(solveText, correctGroup(analysis), crlf);
+        appendEiAnswer(text, correctGroup(analysis), crlf);
     }
-    writeOutput(solveText);
-    return 0;
 }
 
 }  // namespace rk_solve_main
 
-int main(int argc, char** argv) { platform::exitProcess(rk_solve_main::solve(argc, argv)); }
+int main(int argc, char** argv) {
+    platform::exitProcess(runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [FILE]\n",
+                                        rk_solve_main::writeCorrectAnswer));
+}

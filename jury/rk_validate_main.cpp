@@ -13,10 +13,16 @@
 // on standard input, the exit code is 42 when it is valid and 43 when it is not, with the first
 // problem on standard error (2 for a usage error or a failed read).
 
+#include "checker_version.h"
 #include "jury/as_read.h"
 #include "jury/strict_format.h"
 #include "jury/tool_common.h"
 #include "platform/platform.h"
+
+// The product's name and version, as the checker keeps them: `strings TOOL | grep '^checker '`
+// finds them.
+extern const char ProductVersion[];
+__attribute__((used)) const char ProductVersion[] = CHECKER_NAME_AND_VERSION;
 
 namespace rk_validate_main {
 
@@ -44,7 +50,7 @@ void writeUsage(FeedbackText& line) {
     clearText(line);
     appendText(line, "usage: rk-validate [--as-read] [--crlf] [--max-n N] "
                              "[--max-total N] [FILE...]\n");
-    writeError(line);
+    frontend::writeError(line);
 }
 
 // A limit given as plain decimal digits, 0..largest; false for anything else.
@@ -63,7 +69,7 @@ bool parseLimit(const char* text, std::int32_t largest, std::int32_t& value) {
 
 // An option followed by its value.
 bool takesValue(const char* arg) {
-    return sameText(arg, "--max-n") || sameText(arg, "--max-total");
+    return frontend::sameText(arg, "--max-n") || frontend::sameText(arg, "--max-total");
 }
 
 // A failure on a token of the jury file that does not parse.
@@ -88,12 +94,12 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
     clearText(line);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (sameText(arg, "--as-read")) {
+        if (frontend::sameText(arg, "--as-read")) {
             out.asRead = true;
-        } else if (sameText(arg, "--crlf")) {
+        } else if (frontend::sameText(arg, "--crlf")) {
             out.limits.crlf = true;
         } else if (takesValue(arg)) {
-            const bool isN = sameText(arg, "--max-n");
+            const bool isN = frontend::sameText(arg, "--max-n");
             const std::int32_t largest = isN ? StrictLargestN : StrictLargestTotal;
             std::int32_t& limit = isN ? out.limits.maxN : out.limits.maxTotal;
             if (i + 1 == argc || !parseLimit(argv[i + 1], largest, limit)) {
@@ -102,7 +108,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
                 appendText(line, " takes a number from 0 to ");
                 appendDecimal(line, largest);
                 appendText(line, "\n");
-                writeError(line);
+                frontend::writeError(line);
                 return false;
             }
             ++i;
@@ -110,7 +116,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
             appendText(line, "rk-validate: unknown option ");
             appendFileName(line, arg);
             appendText(line, "\n");
-            writeError(line);
+            frontend::writeError(line);
             return false;
         } else {
             ++out.fileCount;
@@ -133,7 +139,7 @@ void appendPlace(FeedbackText& text, const char* name, const FilePlace* place) {
 
 void endLine(FeedbackText& text) {
     appendText(text, "\n");
-    writeOutput(text);
+    frontend::writeOutput(text);
     clearText(text);
 }
 
@@ -321,7 +327,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         appendPlace(v.line, nullptr, nullptr);
         appendFacts(v.line, failure);
         appendText(v.line, "\n");
-        writeError(v.line);
+        frontend::writeError(v.line);
         return failureCode(failure) == ExitTrouble ? ExitTrouble : KattisInvalid;
     }
     openStandardInput(reader);
@@ -331,7 +337,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         appendPlace(v.line, nullptr, nullptr);
         appendFacts(v.line, v.run.outcome);
         appendText(v.line, "\n");
-        writeError(v.line);
+        frontend::writeError(v.line);
         return ExitTrouble;
     }
     v.strict = checkStrictJuryFile(reader, arguments.limits);
@@ -342,7 +348,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     appendPlace(v.line, nullptr, &place);
     appendStrictProblem(v.line, r);
     appendText(v.line, "\n");
-    writeError(v.line);
+    frontend::writeError(v.line);
     return r.problem == StrictProblem::ReadFailed ? ExitTrouble : KattisInvalid;
 }
 

@@ -61,18 +61,12 @@ void appendFileName(FeedbackText& text, const char* name) {
     }
 }
 
-bool sameText(const char* a, const char* b) {
-    std::int32_t i = 0;
-    while (a[i] != '\0' && a[i] == b[i]) ++i;
-    return a[i] == b[i];
-}
-
 bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file) {
     crlf = false;
     file = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (sameText(arg, "--crlf")) {
+        if (frontend::sameText(arg, "--crlf")) {
             crlf = true;
         } else if (arg[0] == '-' || file != nullptr) {
             return false;
@@ -83,8 +77,27 @@ bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, con
     return true;
 }
 
-void writeOutput(const FeedbackText& text) {
-    platform::writeStandardOutput(text.bytes, text.length);
+int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer) {
+    // Static storage, as the checker keeps its run: zeroed once with the program image.
+    static Judging toolRun;
+    static FeedbackText toolText;
+    clearText(toolText);
+    bool crlf = false;
+    const char* file = nullptr;
+    if (!parseAnswerToolArguments(argc, argv, crlf, file)) {
+        appendText(toolText, usage);
+        frontend::writeError(toolText);
+        return 2;
+    }
+    if (!analyseJuryInput(toolRun, file)) {
+        appendFileName(toolText, file);
+        appendText(toolText, ": ");
+        appendFacts(toolText, toolRun.outcome);
+        appendText(toolText, "\n");
+        frontend::writeError(toolText);
+        return 1;
+    }
+    writeAnswer(toolText, toolRun.analysis, crlf);
+    frontend::writeOutput(toolText);
+    return 0;
 }
-
-void writeError(const FeedbackText& text) { platform::writeStandardError(text.bytes, text.length); }

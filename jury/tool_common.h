@@ -4,6 +4,7 @@
 
 #include "checker/run.h"
 #include "frontends/feedback.h"
+#include "frontends/frontend.h"
 #include "jury/solution.h"
 
 // The jury half of a run on the file `name`, or on standard input when `name` is null (which is
@@ -16,17 +17,20 @@ bool analyseJuryInput(Judging& run, const char* name);
 void appendJahAnswer(FeedbackText& text, Int16 margin, bool crlf);
 void appendEiAnswer(FeedbackText& text, const Group& group, bool crlf);
 
-// True when the NUL-terminated texts `a` and `b` are equal.
-bool sameText(const char* a, const char* b);
-
 // The arguments of rk-solve and rk-greedy after the program name: "--crlf" and at most one file
 // name, in any order. Returns false for any other argument; `file` is null when none is given.
 bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file);
 
-// Writes `text` to standard output or standard error; a failed write is ignored.
-void writeOutput(const FeedbackText& text);
-void writeError(const FeedbackText& text);
-
 // `name` as a person sees it, escaped as the front ends escape file bytes but never cut; "standard
 // input" when `name` is null.
 void appendFileName(FeedbackText& text, const char* name);
+
+// Writes the answer of `answer`, called with the analysis of the jury file, to a text of `crlf`
+// line ends.
+using AnswerWriter = void (*)(FeedbackText& text, const JuryAnalysis& analysis, bool crlf);
+
+// The whole of rk-solve and rk-greedy after the program name: the arguments (see
+// parseAnswerToolArguments), the jury file read as the checker reads it, and the answer of
+// `writeAnswer` on standard output. Returns the exit code: 0; 1 with the checker's reason on
+// standard error when it rejects the jury file; 2 with `usage` on standard error.
+int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer);

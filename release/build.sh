@@ -4,8 +4,10 @@
 #   release/build.sh [--no-check] [--linux-only] [--no-tree-check] [OUT_DIR]
 #
 # OUT_DIR (default out/release) receives checker-<version>-linux-x86_64.tar.gz (the static Linux
-# build), checker-<version>-win32.zip (the MinGW build), SHA256SUMS and COMMIT (the 40 hex digits
-# of the commit built, which the executables name by its first 12); the build folders go to
+# build), checker-<version>-win32.zip (the MinGW build), each with the executables built for its
+# platform, rk-package, the single source files in src/ (the amalgamation target's), the README
+# and the examples, then SHA256SUMS and COMMIT (the 40 hex digits of the commit built, which the
+# executables name by its first 12); the build folders go to
 # OUT_DIR/build-linux and OUT_DIR/build-win32 and are made anew. Two runs on the same commit give
 # the same bytes: SOURCE_DATE_EPOCH (default: the commit time) stamps every file.
 #
@@ -90,7 +92,8 @@ for platform in "${platforms[@]}"; do
   fi
   echo "== release: $platform"
   cmake -S "$root" -B "$build" -G Ninja "${options[@]}" >/dev/null
-  cmake --build "$build" -j 8
+  # The executables, and the single source files that go into src/.
+  cmake --build "$build" -j 8 --target all amalgamation
   (cd "$build" && cpack >/dev/null)
 done
 

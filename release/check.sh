@@ -4,32 +4,56 @@
 #   release/check.sh OUT_DIR
 #
 # OUT_DIR/COMMIT names one commit (40 hex digits; in a git checkout, its HEAD, since the archives
-# must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed: its
-# checksum; one top folder named like the archive, holding the executable, this tree's README.md
-# and examples/ exactly as in this tree (every folder with its rk.sis, rk.val and
-# report.expected); the version string inside the executable is "checker <version> (<first 12
-# digits of the commit>)", the version as in the archive name; the Linux executable has no dynamic
-# section, the Windows one imports kernel32.dll and msvcrt.dll only; and, in each example folder
-# of the unpacked archive, the README's command (`cd examples/<name> && ../../checker`, for
-# Windows `cd examples\<name> && ..\..\checker.exe` in wine's cmd) prints the example's
-# report.expected byte for byte and exits with code 0. The front ends beside it (Linux:
-# checker-kattis, checker-cms, checker-testlib, checker-ejudge, checker-explain; Windows:
-# checker-testlib.exe, checker-explain.exe) pass the same checks of version, linking and imports,
-# and each judges every example through its protocol as tests/frontends/run_frontend_case.sh
-# runs it (the Windows ones under wine).
+# must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed:
+# - its checksum, and one top folder named like the archive holding exactly the files of the
+#   table below, no more: the executables, rk-package, src/ with the nine single source files,
+#   this tree's README.md and examples/ (every folder with its rk.sis, rk.val and
+#   report.expected) exactly as in this tree, rk-package as this tree's jury/rk-package,
+#   executable;
+# - every executable holds the version string "checker <version> (<first 12 digits of the
+#   commit>)", the version as in the archive name; the Linux ones have no dynamic section, the
+#   Windows ones import kernel32.dll and msvcrt.dll only;
+# - in each example folder of the unpacked archive, the README's command (`cd examples/<name> &&
+#   ../../checker`, for Windows `cd examples\<name> && ..\..\checker.exe` in wine's cmd) prints
+#   the example's report.expected byte for byte and exits with code 0; each front end judges
+#   every example through its protocol as tests/frontends/run_frontend_case.sh runs it;
+# - the jury tools, on each example's rk.sis and on a jury file that defeats the greedy split:
+#   `rk-validate --as-read --crlf` says ok, the unpacked checker judges rk-solve's answer 200 with
+#   score 100, and rk-greedy's 200 (score 0 on the greedy's defeat);
+# - each single source file names the version and commit on its first line, is the same in both
+#   archives, and compiles alone with g++ -std=c++17 -O2 (from the Linux archive) and, for the
+#   executables of the Windows archive, with i686-w64-mingw32-g++ (from that archive); the
+#   compiled checker judges every example as the built one, natively and under wine;
+# - rk-package, run from the unpacked Linux folder with its tools beside it, writes a package of
+#   the examples: problem.yaml, and data/secret/<example>.ans equal to rk-solve's answer.
+# The Windows executables run under wine, in the prefix OUT_DIR/wineprefix.
+#
+#   archive                               executables at the top of its folder
+#   checker-<version>-linux-x86_64.tar.gz checker checker-kattis checker-cms checker-testlib
+#                                         checker-ejudge checker-explain rk-validate rk-solve
+#                                         rk-greedy
+#   checker-<version>-win32.zip           checker.exe checker-testlib.exe checker-explain.exe
+#                                         rk-validate.exe rk-solve.exe rk-greedy.exe
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/report_check.sh"
+. "$root/tests/stage_case.sh"
 if [ $# -ne 1 ]; then
   echo "usage: $0 OUT_DIR" >&2
   exit 2
 fi
 out=$(cd "$1" && pwd)
 
-scratch=$(mktemp -d)
-# The Windows executable runs in a wine prefix of its own, made on the first run.
+single_files=(checker checker-kattis checker-cms checker-testlib checker-ejudge checker-explain
+  rk-validate rk-solve rk-greedy)
+jury_tools=(rk-validate rk-solve rk-greedy)
+
+scratch=$(mktemp -d /tmp/checker-release-check.XXXXXX)
+# The Windows executables run in a wine prefix of their own, made on the first run.
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all
-trap 'rm -rf "$scratch"; [ ! -d "$WINEPREFIX" ] || "$root/tests/windows/wine_server.sh" stop' EXIT
+wine_started=0
+trap 'rm -rf "$scratch"; [ "$wine_started" = 0 ] || "$root/tests/windows/wine_server.sh" stop' \
+  EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -45,19 +69,56 @@ if top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null) &&
   [ "$commit" = "$head" ] || fail "$out/COMMIT names $commit, but this checkout is at $head"
 fi
 
+# A jury file on which the greedy split (3 and 2 to one side, 3 and 2 to the other, then 2)
+# misses the even one, 3 3 against 2 2 2.
+greedy_defeat=$scratch/greedy-defeat
+mkdir "$greedy_defeat"
+printf '5\r\n3 3 2 2 2\r\n' >"$greedy_defeat/rk.sis"
+accepted_report=$'200\r\nScore: 100\r\nError: OK\r\n.'
+
+# listing DIR: every file and folder below DIR, folders with a trailing slash, sorted.
+listing() {
+  (cd "$1" && find . -mindepth 1 \( -type d -printf '%P/\n' \) -o -printf '%P\n' | LC_ALL=C sort)
+}
+
+# run_in DIR STDOUT STDERR COMMAND...: runs COMMAND in DIR (no standard input); returns its exit
+# code.
+run_in() {
+  local dir=$1 stdout=$2 stderr=$3 code=0
+  shift 3
+  (cd "$dir" && "$@") </dev/null >"$stdout" 2>"$stderr" || code=$?
+  return $code
+}
+
+# judge LABEL DIR CHECKER LAUNCHER...: the report of CHECKER (run with LAUNCHER) on DIR's rk.sis
+# and rk.val, in $report (the bytes, with a "." after them so that line ends stay); fails when
+# it does not exit with 0.
+judge() {
+  local label=$1 dir=$2 checker=$3 code=0
+  shift 3
+  run_in "$dir" "$scratch/report" "$scratch/report.err" "$@" "$checker" || code=$?
+  [ "$code" = 0 ] || fail "$label: the checker exits with $code"
+  report=$(cat "$scratch/report"; echo .)
+}
+
+src_reference=
 while read -r _ archive; do
   echo "== check: $archive"
   case "$archive" in
     checker-*-linux-*.tar.gz)
-      top=${archive%.tar.gz} exe_name=checker
-      frontends=(kattis cms testlib ejudge explain) suffix= ;;
+      top=${archive%.tar.gz} suffix= launcher=()
+      executables=(checker checker-kattis checker-cms checker-testlib checker-ejudge
+        checker-explain "${jury_tools[@]}")
+      frontends=(kattis cms testlib ejudge explain) ;;
     checker-*-win32.zip)
-      top=${archive%.zip} exe_name=checker.exe
-      frontends=(testlib explain) suffix=.exe ;;
+      top=${archive%.zip} suffix=.exe launcher=(wine)
+      executables=(checker checker-testlib checker-explain "${jury_tools[@]}")
+      frontends=(testlib explain) ;;
     *) fail "$archive: unknown kind of archive"; continue ;;
   esac
   version=${top#checker-}
   version=${version%%-*}
+  expected_version="checker $version (${commit:0:12})"
 
   unpacked=$scratch/unpacked-$top
   mkdir "$unpacked"
@@ -71,74 +132,187 @@ while read -r _ archive; do
     continue
   fi
   folder=$unpacked/$top
-  exe=$folder/$exe_name
 
-  [ -f "$exe" ] || { fail "$archive: no $exe_name"; continue; }
+  # The exact list of files and folders.
+  {
+    printf '%s\n' README.md rk-package src/ examples/
+    printf 'src/%s.cpp\n' "${single_files[@]}"
+    printf "%s$suffix\n" "${executables[@]}"
+    (cd "$root" && find examples -mindepth 1 \( -type d -printf '%p/\n' \) -o -printf '%p\n')
+  } | LC_ALL=C sort >"$scratch/expected-files"
+  listing "$folder" >"$scratch/files"
+  diff "$scratch/expected-files" "$scratch/files" >"$scratch/files.diff" ||
+    { fail "$archive: the files differ from the list (< expected, > in the archive):";
+      cat "$scratch/files.diff"; }
+
   cmp -s "$folder/README.md" "$root/README.md" || fail "$archive: README.md is not this tree's"
   diff -r "$root/examples" "$folder/examples" ||
     fail "$archive: examples/ differs from this tree's"
+  cmp -s "$folder/rk-package" "$root/jury/rk-package" ||
+    fail "$archive: rk-package is not this tree's jury/rk-package"
+  [ -x "$folder/rk-package" ] || fail "$archive: rk-package is not executable"
 
-  versions=$(strings "$exe" | grep '^checker ' || true)
-  [ "$versions" = "checker $version (${commit:0:12})" ] ||
-    fail "$archive: version strings '$versions', expected 'checker $version (${commit:0:12})'"
-
-  case "$exe_name" in
-    checker)
-      [ -x "$exe" ] || fail "$archive: $exe_name is not executable"
-      readelf -d "$exe" | grep -q 'There is no dynamic section' ||
-        fail "$archive: $exe_name has a dynamic section"
-      ;;
-    checker.exe)
-      "$root/tests/windows/check_imports.sh" i686-w64-mingw32-objdump "$exe" \
-        kernel32.dll msvcrt.dll || fail "$archive: $exe_name imports more than system DLLs"
-      "$root/tests/windows/wine_server.sh" start
-      ;;
-  esac
-
-  for example_dir in "$folder"/examples/*/; do
-    example=$(basename "$example_dir")
-    # The README's command, run as written from the unpacked folder.
-    code=0
-    case "$exe_name" in
-      checker)
-        (cd "$folder" && bash -c "cd examples/$example && ../../checker") \
-          </dev/null >"$scratch/stdout" 2>"$scratch/stderr" || code=$?
-        allow_stderr=0 ;;
-      checker.exe)
-        (cd "$folder" && wine cmd /c "cd examples\\$example && ..\\..\\checker.exe") \
-          </dev/null >"$scratch/stdout" 2>"$scratch/stderr" || code=$?
-        allow_stderr=1 ;;
-    esac
-    # The example's report, exit code 0, and (natively) nothing on standard error.
-    failed=0
-    ALLOW_STDERR=$allow_stderr check_report "$archive, examples/$example: " \
-      "$example_dir/report.expected" "$scratch/stdout" "$scratch/stderr" "$code"
-    [ "$failed" = 0 ] || fail "$archive: unpacked $exe_name on examples/$example"
-  done
-
-  launcher=()
-  [ -z "$suffix" ] || launcher=(wine)
-  for frontend in "${frontends[@]}"; do
-    name=checker-$frontend$suffix
-    frontend_exe=$folder/$name
-    [ -f "$frontend_exe" ] || { fail "$archive: no $name"; continue; }
-    versions=$(strings "$frontend_exe" | grep '^checker ' || true)
-    [ "$versions" = "checker $version (${commit:0:12})" ] ||
-      fail "$archive: $name: version strings '$versions'"
+  # Every executable: its version, and static (Linux) or system DLLs only (Windows).
+  for name in "${executables[@]}"; do
+    exe=$folder/$name$suffix
+    [ -f "$exe" ] || { fail "$archive: no $name$suffix"; continue; }
+    versions=$(strings "$exe" | grep '^checker ' || true)
+    [ "$versions" = "$expected_version" ] ||
+      fail "$archive: $name$suffix: version strings '$versions', expected '$expected_version'"
     if [ -z "$suffix" ]; then
-      [ -x "$frontend_exe" ] || fail "$archive: $name is not executable"
-      readelf -d "$frontend_exe" | grep -q 'There is no dynamic section' ||
+      [ -x "$exe" ] || fail "$archive: $name is not executable"
+      readelf -d "$exe" | grep -q 'There is no dynamic section' ||
         fail "$archive: $name has a dynamic section"
     else
-      "$root/tests/windows/check_imports.sh" i686-w64-mingw32-objdump "$frontend_exe" \
-        kernel32.dll msvcrt.dll || fail "$archive: $name imports more than system DLLs"
+      "$root/tests/windows/check_imports.sh" i686-w64-mingw32-objdump "$exe" \
+        kernel32.dll msvcrt.dll || fail "$archive: $name$suffix imports more than system DLLs"
     fi
+  done
+  if [ -n "$suffix" ] && [ "$wine_started" = 0 ]; then
+    "$root/tests/windows/wine_server.sh" start
+    wine_started=1
+  fi
+  checker=$folder/checker$suffix
+  [ -f "$checker" ] || continue
+
+  # The README's command in each example folder.
+  for example_dir in "$folder"/examples/*/; do
+    example=$(basename "$example_dir")
+    code=0
+    if [ -z "$suffix" ]; then
+      (cd "$folder" && bash -c "cd examples/$example && ../../checker") \
+        </dev/null >"$scratch/stdout" 2>"$scratch/stderr" || code=$?
+    else
+      (cd "$folder" && wine cmd /c "cd examples\\$example && ..\\..\\checker.exe") \
+        </dev/null >"$scratch/stdout" 2>"$scratch/stderr" || code=$?
+    fi
+    # The example's report, exit code 0, and (natively) nothing on standard error.
+    failed=0
+    ALLOW_STDERR=${#launcher[@]} check_report "$archive, examples/$example: " \
+      "$example_dir/report.expected" "$scratch/stdout" "$scratch/stderr" "$code"
+    [ "$failed" = 0 ] || fail "$archive: unpacked checker$suffix on examples/$example"
+  done
+
+  # The front ends, each through its judge's protocol.
+  for frontend in "${frontends[@]}"; do
+    name=checker-$frontend$suffix
+    [ -f "$folder/$name" ] || continue
     for example_dir in "$folder"/examples/*/; do
-      bash "$root/tests/frontends/run_frontend_case.sh" "$frontend" "$frontend_exe" \
+      bash "$root/tests/frontends/run_frontend_case.sh" "$frontend" "$folder/$name" \
         "$example_dir" "${launcher[@]}" ||
         fail "$archive: unpacked $name on examples/$(basename "$example_dir")"
     done
   done
+
+  # The jury tools on each example's jury file and on the greedy's defeat.
+  for jury_dir in "$folder"/examples/*/ "$greedy_defeat/"; do
+    jury=$(basename "$jury_dir")
+    label="$archive: jury tools on $jury"
+    run_dir=$scratch/jury-$top-$jury
+    mkdir "$run_dir"
+    cp "$jury_dir/rk.sis" "$run_dir/"
+    code=0
+    run_in "$run_dir" "$scratch/validate" "$scratch/validate.err" \
+      "${launcher[@]}" "$folder/rk-validate$suffix" --as-read --crlf rk.sis || code=$?
+    if [ "$code" != 0 ] || [ "$(wc -l <"$scratch/validate")" != 1 ] ||
+        ! grep -Eqx 'rk\.sis: ok \(n = [0-9]+, total [0-9]+, (JAH [0-9]+|EI)\)' \
+          "$scratch/validate"; then
+      fail "$label: rk-validate --as-read --crlf exits with $code and says:"
+      cat "$scratch/validate" "$scratch/validate.err"
+    fi
+    for tool in rk-solve rk-greedy; do
+      code=0
+      run_in "$run_dir" "$run_dir/rk.val" "$scratch/tool.err" \
+        "${launcher[@]}" "$folder/$tool$suffix" rk.sis || code=$?
+      if [ "$code" != 0 ]; then
+        fail "$label: $tool exits with $code"; cat "$scratch/tool.err"; continue
+      fi
+      [ "$tool" != rk-solve ] || cp "$run_dir/rk.val" "$run_dir/rk-solve.ans"
+      judge "$label: $tool" "$run_dir" "$checker" "${launcher[@]}"
+      case "$tool/$jury" in
+        rk-solve/*) expected="$accepted_report" ;;
+        rk-greedy/greedy-defeat) expected=$'200\r\nScore: 0\r\n' ;;
+        rk-greedy/*) expected=$'200\r\n' ;;
+      esac
+      [ "${report#"$expected"}" != "$report" ] ||
+        { fail "$label: $tool's answer is judged:"; printf '%s\n' "${report%.}"; }
+    done
+  done
+
+  # The single source files: the version and commit on the first line, the same in both
+  # archives.
+  for name in "${single_files[@]}"; do
+    file=$folder/src/$name.cpp
+    [ -f "$file" ] || continue
+    first="// $name $version, commit ${commit:0:12}, as one C++17 source file for judges"
+    [ "$(head -n 1 "$file")" = "$first" ] ||
+      fail "$archive: src/$name.cpp begins '$(head -n 1 "$file")', expected '$first'"
+  done
+  if [ -z "$src_reference" ]; then
+    src_reference=$folder/src
+  else
+    diff -r "$src_reference" "$folder/src" >/dev/null ||
+      fail "$archive: src/ differs from the one of the archive checked before"
+  fi
+
+  # Each single source file compiled alone, all at once: with g++ from the Linux archive, with
+  # MinGW (its executables only) from the Windows one.
+  compiled=$scratch/compiled-$top
+  mkdir "$compiled"
+  if [ -z "$suffix" ]; then
+    compiles=("${single_files[@]}") compiler=(g++)
+  else
+    compiles=("${executables[@]}") compiler=(i686-w64-mingw32-g++ -static)
+  fi
+  compiler+=(-std=c++17 -O2 -Wall -Wextra -Werror)
+  pids=()
+  for name in "${compiles[@]}"; do
+    "${compiler[@]}" -o "$compiled/$name$suffix" "$folder/src/$name.cpp" \
+      >"$compiled/$name.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" ||
+      { fail "$archive: src/${compiles[$i]}.cpp does not compile with ${compiler[*]}";
+        cat "$compiled/${compiles[$i]}.log"; }
+  done
+  if [ -f "$compiled/checker$suffix" ]; then
+    for example_dir in "$folder"/examples/*/; do
+      example=$(basename "$example_dir")
+      run_dir=$scratch/compiled-run-$top-$example
+      mkdir "$run_dir"
+      stage_case "$example_dir" "$run_dir"
+      judge "$archive: src/checker.cpp compiled, examples/$example" "$run_dir" \
+        "$compiled/checker$suffix" "${launcher[@]}"
+      [ "$report" = "$(cat "$example_dir/report.expected"; echo .)" ] ||
+        { fail "$archive: src/checker.cpp compiled, examples/$example: the report differs:";
+          printf '%s\n' "${report%.}"; }
+    done
+  fi
+
+  # rk-package from the unpacked Linux folder, finding its tools beside it.
+  if [ -z "$suffix" ]; then
+    package=$scratch/package-$top
+    code=0
+    run_in "$folder" "$scratch/package.out" "$scratch/package.err" ./rk-package \
+      --tests examples --short-name examples --name "Examples" --out "$package" || code=$?
+    if [ "$code" != 0 ]; then
+      fail "$archive: rk-package exits with $code:"; cat "$scratch/package.out" \
+        "$scratch/package.err"
+    else
+      [ -f "$package/examples/problem.yaml" ] || fail "$archive: rk-package wrote no problem.yaml"
+      cmp -s "$package/examples/output_validators/rk_checker/checker-kattis.cpp" \
+        "$folder/src/checker-kattis.cpp" ||
+        fail "$archive: the package's output validator is not src/checker-kattis.cpp"
+      for example_dir in "$folder"/examples/*/; do
+        example=$(basename "$example_dir")
+        answer=$package/examples/data/secret/$example.ans
+        (cd "$example_dir" && ../../rk-solve rk.sis) >"$scratch/solved" 2>&1 || true
+        cmp -s "$answer" "$scratch/solved" ||
+          fail "$archive: the package's data/secret/$example.ans is missing or not rk-solve's"
+      done
+    fi
+  fi
 done <"$out/SHA256SUMS"
 
 if [ "$failures" -gt 0 ]; then

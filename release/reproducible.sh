@@ -2,7 +2,7 @@
 # Shows that the release archives depend only on the commit: builds them from this tree into
 # OUT_DIR (as release/build.sh does, tree check included, without the release check), then from
 # a copy of the commit's files at another path, which has no .git, into another directory, and
-# compares every archive, executable and the COMMIT file byte for byte.
+# compares every archive, executable, single source file and the COMMIT file byte for byte.
 #
 #   release/reproducible.sh [--linux-only] [OUT_DIR]
 set -euo pipefail
@@ -43,11 +43,13 @@ for file in SHA256SUMS COMMIT; do
     failed=1
   fi
 done
-for exe in "$out"/build-*/checker "$out"/build-*/checker.exe; do
-  [ -f "$exe" ] || continue
-  twin=$other/out/${exe#"$out"/}
-  if ! cmp -s "$exe" "$twin"; then
-    echo "FAIL: ${exe#"$out"/} differs between the two builds"
+# What the archives hold, one file at a time, to name the one that differs: the executables and
+# the single source files.
+for file in "$out"/build-*/checker* "$out"/build-*/rk-*; do
+  [ -f "$file" ] || continue
+  twin=$other/out/${file#"$out"/}
+  if ! cmp -s "$file" "$twin"; then
+    echo "FAIL: ${file#"$out"/} differs between the two builds"
     failed=1
   fi
 done

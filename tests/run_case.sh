@@ -12,6 +12,7 @@
 # report.expected, nothing on standard error (unless ALLOW_STDERR=1), and exit with code 0.
 set -u
 . "$(dirname "$0")/report_check.sh"
+. "$(dirname "$0")/stage_case.sh"
 checker=$(realpath "$1")
 case_dir=$(realpath "$2")
 shift 2
@@ -20,21 +21,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 run_dir="$scratch/run"
 mkdir "$run_dir"
-for file in "$case_dir"/*; do
-  name=$(basename "$file")
-  case "$name" in report.expected|setup) continue ;; esac
-  if [ -f "$file" ] && [ ! -L "$file" ]; then cp "$file" "$run_dir/$name"; fi
-done
-if [ -f "$case_dir/setup" ]; then
-  while read -r op name target; do
-    case "$op" in
-      directory) mkdir "$run_dir/$name" ;;
-      symlink) ln -s "$target" "$run_dir/$name" ;;
-      ''|'#'*) ;;
-      *) echo "unknown setup line: $op $name $target" >&2; exit 2 ;;
-    esac
-  done < "$case_dir/setup"
-fi
+stage_case "$case_dir" "$run_dir" || exit 2
 
 (cd "$run_dir" && "$@" "$checker" </dev/null >"$scratch/stdout" 2>"$scratch/stderr")
 code=$?

@@ -11,6 +11,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/frontend_checks.sh"
+. "$here/../stage_case.sh"
 FE=$1
 FE_EXE=$(realpath "$2")
 case_dir=$(realpath "$3")
@@ -21,21 +22,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 run_dir="$scratch/run"
 mkdir "$run_dir"
-for file in "$case_dir"/*; do
-  name=${file##*/}
-  case "$name" in report.expected|setup) continue ;; esac
-  if [ -f "$file" ] && [ ! -L "$file" ]; then cp "$file" "$run_dir/$name"; fi
-done
-if [ -f "$case_dir/setup" ]; then
-  while read -r op name target; do
-    case "$op" in
-      directory) mkdir "$run_dir/$name" ;;
-      symlink) ln -s "$target" "$run_dir/$name" ;;
-      ''|'#'*) ;;
-      *) echo "unknown setup line: $op $name $target" >&2; exit 2 ;;
-    esac
-  done < "$case_dir/setup"
-fi
+stage_case "$case_dir" "$run_dir" || exit 2
 
 # The report's status line, score and message, the message in UTF-8 as the front ends show it:
 # "ä" for the byte 0x84, and the echoed answer line escaped (printable ASCII as is, a backslash

@@ -194,7 +194,7 @@ std::vector<OutcomeRow> outcomeRows() {
          outcomeOf(K::AnswerReadFault, false,
                    [](Outcome& o) { badNumber(o, FileRole::Answer, ReadPhase::AnswerValue,
                                               std::string("1\0\x9b\"", 4), 300);
-                                    o.value.position = 2; }),
+                                    o.fault.position = 2; }),
          "Viga v" + AUmlaut + "ljundfaili lugemisel",
          "the number at byte 300 does not parse: \"1\\x00\\x9b\"\"",
          "the answer file says: EI, then line 2 cannot be read at its 2nd value"},
@@ -207,7 +207,7 @@ std::vector<OutcomeRow> outcomeRows() {
         {"answer read error in a value",
          outcomeOf(K::AnswerReadFault, false,
                    [](Outcome& o) { fault(o, FileRole::Answer, ReadPhase::AnswerValue, 21);
-                                    o.value.position = 113; }),
+                                    o.fault.position = 113; }),
          "Viga v" + AUmlaut + "ljundfaili lugemisel",
          "cannot read the answer file: error 21 while reading the 113th value on line 2",
          "the answer file says: EI, then line 2 cannot be read at its 113th value"},
@@ -231,7 +231,7 @@ std::vector<OutcomeRow> outcomeRows() {
         {"jury number does not parse",
          outcomeOf(K::JuryReadFault, true,
                    [](Outcome& o) { badNumber(o, FileRole::Jury, ReadPhase::JuryValue, "1e2", 9);
-                                    o.jury.position = 2; }),
+                                    o.fault.position = 2; }),
          "Viga sisendfaili lugemisel", "jury file: the number at byte 9 does not parse: \"1e2\"",
          NotRead},
         {"jury read error in the count",
@@ -242,7 +242,7 @@ std::vector<OutcomeRow> outcomeRows() {
         {"jury read error in a value",
          outcomeOf(K::JuryReadFault, true,
                    [](Outcome& o) { fault(o, FileRole::Jury, ReadPhase::JuryValue, 5);
-                                    o.jury.position = 22; }),
+                                    o.fault.position = 22; }),
          "Viga sisendfaili lugemisel",
          "cannot read the jury file: error 5 while reading the 22nd block value", NotRead},
         {"jury value above 1000",
