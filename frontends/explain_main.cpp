@@ -49,7 +49,7 @@ struct Explanation {
         static_cast<void>(frontend::joinPath(e.answer, directory, "rk.val"));
         judge(e.run, e.jury.bytes, e.answer.bytes);
     }
-    frontend::appendExplanation(e.text, e.run.outcome);
+    frontend::appendExplanation(e.text, e.run);
     frontend::writeOutput(e.text);
     platform::exitProcess(0);
 }

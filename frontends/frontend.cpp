@@ -1,5 +1,6 @@
 #include "frontends/frontend.h"
 
+#include "jury/solution.h"
 #include "platform/platform.h"
 
 namespace frontend {
@@ -114,7 +115,8 @@ void appendTestlibResultFailure(FeedbackText& line, std::uint16_t code) {
     appendWriteFailure(line, "the result file", code);
 }
 
-void appendExplanation(FeedbackText& text, const Outcome& outcome) {
+void appendExplanation(FeedbackText& text, const Judging& run) {
+    const Outcome& outcome = run.outcome;
     if (isCheckerFailure(outcome.kind)) {
         appendText(text, "400\n");
     } else {
@@ -126,6 +128,15 @@ void appendExplanation(FeedbackText& text, const Outcome& outcome) {
     appendMessage(text, outcome);
     appendText(text, "\n\n");
     appendExpectedAnswer(text, outcome.expected);
+    if (outcome.expected.known && !outcome.expected.evenSplitImpossible) {
+        const Group group = correctGroup(run.analysis);
+        appendText(text, ", for example: ");
+        if (group.count == 0) appendText(text, "an empty line 2");
+        for (std::int32_t i = 0; i < group.count; ++i) {
+            if (i > 0) appendText(text, " ");
+            appendDecimal(text, group.values[i]);
+        }
+    }
     appendText(text, "\n");
     appendAnswerSummary(text, outcome);
     appendText(text, "\n");

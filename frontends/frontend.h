@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "checker/outcome.h"
+#include "checker/run.h"
 #include "frontends/feedback.h"
 
 namespace frontend {
@@ -65,10 +66,11 @@ void appendTestlibResult(FeedbackText& result, const FeedbackText& testlibText, 
 // `code`: "FAIL cannot write the result file: error <code> (<system text>)" and LF.
 void appendTestlibResultFailure(FeedbackText& line, std::uint16_t code);
 
-// checker-explain's standard output: the legacy report's lines in UTF-8 with LF line ends ("400",
-// "Error: " message; or "200", "Score: " score, "Error: " message), an empty line, then the
-// expected answer, what the answer file says and the facts, each a line.
-void appendExplanation(FeedbackText& text, const Outcome& outcome);
+// checker-explain's standard output for `run`: the legacy report's lines in UTF-8 with LF line
+// ends ("400", "Error: " message; or "200", "Score: " score, "Error: " message), an empty line,
+// then the expected answer (after "EI" with the group rk-solve writes), what the answer file says
+// and the facts, each a line.
+void appendExplanation(FeedbackText& text, const Judging& run);
 
 // `text` to standard output or standard error; a failing write is ignored.
 void writeOutput(const FeedbackText& text);

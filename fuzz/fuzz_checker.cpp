@@ -446,8 +446,9 @@ void checkChannel(const char* channel, const FeedbackText& text, int lines) {
     if (lines > 0 && bytes.back() != '\n') complain("the last line has no line end");
 }
 
-// Every channel of every front end, rendered from `outcome` as the front ends render it.
-void checkChannels(const Outcome& outcome) {
+// Every channel of every front end, rendered from the run as the front ends render it.
+void checkChannels(const Judging& run) {
+    const Outcome& outcome = run.outcome;
     static FeedbackText text, channel, feedback;
     const frontend::Verdict verdict = frontend::verdictOf(outcome);
     const bool accepted = verdict == frontend::Verdict::Accepted;
@@ -502,7 +503,7 @@ void checkChannels(const Outcome& outcome) {
     checkChannel("checker-testlib standard error, result file not written", channel, 1);
 
     clearText(channel);
-    frontend::appendExplanation(channel, outcome);
+    frontend::appendExplanation(channel, run);
     checkChannel("checker-explain standard output", channel,
                  (isCheckerFailure(outcome.kind) ? 2 : 3) + 4);
 }
@@ -556,6 +557,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkOutcome(expected, run.outcome);
     expectNumber("status left after the run", 0, IoStatus);
     checkFileUse(expected, "judge");
-    checkChannels(run.outcome);
+    checkChannels(run);
     return 0;
 }

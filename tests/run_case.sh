@@ -23,8 +23,13 @@ run_dir="$scratch/run"
 mkdir "$run_dir"
 stage_case "$case_dir" "$run_dir" || exit 2
 
-(cd "$run_dir" && "$@" "$checker" </dev/null >"$scratch/stdout" 2>"$scratch/stderr")
-code=$?
+for attempt in 1 2; do
+  (cd "$run_dir" && "$@" "$checker" </dev/null >"$scratch/stdout" 2>"$scratch/stderr")
+  code=$?
+  # A run that lost its wineserver (wine's own message, never the checker's) is tried once more:
+  # the machine was loaded, the checker never ran.
+  [ $# -gt 0 ] && grep -q '^wine client error' "$scratch/stderr" || break
+done
 
 failed=0
 check_report "" "$case_dir/report.expected" "$scratch/stdout" "$scratch/stderr" "$code"

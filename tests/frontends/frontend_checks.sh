@@ -66,9 +66,15 @@ fe_run() {
   local label=$1 cwd=$2 input=$3 before
   shift 3
   before=$(fe_listing "$cwd")
-  fe_code=0
-  (cd "$cwd" && "${FE_LAUNCHER[@]}" "$FE_EXE" "$@" <"$input" >"$scratch/out" 2>"$scratch/err") ||
-    fe_code=$?
+  local attempt
+  for attempt in 1 2; do
+    fe_code=0
+    (cd "$cwd" && "${FE_LAUNCHER[@]}" "$FE_EXE" "$@" <"$input" >"$scratch/out" 2>"$scratch/err") ||
+      fe_code=$?
+    # A run that lost its wineserver (wine's own message, never the front end's) is tried once
+    # more: the machine was loaded, the front end never ran.
+    [ ${#FE_LAUNCHER[@]} -gt 0 ] && grep -q '^wine client error' "$scratch/err" || break
+  done
   [ "$(fe_listing "$cwd")" = "$before" ] || fe_fail "$label: the run changed its directory"
 }
 
