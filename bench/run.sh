@@ -170,13 +170,13 @@ for i in "${!frontend_cases[@]}"; do
   ir_legacy=$(instructions "$dir" "$checker")
   for j in "${!frontend_labels[@]}"; do
     case $j in
-      0) spec="$kattis rk.sis rk.sis feedback <rk.val exit=42 fresh=feedback/judgemessage.txt"
+      0) invocation="$kattis rk.sis rk.sis feedback <rk.val exit=42 fresh=feedback/judgemessage.txt"
          expected_out= how=file ;;
-      1) spec="$kattis rk.sis rk.sis feedback <|rk.val exit=42 fresh=feedback/judgemessage.txt"
+      1) invocation="$kattis rk.sis rk.sis feedback <|rk.val exit=42 fresh=feedback/judgemessage.txt"
          expected_out= how=pipe ;;
-      2) spec="$testlib rk.sis rk.val rk.sis" expected_out=$'ok OK\n' how=none ;;
+      2) invocation="$testlib rk.sis rk.val rk.sis" expected_out=$'ok OK\n' how=none ;;
     esac
-    result=$("$refs/harness" "$dir" "${frontend_case_pairs[$i]}" "$work/out" "$spec" "$checker")
+    result=$("$refs/harness" "$dir" "${frontend_case_pairs[$i]}" "$work/out" "$invocation" "$checker")
     if [ "$(cat "$work/out.0"; echo .)" != "$expected_out." ] ||
         { [ $j -lt 2 ] && [ "$(cat "$dir/feedback/judgemessage.txt")" != OK ]; }; then
       echo "bench: ${frontend_labels[$j]} judged case ${frontend_cases[$i]} wrongly" >&2

@@ -28,18 +28,18 @@ verdict_of() {
   esac
 }
 
-# make_file RUN_DIR NAME SPEC: writes the file NAME as the table's SPEC says; echoes the name to
+# make_file RUN_DIR NAME CONTENT: writes the file NAME as the table's CONTENT says; echoes the name to
 # pass to the front end.
 make_file() {
-  local dir=$1 name=$2 spec=$3
-  case "$spec" in
+  local dir=$1 name=$2 content=$3
+  case "$content" in
     "(none)") echo "$name" ;;
     "(long)") echo "$long_name" ;;
     "(unreadable)")
       if [ "$FE" = kattis ]; then mkdir "$dir/$name"; else ln -s /proc/self/mem "$dir/$name"; fi
       echo "$name"
       ;;
-    *) printf '%b' "$spec" >"$dir/$name"; echo "$name" ;;
+    *) printf '%b' "$content" >"$dir/$name"; echo "$name" ;;
   esac
 }
 

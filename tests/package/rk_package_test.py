@@ -18,8 +18,8 @@ sys.dont_write_bytecode = True  # no __pycache__ beside jury/rk-package
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(os.path.dirname(os.path.dirname(HERE)), "jury", "rk-package")
 loader = importlib.machinery.SourceFileLoader("rk_package", SCRIPT)
-spec = importlib.util.spec_from_loader("rk_package", loader)
-rk = importlib.util.module_from_spec(spec)
+module_spec = importlib.util.spec_from_loader("rk_package", loader)
+rk = importlib.util.module_from_spec(module_spec)
 loader.exec_module(rk)
 
 
