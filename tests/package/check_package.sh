@@ -9,8 +9,15 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
+# The first python3 that has PyYAML: the one on PATH, else Debian's own (an interpreter of its
+# own on PATH, such as pyenv's, does not see Debian's python3-yaml).
+python=python3
+if ! python3 -c 'import yaml' 2>/dev/null && [ -x /usr/bin/python3 ]; then
+  python=/usr/bin/python3
+fi
+
 if [ "${1:-}" = "--tools" ] && [ $# -eq 2 ]; then
-  exec python3 "$here/check_package.py" "$2"
+  exec "$python" "$here/check_package.py" "$2"
 fi
 if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR | --tools DIR" >&2
@@ -45,4 +52,4 @@ if [ ${#missing[@]} -gt 0 ]; then
     "single files of its amalgamation target)" >&2
   exit 1
 fi
-python3 "$here/check_package.py" "$tools"
+"$python" "$here/check_package.py" "$tools"
