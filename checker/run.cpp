@@ -13,6 +13,13 @@ bool nameFits(const char* name) {
     return true;
 }
 
+// Opens `name` on the reader, or attaches it to standard input when `name` is null.
+void openNamed(TextReader& reader, const char* name) {
+    if (name == nullptr) return openStandardInput(reader);
+    assign(reader, name);
+    openForReading(reader);
+}
+
 void setPathTooLong(Outcome& outcome, FileRole file) {
     setOutcome(outcome, OutcomeKind::PathTooLong,
                file == FileRole::Jury ? message::JuryOpen : message::AnswerOpen);
@@ -25,12 +32,11 @@ bool analyseJury(Judging& run, const char* juryName) {
     Outcome& outcome = run.outcome;
     TextReader& reader = run.reader;
     outcome = Outcome{};
-    if (!nameFits(juryName)) {
+    if (juryName != nullptr && !nameFits(juryName)) {
         setPathTooLong(outcome, FileRole::Jury);
         return false;
     }
-    assign(reader, juryName);
-    openForReading(reader);
+    openNamed(reader, juryName);
     const std::uint16_t status = takeIoStatus();
     if (status != 0) {
         setOpenFailure(outcome, FileRole::Jury, status);
@@ -47,18 +53,14 @@ void judge(Judging& run, const char* juryName, const char* answerName) {
     Outcome& outcome = run.outcome;
     TextReader& reader = run.reader;
     // Both names are checked before anything is opened.
-    if (answerName != nullptr && !nameFits(answerName) && nameFits(juryName)) {
+    if (answerName != nullptr && !nameFits(answerName) &&
+        (juryName == nullptr || nameFits(juryName))) {
         outcome = Outcome{};
         return setPathTooLong(outcome, FileRole::Answer);
     }
     if (!analyseJury(run, juryName)) return;
 
-    if (answerName != nullptr) {
-        assign(reader, answerName);
-        openForReading(reader);
-    } else {
-        openStandardInput(reader);
-    }
+    openNamed(reader, answerName);
     if (const std::uint16_t status = takeIoStatus(); status != 0) {
         return setOpenFailure(outcome, FileRole::Answer, status);
     }

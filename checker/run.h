@@ -21,7 +21,8 @@ struct Judging {
 // reader holds (255 bytes) is the failure PathTooLong, with nothing opened.
 void judge(Judging& run, const char* juryName, const char* answerName);
 
-// The jury half of judge: opens, analyses and closes the jury file `juryName`. Returns true with
+// The jury half of judge: opens, analyses and closes the jury file `juryName`, or reads it from
+// standard input when `juryName` is null (closing leaves that open). Returns true with
 // the analysis and outcome.expected set, or false with the failure in run.outcome; the outcome's
 // kind is Accepted on success only as a placeholder, as no answer was judged.
 bool analyseJury(Judging& run, const char* juryName);

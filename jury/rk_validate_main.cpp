@@ -322,7 +322,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     TextReader& reader = v.run.reader;
     clearText(v.line);
     if (arguments.asRead) {
-        if (analyseJuryInput(v.run, nullptr)) return KattisValid;
+        if (analyseJury(v.run, nullptr)) return KattisValid;
         const Outcome& failure = v.run.outcome;
         appendPlace(v.line, nullptr, nullptr);
         appendFacts(v.line, failure);

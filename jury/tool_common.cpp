@@ -11,23 +11,6 @@ constexpr std::int32_t UncutPiece = 100;
 
 }  // namespace tool_common_detail
 
-bool analyseJuryInput(Judging& run, const char* name) {
-    if (name != nullptr) return analyseJury(run, name);
-    Outcome& outcome = run.outcome;
-    outcome = Outcome{};
-    openStandardInput(run.reader);
-    const std::uint16_t status = takeIoStatus();
-    if (status != 0) {
-        setOpenFailure(outcome, FileRole::Jury, status);
-        return false;
-    }
-    if (!analyseJuryFile(run.reader, run.analysis, outcome)) return false;
-    const JuryAnalysis& analysis = run.analysis;
-    outcome.expected = ExpectedAnswer{true, analysis.evenSplitImpossible, analysis.blockCount,
-                                      analysis.electorTotal, analysis.expectedMargin};
-    return true;
-}
-
 void appendJahAnswer(FeedbackText& text, Int16 margin, bool crlf) {
     using namespace tool_common_detail;
     appendText(text, "JAH");
@@ -89,7 +72,7 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
         frontend::writeError(toolText);
         return 2;
     }
-    if (!analyseJuryInput(toolRun, file)) {
+    if (!analyseJury(toolRun, file)) {
         appendFileName(toolText, file);
         appendText(toolText, ": ");
         appendFacts(toolText, toolRun.outcome);

@@ -1,16 +1,12 @@
 #pragma once
-// What the jury tools share: the jury file read from a name or from standard input exactly as the
-// checker reads it, the text of an answer file, and a file name shown to a person.
+// What the jury tools share: the text of an answer file, the run of rk-solve and rk-greedy, and a
+// file name shown to a person. The jury file is read by analyseJury (checker/run.h), by name or
+// from standard input, exactly as the checker reads it.
 
 #include "checker/run.h"
 #include "frontends/feedback.h"
 #include "frontends/frontend.h"
 #include "jury/solution.h"
-
-// The jury half of a run on the file `name`, or on standard input when `name` is null (which is
-// left open: it is a standard handle). Returns true with run.analysis set, or false with the
-// failure in run.outcome, as analyseJury does; a failed read leaves the reader open.
-bool analyseJuryInput(Judging& run, const char* name);
 
 // An answer file: "JAH" and `margin`, or "EI" and the values of `group` separated by single
 // spaces (an empty line for an empty group); every line ends with LF, or with CR LF when `crlf`.
