@@ -11,7 +11,7 @@
 
 #include "checker/run.h"
 #include "checker_version.h"
-#include "frontends/feedback.h"
+#include "text/outcome_text.h"
 #include "frontends/frontend.h"
 #include "platform/platform.h"
 
@@ -40,7 +40,7 @@ struct Comparison {
     if (argc != 4) {
         appendText(c.error, Usage);
         appendText(c.error, "\n");
-        frontend::writeError(c.error);
+        writeError(c.error);
         platform::exitProcess(ExitFailure);
     }
     judge(c.run, argv[1], argv[3]);
@@ -50,11 +50,11 @@ struct Comparison {
     frontend::appendCmsMessage(c.error, outcome, verdict);
     frontend::appendCmsScore(c.score, verdict);
     if (verdict == frontend::Verdict::Failure) {
-        frontend::writeError(c.error);
+        writeError(c.error);
         platform::exitProcess(ExitFailure);
     }
-    frontend::writeOutput(c.score);
-    frontend::writeError(c.error);
+    writeOutput(c.score);
+    writeError(c.error);
     platform::exitProcess(0);
 }
 

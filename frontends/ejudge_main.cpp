@@ -8,7 +8,7 @@
 
 #include "checker/run.h"
 #include "checker_version.h"
-#include "frontends/feedback.h"
+#include "text/outcome_text.h"
 #include "frontends/frontend.h"
 #include "platform/platform.h"
 
@@ -37,14 +37,14 @@ struct Check {
     clearText(c.error);
     if (argc < 3) {
         appendText(c.error, Usage);
-        frontend::writeError(c.error);
+        writeError(c.error);
         platform::exitProcess(ExitFailure);
     }
     judge(c.run, argv[1], argv[2]);
     const frontend::Verdict verdict = frontend::verdictOf(c.run.outcome);
     frontend::appendTestlibText(c.text, c.run.outcome, verdict);
     frontend::appendTestlibLine(c.error, c.text, verdict);
-    frontend::writeError(c.error);
+    writeError(c.error);
     platform::exitProcess(ExitCodes[static_cast<int>(verdict)]);
 }
 

@@ -9,7 +9,7 @@
 
 #include "checker/run.h"
 #include "checker_version.h"
-#include "frontends/feedback.h"
+#include "text/outcome_text.h"
 #include "frontends/frontend.h"
 #include "platform/platform.h"
 
@@ -37,7 +37,7 @@ struct Explanation {
     clearText(e.text);
     if (argc > 3) {
         appendText(e.text, Usage);
-        frontend::writeError(e.text);
+        writeError(e.text);
         platform::exitProcess(ExitUsage);
     }
     if (argc == 3) {
@@ -50,7 +50,7 @@ struct Explanation {
         judge(e.run, e.jury.bytes, e.answer.bytes);
     }
     frontend::appendExplanation(e.text, e.run);
-    frontend::writeOutput(e.text);
+    writeOutput(e.text);
     platform::exitProcess(0);
 }
 

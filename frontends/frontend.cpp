@@ -144,26 +144,6 @@ void appendExplanation(FeedbackText& text, const Judging& run) {
     appendText(text, "\n");
 }
 
-void writeOutput(const FeedbackText& text) {
-    platform::writeStandardOutput(text.bytes, text.length);
-}
-
-void writeError(const FeedbackText& text) {
-    platform::writeStandardError(text.bytes, text.length);
-}
-
-std::uint16_t writeFile(const char* path, const FeedbackText& text) {
-    return platform::writeWholeFile(path, text.bytes, text.length);
-}
-
-void appendWriteFailure(FeedbackText& text, const char* what, std::uint16_t code) {
-    appendText(text, "cannot write ");
-    appendText(text, what);
-    appendText(text, ": ");
-    appendSystemError(text, code, platform::systemErrorText(code));
-    appendText(text, "\n");
-}
-
 bool joinPath(PathText& path, const char* directory, const char* name) {
     std::int32_t length = 0;
     bool fits = true;
@@ -179,14 +159,6 @@ bool joinPath(PathText& path, const char* directory, const char* name) {
     for (const char* at = name; *at != '\0'; ++at) put(*at);
     path.bytes[length] = '\0';
     return fits;
-}
-
-bool sameText(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
 }
 
 }  // namespace frontend

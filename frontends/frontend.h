@@ -7,7 +7,8 @@
 
 #include "checker/outcome.h"
 #include "checker/run.h"
-#include "frontends/feedback.h"
+#include "text/outcome_text.h"
+#include "text/text_output.h"
 
 namespace frontend {
 
@@ -72,17 +73,6 @@ void appendTestlibResultFailure(FeedbackText& line, std::uint16_t code);
 // and the facts, each a line.
 void appendExplanation(FeedbackText& text, const Judging& run);
 
-// `text` to standard output or standard error; a failing write is ignored.
-void writeOutput(const FeedbackText& text);
-void writeError(const FeedbackText& text);
-
-// Creates or empties the file `path` and writes `text` to it. Returns 0, or the system's code of
-// the step that failed.
-std::uint16_t writeFile(const char* path, const FeedbackText& text);
-
-// "cannot write <what>: error <code> (<system text>)" and LF, appended to `text`.
-void appendWriteFailure(FeedbackText& text, const char* what, std::uint16_t code);
-
 // A file name built from a directory and a name, NUL-terminated.
 constexpr std::int32_t PathCapacity = 4096;
 struct PathText {
@@ -93,8 +83,5 @@ struct PathText {
 // ends in one. Returns false when that does not fit: `path` then holds its first
 // PathCapacity - 1 bytes, far more than a reader takes, so that opening it fails as too long.
 bool joinPath(PathText& path, const char* directory, const char* name);
-
-// True when the NUL-terminated `a` and `b` are equal.
-bool sameText(const char* a, const char* b);
 
 }  // namespace frontend

@@ -11,7 +11,7 @@
 
 #include "checker/run.h"
 #include "checker_version.h"
-#include "frontends/feedback.h"
+#include "text/outcome_text.h"
 #include "frontends/frontend.h"
 #include "platform/platform.h"
 
@@ -39,7 +39,7 @@ struct Validation {
     clearText(error);
     appendText(error, Usage);
     appendText(error, "\n");
-    frontend::writeError(error);
+    writeError(error);
     platform::exitProcess(ExitFailure);
 }
 
@@ -58,9 +58,9 @@ struct Validation {
     frontend::appendKattisFeedback(v.feedback, outcome, verdict);
     const char* const name = frontend::kattisFeedbackName(verdict);
     const bool pathFits = frontend::joinPath(v.path, directory, name);
-    const std::uint16_t written = pathFits ? frontend::writeFile(v.path.bytes, v.feedback) : 0;
+    const std::uint16_t written = pathFits ? writeFile(v.path.bytes, v.feedback) : 0;
     frontend::appendKattisError(v.error, v.feedback, verdict, name, pathFits, written);
-    if (v.error.length > 0) frontend::writeError(v.error);
+    if (v.error.length > 0) writeError(v.error);
     int code = ExitFailure;
     if (verdict == frontend::Verdict::Accepted) code = ExitAccepted;
     if (verdict == frontend::Verdict::WrongAnswer) code = ExitWrongAnswer;

@@ -13,7 +13,7 @@
 
 #include "checker/run.h"
 #include "checker_version.h"
-#include "frontends/feedback.h"
+#include "text/outcome_text.h"
 #include "frontends/frontend.h"
 #include "platform/platform.h"
 
@@ -37,7 +37,7 @@ struct Check {
 };
 
 [[noreturn]] void fail(const FeedbackText& error) {
-    frontend::writeError(error);
+    writeError(error);
     platform::exitProcess(ExitFailure);
 }
 
@@ -48,8 +48,8 @@ struct Check {
     clearText(c.text);
     clearText(c.result);
     clearText(c.error);
-    const bool appes = argc == 6 && (frontend::sameText(argv[5], "-appes") ||
-                                     frontend::sameText(argv[5], "-APPES"));
+    const bool appes = argc == 6 && (sameText(argv[5], "-appes") ||
+                                     sameText(argv[5], "-APPES"));
     if (argc < 4 || argc > 6 || (argc == 6 && !appes)) {
         appendText(c.error, Usage);
         fail(c.error);
@@ -60,14 +60,14 @@ struct Check {
 
     if (argc >= 5) {
         frontend::appendTestlibResult(c.result, c.text, verdict, appes);
-        const std::uint16_t code = frontend::writeFile(argv[4], c.result);
+        const std::uint16_t code = writeFile(argv[4], c.result);
         if (code != 0) {
             frontend::appendTestlibResultFailure(c.error, code);
             fail(c.error);
         }
     }
     frontend::appendTestlibLine(c.error, c.text, verdict);
-    frontend::writeError(c.error);
+    writeError(c.error);
     platform::exitProcess(ExitCodes[static_cast<int>(verdict)]);
 }
 

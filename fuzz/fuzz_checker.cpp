@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "checker/run.h"
-#include "frontends/feedback.h"
+#include "text/outcome_text.h"
 #include "frontends/frontend.h"
 #include "frontends/legacy.h"
 #include "fuzz/reference_reading.h"

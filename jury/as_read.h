@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "checker/jury_analysis.h"
-#include "frontends/feedback.h"
+#include "text/utf8_text.h"
 #include "textio/basic_types.h"
 #include "textio/text_reader.h"
 

@@ -50,7 +50,7 @@ void writeUsage(FeedbackText& line) {
     clearText(line);
     appendText(line, "usage: rk-validate [--as-read] [--crlf] [--max-n N] "
                              "[--max-total N] [FILE...]\n");
-    frontend::writeError(line);
+    writeError(line);
 }
 
 // A limit given as plain decimal digits, 0..largest; false for anything else.
@@ -69,7 +69,7 @@ bool parseLimit(const char* text, std::int32_t largest, std::int32_t& value) {
 
 // An option followed by its value.
 bool takesValue(const char* arg) {
-    return frontend::sameText(arg, "--max-n") || frontend::sameText(arg, "--max-total");
+    return sameText(arg, "--max-n") || sameText(arg, "--max-total");
 }
 
 // A failure on a token of the jury file that does not parse.
@@ -94,12 +94,12 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
     clearText(line);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (frontend::sameText(arg, "--as-read")) {
+        if (sameText(arg, "--as-read")) {
             out.asRead = true;
-        } else if (frontend::sameText(arg, "--crlf")) {
+        } else if (sameText(arg, "--crlf")) {
             out.limits.crlf = true;
         } else if (takesValue(arg)) {
-            const bool isN = frontend::sameText(arg, "--max-n");
+            const bool isN = sameText(arg, "--max-n");
             const std::int32_t largest = isN ? StrictLargestN : StrictLargestTotal;
             std::int32_t& limit = isN ? out.limits.maxN : out.limits.maxTotal;
             if (i + 1 == argc || !parseLimit(argv[i + 1], largest, limit)) {
@@ -108,7 +108,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
                 appendText(line, " takes a number from 0 to ");
                 appendDecimal(line, largest);
                 appendText(line, "\n");
-                frontend::writeError(line);
+                writeError(line);
                 return false;
             }
             ++i;
@@ -116,7 +116,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
             appendText(line, "rk-validate: unknown option ");
             appendFileName(line, arg);
             appendText(line, "\n");
-            frontend::writeError(line);
+            writeError(line);
             return false;
         } else {
             ++out.fileCount;
@@ -139,7 +139,7 @@ void appendPlace(FeedbackText& text, const char* name, const FilePlace* place) {
 
 void endLine(FeedbackText& text) {
     appendText(text, "\n");
-    frontend::writeOutput(text);
+    writeOutput(text);
     clearText(text);
 }
 
@@ -327,7 +327,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         appendPlace(v.line, nullptr, nullptr);
         appendFacts(v.line, failure);
         appendText(v.line, "\n");
-        frontend::writeError(v.line);
+        writeError(v.line);
         return failureCode(failure) == ExitTrouble ? ExitTrouble : KattisInvalid;
     }
     openStandardInput(reader);
@@ -337,7 +337,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         appendPlace(v.line, nullptr, nullptr);
         appendFacts(v.line, v.run.outcome);
         appendText(v.line, "\n");
-        frontend::writeError(v.line);
+        writeError(v.line);
         return ExitTrouble;
     }
     v.strict = checkStrictJuryFile(reader, arguments.limits);
@@ -348,7 +348,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     appendPlace(v.line, nullptr, &place);
     appendStrictProblem(v.line, r);
     appendText(v.line, "\n");
-    frontend::writeError(v.line);
+    writeError(v.line);
     return r.problem == StrictProblem::ReadFailed ? ExitTrouble : KattisInvalid;
 }
 

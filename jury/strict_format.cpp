@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "frontends/feedback.h"
+#include "text/utf8_text.h"
 
 namespace strict_format_detail {
 

@@ -49,7 +49,7 @@ bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, con
     file = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (frontend::sameText(arg, "--crlf")) {
+        if (sameText(arg, "--crlf")) {
             crlf = true;
         } else if (arg[0] == '-' || file != nullptr) {
             return false;
@@ -69,7 +69,7 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
     const char* file = nullptr;
     if (!parseAnswerToolArguments(argc, argv, crlf, file)) {
         appendText(toolText, usage);
-        frontend::writeError(toolText);
+        writeError(toolText);
         return 2;
     }
     if (!analyseJury(toolRun, file)) {
@@ -77,10 +77,10 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
         appendText(toolText, ": ");
         appendFacts(toolText, toolRun.outcome);
         appendText(toolText, "\n");
-        frontend::writeError(toolText);
+        writeError(toolText);
         return 1;
     }
     writeAnswer(toolText, toolRun.analysis, crlf);
-    frontend::writeOutput(toolText);
+    writeOutput(toolText);
     return 0;
 }

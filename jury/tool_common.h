@@ -4,8 +4,8 @@
 // from standard input, exactly as the checker reads it.
 
 #include "checker/run.h"
-#include "frontends/feedback.h"
-#include "frontends/frontend.h"
+#include "text/outcome_text.h"
+#include "text/text_output.h"
 #include "jury/solution.h"
 
 // An answer file: "JAH" and `margin`, or "EI" and the values of `group` separated by single

@@ -1,7 +1,7 @@
 // The UTF-8 texts of the front ends: the message and the English facts of every outcome kind,
 // the escaping of contestant bytes, the XML of a testlib result file, and a text that fills up.
 
-#include "frontends/feedback.h"
+#include "text/outcome_text.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/feedback.h"
+#include "text/outcome_text.h"
 #include "jury/strict_format.h"
 #include "tests/unit/jury_file_table.h"
 #include "tests/unit/reader_script.h"

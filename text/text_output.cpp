@@ -1,0 +1,23 @@
+#include "text/text_output.h"
+
+#include "platform/platform.h"
+
+void writeOutput(const FeedbackText& text) {
+    platform::writeStandardOutput(text.bytes, text.length);
+}
+
+void writeError(const FeedbackText& text) {
+    platform::writeStandardError(text.bytes, text.length);
+}
+
+std::uint16_t writeFile(const char* path, const FeedbackText& text) {
+    return platform::writeWholeFile(path, text.bytes, text.length);
+}
+
+void appendWriteFailure(FeedbackText& text, const char* what, std::uint16_t code) {
+    appendText(text, "cannot write ");
+    appendText(text, what);
+    appendText(text, ": ");
+    appendSystemError(text, code, platform::systemErrorText(code));
+    appendText(text, "\n");
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Writing a text (see utf8_text.h) to standard output, standard error or a file.
+
+#include <cstdint>
+
+#include "text/utf8_text.h"
+
+// `text` to standard output or standard error; a failing write is ignored.
+void writeOutput(const FeedbackText& text);
+void writeError(const FeedbackText& text);
+
+// Creates or empties the file `path` and writes `text` to it. Returns 0, or the system's code of
+// the step that failed.
+std::uint16_t writeFile(const char* path, const FeedbackText& text);
+
+// "cannot write <what>: error <code> (<system text>)" and LF, appended to `text`.
+void appendWriteFailure(FeedbackText& text, const char* what, std::uint16_t code);
