@@ -18,8 +18,8 @@
 // product's rendering of the outcome. Both runs must open and close each file as the harness
 // expects, and nothing more.
 //
-// Then every channel of every front end is rendered from that outcome by the functions the front
-// ends call (frontends/frontend.h): Kattis' feedback file and standard error (the feedback file
+// Then every channel of every front end is rendered from that outcome by the renderers the front
+// ends call (frontends/kattis.h and the others): Kattis' feedback file and standard error (the feedback file
 // written, its directory's path too long, its write failing), CMS's standard output and standard
 // error, the testlib line (also ejudge's), the result file plain and as the -appes document, the
 // line of a result file that cannot be written, and the explanation. Each must be clean UTF-8
@@ -34,12 +34,16 @@
 #include <vector>
 
 #include "checker/run.h"
-#include "text/outcome_text.h"
-#include "frontends/frontend.h"
+#include "frontends/cms.h"
+#include "frontends/ejudge.h"
+#include "frontends/explain.h"
+#include "frontends/kattis.h"
+#include "frontends/testlib.h"
 #include "frontends/legacy.h"
 #include "fuzz/reference_reading.h"
 #include "fuzz/text_checks.h"
 #include "platform/memory_platform.h"
+#include "text/outcome_text.h"
 #include "textio/text_reader.h"
 
 namespace {
@@ -446,65 +450,56 @@ void checkChannel(const char* channel, const FeedbackText& text, int lines) {
     if (lines > 0 && bytes.back() != '\n') complain("the last line has no line end");
 }
 
-// Every channel of every front end, rendered from the run as the front ends render it.
+// Every channel of every front end, rendered from the run by the front ends' own renderers.
 void checkChannels(const Judging& run) {
     const Outcome& outcome = run.outcome;
-    static FeedbackText text, channel, feedback;
+    static FeedbackText text;
+    static frontend::Channels channels;
+    static frontend::PathText path;
+    static char longDirectory[frontend::PathCapacity + 1];
     const frontend::Verdict verdict = frontend::verdictOf(outcome);
     const bool accepted = verdict == frontend::Verdict::Accepted;
-    const bool verdictKind = accepted || verdict == frontend::Verdict::WrongAnswer;
+    const int kattisErrorLines = accepted || verdict == frontend::Verdict::WrongAnswer ? 0 : 2;
 
-    clearText(feedback);
-    frontend::appendKattisFeedback(feedback, outcome, verdict);
-    checkChannel("checker-kattis feedback file", feedback, accepted ? 1 : 2);
-    const char* const name = frontend::kattisFeedbackName(verdict);
-    const struct {
-        bool pathFits;
-        std::uint16_t code;
-        const char* what;
-    } writes[] = {
-        {true, 0, "checker-kattis standard error, feedback written"},
-        {false, 0, "checker-kattis standard error, feedback path too long"},
-        {true, WriteFaultCode, "checker-kattis standard error, feedback write failed"},
-    };
-    for (const auto& write : writes) {
-        clearText(channel);
-        frontend::appendKattisError(channel, feedback, verdict, name, write.pathFits, write.code);
-        const bool written = write.pathFits && write.code == 0;
-        checkChannel(write.what, channel, (verdictKind ? 0 : 2) + (written ? 0 : 1));
-    }
+    frontend::renderKattis(outcome, "feedback", path, channels);
+    checkChannel("checker-kattis feedback file", channels.file, accepted ? 1 : 2);
+    checkChannel("checker-kattis standard error, feedback written", channels.error,
+                 kattisErrorLines);
+    frontend::renderKattisFileFailure(channels, WriteFaultCode);
+    checkChannel("checker-kattis standard error, feedback write failed", channels.error,
+                 kattisErrorLines + 1);
+    for (char& c : longDirectory) c = 'd';
+    longDirectory[frontend::PathCapacity] = '\0';
+    frontend::renderKattis(outcome, longDirectory, path, channels);
+    if (channels.filePath != nullptr) fail("checker-kattis: a path too long names a file");
+    checkChannel("checker-kattis standard error, feedback path too long", channels.error,
+                 kattisErrorLines + 1);
 
-    clearText(channel);
-    frontend::appendCmsScore(channel, verdict);
-    checkChannel("checker-cms standard output", channel,
+    frontend::renderCms(outcome, channels);
+    checkChannel("checker-cms standard output", channels.output,
                  verdict == frontend::Verdict::Failure ? 0 : 1);
-    clearText(channel);
-    frontend::appendCmsMessage(channel, outcome, verdict);
-    checkChannel("checker-cms standard error", channel, 1);
+    checkChannel("checker-cms standard error", channels.error, 1);
 
     clearText(text);
-    frontend::appendTestlibText(text, outcome, verdict);
-    clearText(channel);
-    frontend::appendTestlibLine(channel, text, verdict);
-    checkChannel("checker-testlib and checker-ejudge standard error", channel, 1);
-    clearText(channel);
-    frontend::appendTestlibResult(channel, text, verdict, false);
-    checkChannel("checker-testlib result file", channel, 0);
-    clearText(channel);
-    frontend::appendTestlibResult(channel, text, verdict, true);
-    checkChannel("checker-testlib -appes result file", channel, 0);
-    const std::string document(channel.bytes, static_cast<std::size_t>(channel.length));
+    frontend::appendTestlibText(text, outcome);
+    frontend::renderEjudge(outcome, text, channels);
+    checkChannel("checker-ejudge standard error", channels.error, 1);
+    frontend::renderTestlib(outcome, text, "result", false, channels);
+    checkChannel("checker-testlib standard error", channels.error, 1);
+    checkChannel("checker-testlib result file", channels.file, 0);
+    frontend::renderTestlib(outcome, text, "result", true, channels);
+    checkChannel("checker-testlib -appes result file", channels.file, 0);
+    const std::string document(channels.file.bytes,
+                               static_cast<std::size_t>(channels.file.length));
     if (!text_checks::isWellFormedXml(document)) {
         fail("checker-testlib -appes result file: not well-formed XML:\n  '" + shown(document) +
              "'");
     }
-    clearText(channel);
-    frontend::appendTestlibResultFailure(channel, WriteFaultCode);
-    checkChannel("checker-testlib standard error, result file not written", channel, 1);
+    frontend::renderTestlibFileFailure(channels, WriteFaultCode);
+    checkChannel("checker-testlib standard error, result file not written", channels.error, 1);
 
-    clearText(channel);
-    frontend::appendExplanation(channel, run);
-    checkChannel("checker-explain standard output", channel,
+    frontend::renderExplanation(run, channels);
+    checkChannel("checker-explain standard output", channels.output,
                  (isCheckerFailure(outcome.kind) ? 2 : 3) + 4);
 }
 

@@ -8,15 +8,10 @@
 // Exit 0; 1 with the checker's reason on standard error when it rejects the jury file; 2 for a
 // usage error.
 
-#include "checker_version.h"
-#include "jury/solution.h"
+#include "checker/solution.h"
 #include "jury/tool_common.h"
 #include "platform/platform.h"
-
-// The product's name and version, as the checker keeps them: `strings TOOL | grep '^checker '`
-// finds them.
-extern const char ProductVersion[];
-__attribute__((used)) const char ProductVersion[] = CHECKER_NAME_AND_VERSION;
+#include "version/product_version.h"
 
 namespace rk_greedy_main {
 

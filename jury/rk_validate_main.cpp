@@ -13,16 +13,11 @@
 // on standard input, the exit code is 42 when it is valid and 43 when it is not, with the first
 // problem on standard error (2 for a usage error or a failed read).
 
-#include "checker_version.h"
 #include "jury/as_read.h"
 #include "jury/strict_format.h"
 #include "jury/tool_common.h"
 #include "platform/platform.h"
-
-// The product's name and version, as the checker keeps them: `strings TOOL | grep '^checker '`
-// finds them.
-extern const char ProductVersion[];
-__attribute__((used)) const char ProductVersion[] = CHECKER_NAME_AND_VERSION;
+#include "version/product_version.h"
 
 namespace rk_validate_main {
 

@@ -6,7 +6,7 @@
 #include "checker/run.h"
 #include "text/outcome_text.h"
 #include "text/text_output.h"
-#include "jury/solution.h"
+#include "checker/solution.h"
 
 // An answer file: "JAH" and `margin`, or "EI" and the values of `group` separated by single
 // spaces (an empty line for an empty group); every line ends with LF, or with CR LF when `crlf`.

@@ -21,3 +21,10 @@ void appendWriteFailure(FeedbackText& text, const char* what, std::uint16_t code
     appendSystemError(text, code, platform::systemErrorText(code));
     appendText(text, "\n");
 }
+
+int writeUsage(const char* usage, int exitCode) {
+    std::int32_t length = 0;
+    while (usage[length] != '\0') ++length;
+    platform::writeStandardError(usage, length);
+    return exitCode;
+}

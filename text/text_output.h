@@ -15,3 +15,7 @@ std::uint16_t writeFile(const char* path, const FeedbackText& text);
 
 // "cannot write <what>: error <code> (<system text>)" and LF, appended to `text`.
 void appendWriteFailure(FeedbackText& text, const char* what, std::uint16_t code);
+
+// Writes the usage text `usage` (its lines ending in LF) on standard error; returns `exitCode`,
+// the exit code of a usage error.
+int writeUsage(const char* usage, int exitCode);

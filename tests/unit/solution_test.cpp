@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "checker/run.h"
-#include "jury/solution.h"
+#include "checker/solution.h"
 #include "platform/memory_platform.h"
 
 namespace {

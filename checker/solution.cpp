@@ -1,4 +1,4 @@
-#include "jury/solution.h"
+#include "checker/solution.h"
 
 namespace {
 

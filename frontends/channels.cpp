@@ -1,0 +1,43 @@
+#include "frontends/channels.h"
+
+#include "text/text_output.h"
+
+namespace frontend {
+
+void clearChannels(Channels& channels) {
+    clearText(channels.output);
+    clearText(channels.error);
+    clearText(channels.file);
+    channels.filePath = nullptr;
+    channels.fileLabel = "";
+    channels.exitCode = 0;
+}
+
+int deliver(Channels& channels, FileFailure onFileFailure) {
+    if (channels.filePath != nullptr) {
+        const std::uint16_t code = writeFile(channels.filePath, channels.file);
+        if (code != 0) onFileFailure(channels, code);
+    }
+    if (channels.output.length > 0) writeOutput(channels.output);
+    if (channels.error.length > 0) writeError(channels.error);
+    return channels.exitCode;
+}
+
+bool joinPath(PathText& path, const char* directory, const char* name) {
+    std::int32_t length = 0;
+    bool fits = true;
+    const auto put = [&](char byte) {
+        if (length < PathCapacity - 1) {
+            path.bytes[length++] = byte;
+        } else {
+            fits = false;
+        }
+    };
+    for (const char* at = directory; *at != '\0'; ++at) put(*at);
+    if (length > 0 && path.bytes[length - 1] != '/') put('/');
+    for (const char* at = name; *at != '\0'; ++at) put(*at);
+    path.bytes[length] = '\0';
+    return fits;
+}
+
+}  // namespace frontend

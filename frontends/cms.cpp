@@ -1,0 +1,37 @@
+#include "frontends/cms.h"
+
+#include "frontends/verdict.h"
+#include "text/outcome_text.h"
+
+namespace frontend {
+
+namespace {
+
+int cmsExitCode(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Accepted:
+    case Verdict::WrongAnswer:
+    case Verdict::PresentationError: return 0;
+    case Verdict::Failure: break;
+    }
+    return 1;
+}
+
+}  // namespace
+
+void renderCms(const Outcome& outcome, Channels& channels) {
+    clearChannels(channels);
+    const Verdict verdict = verdictOf(outcome);
+    if (verdict != Verdict::Failure) {
+        appendText(channels.output, verdict == Verdict::Accepted ? "1.0\n" : "0.0\n");
+    }
+    if (verdict == Verdict::Accepted) {
+        appendText(channels.error, "translate:success");
+    } else {
+        appendMessage(channels.error, outcome);
+    }
+    appendText(channels.error, "\n");
+    channels.exitCode = cmsExitCode(verdict);
+}
+
+}  // namespace frontend

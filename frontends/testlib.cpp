@@ -1,0 +1,91 @@
+#include "frontends/testlib.h"
+
+#include "text/outcome_text.h"
+#include "text/text_output.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr int TestlibExitFailure = 3;
+
+int testlibExitCode(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Accepted: return 0;
+    case Verdict::WrongAnswer: return 1;
+    case Verdict::PresentationError: return 2;
+    case Verdict::Failure: break;
+    }
+    return TestlibExitFailure;
+}
+
+// The testlib words in front of the text.
+const char* testlibPrefix(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Accepted: return "ok ";
+    case Verdict::WrongAnswer: return "wrong answer ";
+    case Verdict::PresentationError: return "wrong output format ";
+    case Verdict::Failure: break;
+    }
+    return "FAIL ";
+}
+
+// The outcome attribute of the -appes result file.
+const char* appesOutcomeName(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Accepted: return "accepted";
+    case Verdict::WrongAnswer: return "wrong-answer";
+    case Verdict::PresentationError: return "presentation-error";
+    case Verdict::Failure: break;
+    }
+    return "fail";
+}
+
+}  // namespace
+
+void appendTestlibText(FeedbackText& text, const Outcome& outcome) {
+    const Verdict verdict = verdictOf(outcome);
+    appendMessage(text, outcome);
+    if (verdict == Verdict::Accepted || verdict == Verdict::PresentationError) return;
+    appendText(text, ": ");
+    appendFacts(text, outcome);
+}
+
+void appendTestlibLine(FeedbackText& line, const Outcome& outcome,
+                       const FeedbackText& testlibText) {
+    appendText(line, testlibPrefix(verdictOf(outcome)));
+    appendText(line, testlibText.bytes, testlibText.length);
+    appendText(line, "\n");
+}
+
+void renderTestlib(const Outcome& outcome, const FeedbackText& testlibText,
+                   const char* resultPath, bool appes, Channels& channels) {
+    clearChannels(channels);
+    const Verdict verdict = verdictOf(outcome);
+    if (resultPath != nullptr) {
+        channels.filePath = resultPath;
+        channels.fileLabel = "the result file";
+        FeedbackText& result = channels.file;
+        if (appes) {
+            appendText(result, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
+            appendText(result, "<result outcome = \"");
+            appendText(result, appesOutcomeName(verdict));
+            appendText(result, "\">");
+            appendXmlEscaped(result, testlibText);
+            appendText(result, "</result>");
+        } else {
+            appendText(result, testlibText.bytes, testlibText.length);
+        }
+    }
+    appendTestlibLine(channels.error, outcome, testlibText);
+    channels.exitCode = testlibExitCode(verdict);
+}
+
+void renderTestlibFileFailure(Channels& channels, std::uint16_t code) {
+    clearText(channels.error);
+    appendText(channels.error, testlibPrefix(Verdict::Failure));
+    appendWriteFailure(channels.error, channels.fileLabel, code);
+    channels.exitCode = TestlibExitFailure;
+}
+
+}  // namespace frontend
