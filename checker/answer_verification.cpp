@@ -7,8 +7,7 @@ namespace {
 // False, with the outcome set, when line 1 is not `expected`.
 bool answerWordIs(const BoundedString& answer, const char* expected, Outcome& outcome) {
     if (answer == boundedString(expected)) return true;
-    setOutcome(outcome, OutcomeKind::WrongAnswerWord, message::WrongAnswerPrefix);
-    append(outcome.message, answer);
+    outcome.kind = OutcomeKind::WrongAnswerWord;
     return false;
 }
 
@@ -39,7 +38,7 @@ bool verifyAnswer(TextReader& reader, const JuryAnalysis& analysis, Outcome& out
         if (!answerReadCleanly(reader, ReadPhase::AnswerMargin, outcome)) return false;
         outcome.margin = MarginFacts{claimedMargin, analysis.expectedMargin};
         if (claimedMargin != analysis.expectedMargin) {
-            setOutcome(outcome, OutcomeKind::WrongMargin, message::WrongMargin);
+            outcome.kind = OutcomeKind::WrongMargin;
             return false;
         }
         return true;
@@ -60,7 +59,7 @@ bool verifyAnswer(TextReader& reader, const JuryAnalysis& analysis, Outcome& out
         }
         const bool outOfRange = value < 0 || value > ValueLimit;
         if (outOfRange || blocksLeft[value] == 0) {
-            setOutcome(outcome, OutcomeKind::InvalidValue, message::InvalidValue);
+            outcome.kind = OutcomeKind::InvalidValue;
             outcome.value = ValueFacts{value, position, reader.tokenStart + 1, outOfRange,
                                        outOfRange ? Int16{0} : analysis.valueCount[value]};
             return false;
@@ -72,7 +71,7 @@ bool verifyAnswer(TextReader& reader, const JuryAnalysis& analysis, Outcome& out
     if (!answerReadCleanly(reader, ReadPhase::AnswerLineEnd, outcome)) return false;
     outcome.sum = SumFacts{claimedSum, static_cast<Int16>(analysis.electorTotal / 2), position};
     if (claimedSum != analysis.electorTotal / 2) {
-        setOutcome(outcome, OutcomeKind::WrongSum, message::WrongSum);
+        outcome.kind = OutcomeKind::WrongSum;
         return false;
     }
     return true;

@@ -51,7 +51,7 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
         // The tables hold values and totals up to ValueLimit; a jury file beyond that is broken.
         // One unsigned test covers a negative value, a value above the limit, and the total.
         if (static_cast<std::uint16_t>(value) > ValueLimit - total) {
-            setOutcome(outcome, OutcomeKind::JuryOutOfRange, message::JuryRead);
+            outcome.kind = OutcomeKind::JuryOutOfRange;
             outcome.jury = JuryFacts{value, valuesRead + 1, total};
             return false;
         }
@@ -97,7 +97,7 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
 
     close(reader);
     if (takeIoStatus() != 0) {
-        setOutcome(outcome, OutcomeKind::JuryCloseFailed, message::JuryClose);
+        outcome.kind = OutcomeKind::JuryCloseFailed;
         outcome.fault.file = FileRole::Jury;
         return false;
     }
@@ -112,8 +112,7 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
         analysis.lowerSum = static_cast<Int16>(lower);
         analysis.upperSum = static_cast<Int16>(upper);
         if (lower + upper != total || upper - lower == 0) {
-            setOutcome(outcome, OutcomeKind::InternalContradiction,
-                       message::InternalContradiction);
+            outcome.kind = OutcomeKind::InternalContradiction;
             outcome.lowerSum = analysis.lowerSum;
             outcome.upperSum = analysis.upperSum;
             outcome.expected.electorTotal = analysis.electorTotal;

@@ -2,16 +2,9 @@
 
 #include "textio/text_reader.h"
 
-void setOutcome(Outcome& outcome, OutcomeKind kind, const char* message) {
-    outcome.kind = kind;
-    outcome.score = isAccepted(kind) ? 100 : 0;
-    outcome.message = boundedString(message);
-}
-
 void setOpenFailure(Outcome& outcome, FileRole file, std::uint16_t status) {
     const bool jury = file == FileRole::Jury;
-    setOutcome(outcome, jury ? OutcomeKind::JuryOpenFailed : OutcomeKind::AnswerOpenFailed,
-               jury ? message::JuryOpen : message::AnswerOpen);
+    outcome.kind = jury ? OutcomeKind::JuryOpenFailed : OutcomeKind::AnswerOpenFailed;
     outcome.fault.file = file;
     outcome.fault.status = status;
 }
@@ -19,8 +12,7 @@ void setOpenFailure(Outcome& outcome, FileRole file, std::uint16_t status) {
 void setReadFault(Outcome& outcome, const TextReader& reader, FileRole file, ReadPhase phase,
                   std::uint16_t status) {
     const bool jury = file == FileRole::Jury;
-    setOutcome(outcome, jury ? OutcomeKind::JuryReadFault : OutcomeKind::AnswerReadFault,
-               jury ? message::JuryRead : message::AnswerRead);
+    outcome.kind = jury ? OutcomeKind::JuryReadFault : OutcomeKind::AnswerReadFault;
     FaultFacts& fault = outcome.fault;
     fault.file = file;
     fault.phase = phase;

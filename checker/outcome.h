@@ -1,28 +1,11 @@
 #pragma once
 // What one run of the checker decided, and the facts behind the decision, for every front end to
 // render: the legacy report, a judging system's exit codes and feedback, or an explanation for a
-// person.
-//
-// Messages are bytes in the DOS code page: "\x84" is the letter a-umlaut.
+// person. The legacy messages of the kinds are in checker/legacy_message.h.
 
 #include <cstdint>
 
 #include "textio/basic_types.h"
-
-namespace message {
-constexpr const char JuryOpen[] = "Viga sisendfaili avamisel";
-constexpr const char JuryRead[] = "Viga sisendfaili lugemisel";
-constexpr const char JuryClose[] = "Viga sisendfaili sulgemisel";
-constexpr const char InternalContradiction[] = "Sisemine vastuolu testimisprogrammis";
-constexpr const char AnswerOpen[] = "Viga v\x84ljundfaili avamisel";
-constexpr const char AnswerRead[] = "Viga v\x84ljundfaili lugemisel";
-constexpr const char WrongAnswerPrefix[] = "Vale vastus ";
-constexpr const char WrongMargin[] = "Vale h\x84\x84lte vahe";
-constexpr const char InvalidValue[] = "Lubamatu valijameeste arv";
-constexpr const char WrongSum[] = "Vale h\x84\x84lte summa";
-constexpr const char AnswerClose[] = "Viga v\x84ljundfaili sulgemisel";
-constexpr const char Accepted[] = "OK";
-}  // namespace message
 
 enum class OutcomeKind : std::uint8_t {
     Accepted,
@@ -42,6 +25,7 @@ enum class OutcomeKind : std::uint8_t {
     InternalContradiction,   // no jury file reaches it: reachable totals pair up as x, S - x
     PathTooLong,             // a file name longer than the reader holds (front ends' arguments)
 };
+constexpr std::int32_t OutcomeKindCount = static_cast<std::int32_t>(OutcomeKind::PathTooLong) + 1;
 
 constexpr bool isAccepted(OutcomeKind kind) { return kind == OutcomeKind::Accepted; }
 constexpr bool isWrongAnswer(OutcomeKind kind) {
@@ -119,8 +103,6 @@ struct ExpectedAnswer {
 
 struct Outcome {
     OutcomeKind kind;
-    Int16 score;            // 100 accepted, 0 otherwise (a verdict's score)
-    BoundedString message;  // the legacy report's message, exactly as it writes it
     ExpectedAnswer expected;
     FaultFacts fault;       // kinds ...OpenFailed, ...ReadFault, ...CloseFailed, PathTooLong
     WordFacts word;         // WrongAnswerWord; also line 1 of every answer read past it
@@ -133,9 +115,6 @@ struct Outcome {
 };
 
 struct TextReader;
-
-// Sets the kind, the score and the legacy message of `outcome`; the facts are the caller's.
-void setOutcome(Outcome& outcome, OutcomeKind kind, const char* message);
 
 // Sets `outcome` to the failed open of `file` with the reader's `status`.
 void setOpenFailure(Outcome& outcome, FileRole file, std::uint16_t status);

@@ -21,8 +21,7 @@ void openNamed(TextReader& reader, const char* name) {
 }
 
 void setPathTooLong(Outcome& outcome, FileRole file) {
-    setOutcome(outcome, OutcomeKind::PathTooLong,
-               file == FileRole::Jury ? message::JuryOpen : message::AnswerOpen);
+    outcome.kind = OutcomeKind::PathTooLong;
     outcome.fault.file = file;
 }
 
@@ -69,9 +68,9 @@ void judge(Judging& run, const char* juryName, const char* answerName) {
 
     close(reader);
     if (takeIoStatus() != 0) {
-        setOutcome(outcome, OutcomeKind::AnswerCloseFailed, message::AnswerClose);
+        outcome.kind = OutcomeKind::AnswerCloseFailed;
         outcome.fault.file = FileRole::Answer;
         return;
     }
-    setOutcome(outcome, OutcomeKind::Accepted, message::Accepted);
+    outcome.kind = OutcomeKind::Accepted;
 }

@@ -1,5 +1,6 @@
 #include "frontends/explain.h"
 
+#include "checker/legacy_message.h"
 #include "checker/solution.h"
 #include "text/outcome_text.h"
 
@@ -13,7 +14,7 @@ void renderExplanation(const Judging& run, Channels& channels) {
         appendText(text, "400\n");
     } else {
         appendText(text, "200\nScore: ");
-        appendDecimal(text, outcome.score);
+        appendDecimal(text, legacyScore(outcome.kind));
         appendText(text, "\n");
     }
     appendText(text, "Error: ");

@@ -2,8 +2,8 @@
 
 #include "frontends/legacy.h"
 
-#include "checker/report.h"
 #include "checker/run.h"
+#include "frontends/legacy_report.h"
 
 void runChecker() {
     // Static storage: zeroed once with the program image, not on the stack at every start; the

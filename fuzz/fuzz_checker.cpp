@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/legacy_message.h"
 #include "checker/run.h"
 #include "frontends/cms.h"
 #include "frontends/ejudge.h"
@@ -315,8 +316,9 @@ Expected expectOutcome(const Pair& pair) {
 // The outcome of judge() against the harness's own.
 void checkOutcome(const Expected& e, const Outcome& got) {
     expectNumber("outcome kind", static_cast<int>(e.kind), static_cast<int>(got.kind));
-    expectNumber("outcome score", e.kind == OutcomeKind::Accepted ? 100 : 0, got.score);
-    expectText("outcome message", e.message, text(got.message));
+    expectNumber("outcome score", e.kind == OutcomeKind::Accepted ? 100 : 0,
+                 legacyScore(got.kind));
+    expectText("outcome message", e.message, text(legacyMessage(got)));
 
     expectNumber("expected answer known", e.juryKnown, got.expected.known);
     if (e.juryKnown) {

@@ -161,7 +161,7 @@ bool openJury(Validation& v, const char* name) {
     std::int32_t length = 0;
     while (length <= BoundedStringCapacity && name[length] != '\0') ++length;
     if (length > BoundedStringCapacity) {
-        setOutcome(outcome, OutcomeKind::PathTooLong, message::JuryOpen);
+        outcome.kind = OutcomeKind::PathTooLong;
         outcome.fault.file = FileRole::Jury;
         return false;
     }

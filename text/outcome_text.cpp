@@ -1,6 +1,7 @@
 #include "text/outcome_text.h"
 
 #include "checker/jury_analysis.h"
+#include "checker/legacy_message.h"
 #include "platform/platform.h"
 #include "textio/text_reader.h"
 
@@ -227,30 +228,9 @@ void appendUnreadableAnswer(FeedbackText& text, const Outcome& outcome) {
 }  // namespace
 
 void appendMessage(FeedbackText& text, const Outcome& outcome) {
-    const char* legacy = nullptr;
-    switch (outcome.kind) {
-    case OutcomeKind::Accepted: legacy = message::Accepted; break;
-    case OutcomeKind::WrongAnswerWord:
-        appendLegacyText(text, message::WrongAnswerPrefix);
-        appendEscapedString(text, outcome.word.line);
-        return;
-    case OutcomeKind::WrongMargin: legacy = message::WrongMargin; break;
-    case OutcomeKind::InvalidValue: legacy = message::InvalidValue; break;
-    case OutcomeKind::WrongSum: legacy = message::WrongSum; break;
-    case OutcomeKind::AnswerReadFault: legacy = message::AnswerRead; break;
-    case OutcomeKind::JuryOpenFailed: legacy = message::JuryOpen; break;
-    case OutcomeKind::JuryReadFault:
-    case OutcomeKind::JuryOutOfRange: legacy = message::JuryRead; break;
-    case OutcomeKind::JuryCloseFailed: legacy = message::JuryClose; break;
-    case OutcomeKind::AnswerOpenFailed: legacy = message::AnswerOpen; break;
-    case OutcomeKind::AnswerCloseFailed: legacy = message::AnswerClose; break;
-    case OutcomeKind::InternalContradiction: legacy = message::InternalContradiction; break;
-    case OutcomeKind::PathTooLong:
-        legacy = outcome.fault.file == FileRole::Jury ? message::JuryOpen : message::AnswerOpen;
-        break;
-    }
-    // A kind outside the list (a damaged outcome) gets the checker's own failure message.
-    appendLegacyText(text, legacy != nullptr ? legacy : message::InternalContradiction);
+    const LegacyMessageRow& row = legacyMessageRow(outcome);
+    appendLegacyText(text, row.text);
+    if (row.echoesAnswerLine) appendEscapedString(text, outcome.word.line);
 }
 
 void appendFacts(FeedbackText& text, const Outcome& outcome) {

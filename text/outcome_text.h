@@ -7,9 +7,8 @@
 #include "checker/outcome.h"
 #include "text/utf8_text.h"
 
-// The legacy message in UTF-8: the fixed text with U+00E4 for "\x84", and for a wrong answer word
-// "Vale vastus " followed by line 1 escaped. Built from the kind and the facts, not from
-// outcome.message; PathTooLong gets the open failure's message of its file.
+// The legacy message (checker/legacy_message.h) in UTF-8: the fixed text with U+00E4 for "\x84",
+// and for a wrong answer word "Vale vastus " followed by line 1 escaped.
 void appendMessage(FeedbackText& text, const Outcome& outcome);
 
 // The English facts behind the outcome, one line without its line end; "OK" when accepted.

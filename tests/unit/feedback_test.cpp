@@ -55,7 +55,6 @@ std::string xmlEscaped(const std::string& source) {
 Outcome outcomeOf(OutcomeKind kind, bool jah, const std::function<void(Outcome&)>& fill) {
     Outcome outcome{};
     outcome.kind = kind;
-    outcome.score = isAccepted(kind) ? 100 : 0;
     outcome.expected.known = !isCheckerFailure(kind) || kind == OutcomeKind::AnswerOpenFailed ||
                              kind == OutcomeKind::AnswerCloseFailed;
     outcome.expected.evenSplitImpossible = jah;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "checker/legacy_message.h"
 #include "checker/run.h"
 #include "platform/memory_platform.h"
 #include "textio/text_reader.h"
@@ -21,8 +22,9 @@ void freshMachine() {
 
 // The outcome's kind, message and every fact a front end shows, as one comparable text.
 std::string facts(const Outcome& o) {
-    return std::to_string(static_cast<int>(o.kind)) + "|" + std::to_string(o.score) + "|" +
-           text(o.message) + "|" + std::to_string(static_cast<int>(o.fault.phase)) + "," +
+    return std::to_string(static_cast<int>(o.kind)) + "|" + std::to_string(legacyScore(o.kind)) +
+           "|" + text(legacyMessage(o)) + "|" + std::to_string(static_cast<int>(o.fault.phase)) +
+           "," +
            std::to_string(o.fault.status) + "," + text(o.fault.token) + "," +
            std::to_string(o.fault.tokenOffset) + "," + std::to_string(o.fault.position) + "|" +
            text(o.word.line) + "|" + std::to_string(o.margin.claimed) + "," +
@@ -111,7 +113,7 @@ TEST(JudgeStandardInput, FailuresAreThoseOfAnAnswerFile) {
     memory_platform::failStandardInputAttach(BadDescriptor);
     judge(run, "rk.sis", nullptr);
     EXPECT_EQ(run.outcome.kind, OutcomeKind::AnswerOpenFailed);
-    EXPECT_EQ(text(run.outcome.message), "Viga v\x84ljundfaili avamisel");
+    EXPECT_EQ(text(legacyMessage(run.outcome)), "Viga v\x84ljundfaili avamisel");
     EXPECT_EQ(run.outcome.fault.file, FileRole::Answer);
     EXPECT_EQ(run.outcome.fault.status, BadDescriptor);
     EXPECT_TRUE(run.outcome.expected.known);
@@ -122,7 +124,7 @@ TEST(JudgeStandardInput, FailuresAreThoseOfAnAnswerFile) {
     memory_platform::failStandardInputAt(7, IoError);
     judge(run, "rk.sis", nullptr);
     EXPECT_EQ(run.outcome.kind, OutcomeKind::AnswerReadFault);
-    EXPECT_EQ(run.outcome.score, 0);
+    EXPECT_EQ(legacyScore(run.outcome.kind), 0);
     EXPECT_EQ(run.outcome.fault.status, IoError);
     EXPECT_EQ(run.outcome.fault.phase, ReadPhase::AnswerValue);
     EXPECT_EQ(IoStatus, 0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "checker/legacy_message.h"
 #include "checker/run.h"
 #include "platform/memory_platform.h"
 #include "textio/text_reader.h"
@@ -43,10 +44,10 @@ std::string text(const BoundedString& s) { return std::string(s.bytes, s.length)
 
 void expectFacts(const FactsRow& row, const Outcome& got) {
     EXPECT_EQ(got.kind, row.kind);
-    EXPECT_EQ(text(got.message), row.message);
+    EXPECT_EQ(text(legacyMessage(got)), row.message);
     switch (row.kind) {
         case OutcomeKind::Accepted:
-            EXPECT_EQ(got.score, 100);
+            EXPECT_EQ(legacyScore(got.kind), 100);
             break;
         case OutcomeKind::WrongAnswerWord:
             EXPECT_EQ(text(got.word.line), row.token);
@@ -99,7 +100,7 @@ void expectFacts(const FactsRow& row, const Outcome& got) {
             ADD_FAILURE() << "no file reaches this kind";
     }
     if (isWrongAnswer(row.kind)) {
-        EXPECT_EQ(got.score, 0);
+        EXPECT_EQ(legacyScore(got.kind), 0);
     }
 }
 

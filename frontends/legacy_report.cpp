@@ -1,5 +1,6 @@
-#include "checker/report.h"
+#include "frontends/legacy_report.h"
 
+#include "checker/legacy_message.h"
 #include "platform/platform.h"
 
 namespace {
@@ -72,6 +73,7 @@ void reportVerdict(Int16 score, const BoundedString& message) {
 }
 
 void reportOutcome(const Outcome& outcome) {
-    if (isCheckerFailure(outcome.kind)) reportFailure(outcome.message);
-    reportVerdict(outcome.score, outcome.message);
+    const BoundedString message = legacyMessage(outcome);
+    if (isCheckerFailure(outcome.kind)) reportFailure(message);
+    reportVerdict(legacyScore(outcome.kind), message);
 }

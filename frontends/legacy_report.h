@@ -9,7 +9,8 @@
 #include "checker/outcome.h"
 #include "textio/basic_types.h"
 
-// Writes the report of `outcome`: a failure report for a checker failure, else a verdict report.
+// Writes the report of `outcome`, its score and message from checker/legacy_message.h: a failure
+// report for a checker failure, else a verdict report.
 // Ends the process with exit code 0.
 [[noreturn]] void reportOutcome(const Outcome& outcome);
 
