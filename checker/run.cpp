@@ -27,21 +27,26 @@ void setPathTooLong(Outcome& outcome, FileRole file) {
 
 }  // namespace
 
-bool analyseJury(Judging& run, const char* juryName) {
+bool openJury(Judging& run, const char* juryName) {
     Outcome& outcome = run.outcome;
-    TextReader& reader = run.reader;
     outcome = Outcome{};
     if (juryName != nullptr && !nameFits(juryName)) {
         setPathTooLong(outcome, FileRole::Jury);
         return false;
     }
-    openNamed(reader, juryName);
+    openNamed(run.reader, juryName);
     const std::uint16_t status = takeIoStatus();
     if (status != 0) {
         setOpenFailure(outcome, FileRole::Jury, status);
         return false;
     }
-    if (!analyseJuryFile(reader, run.analysis, outcome)) return false;
+    return true;
+}
+
+bool loadJury(Judging& run, const char* juryName) {
+    Outcome& outcome = run.outcome;
+    if (!openJury(run, juryName)) return false;
+    if (!analyseJuryFile(run.reader, run.analysis, outcome)) return false;
     const JuryAnalysis& analysis = run.analysis;
     outcome.expected = ExpectedAnswer{true, analysis.evenSplitImpossible, analysis.blockCount,
                                       analysis.electorTotal, analysis.expectedMargin};
@@ -57,7 +62,7 @@ void judge(Judging& run, const char* juryName, const char* answerName) {
         outcome = Outcome{};
         return setPathTooLong(outcome, FileRole::Answer);
     }
-    if (!analyseJury(run, juryName)) return;
+    if (!loadJury(run, juryName)) return;
 
     openNamed(reader, answerName);
     if (const std::uint16_t status = takeIoStatus(); status != 0) {

@@ -21,8 +21,14 @@ struct Judging {
 // reader holds (255 bytes) is the failure PathTooLong, with nothing opened.
 void judge(Judging& run, const char* juryName, const char* answerName);
 
-// The jury half of judge: opens, analyses and closes the jury file `juryName`, or reads it from
-// standard input when `juryName` is null (closing leaves that open). Returns true with
-// the analysis and outcome.expected set, or false with the failure in run.outcome; the outcome's
-// kind is Accepted on success only as a placeholder, as no answer was judged.
-bool analyseJury(Judging& run, const char* juryName);
+// The jury half of judge: opens the jury file `juryName` as openJury does, analyses and closes
+// it. Returns true with the analysis and outcome.expected set, or false with the failure in
+// run.outcome; the outcome's kind is Accepted on success only as a placeholder, as no answer was
+// judged.
+bool loadJury(Judging& run, const char* juryName);
+
+// Opens the jury file `juryName` on the run's reader, or attaches it to standard input when
+// `juryName` is null (closing the reader leaves that open). The reader must not be open. Returns
+// true, with run.outcome reset, or false with the failure in run.outcome: PathTooLong for a name
+// longer than the reader holds, with nothing opened, or the failed open.
+bool openJury(Judging& run, const char* juryName);

@@ -5,8 +5,6 @@
 
 namespace frontend {
 
-namespace {
-
 int cmsExitCode(Verdict verdict) {
     switch (verdict) {
     case Verdict::Accepted:
@@ -16,8 +14,6 @@ int cmsExitCode(Verdict verdict) {
     }
     return 1;
 }
-
-}  // namespace
 
 void renderCms(const Outcome& outcome, Channels& channels) {
     clearChannels(channels);

@@ -9,8 +9,12 @@
 
 #include "checker/outcome.h"
 #include "frontends/channels.h"
+#include "frontends/verdict.h"
 
 namespace frontend {
+
+// The exit code of `verdict`; a usage error is a failure.
+int cmsExitCode(Verdict verdict);
 
 void renderCms(const Outcome& outcome, Channels& channels);
 

@@ -25,7 +25,9 @@ int compare(int argc, char** argv) {
     // Static storage: zeroed with the program image, not on the stack; each part is set before
     // it is used.
     static Comparison c;
-    if (argc != 4) return writeUsage(Usage, 1);
+    if (argc != 4) {
+        return writeUsage(Usage, frontend::cmsExitCode(frontend::Verdict::Failure));
+    }
     judge(c.run, argv[1], argv[3]);
     frontend::renderCms(c.run.outcome, c.channels);
     return frontend::deliver(c.channels, nullptr);

@@ -5,8 +5,6 @@
 
 namespace frontend {
 
-namespace {
-
 int ejudgeExitCode(Verdict verdict) {
     switch (verdict) {
     case Verdict::Accepted: return 0;
@@ -16,8 +14,6 @@ int ejudgeExitCode(Verdict verdict) {
     }
     return 6;
 }
-
-}  // namespace
 
 void renderEjudge(const Outcome& outcome, const FeedbackText& testlibText, Channels& channels) {
     clearChannels(channels);

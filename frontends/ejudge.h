@@ -6,8 +6,12 @@
 
 #include "checker/outcome.h"
 #include "frontends/channels.h"
+#include "frontends/verdict.h"
 
 namespace frontend {
+
+// The exit code of `verdict`; a usage error is a failure.
+int ejudgeExitCode(Verdict verdict);
 
 // The channels of `outcome`, whose testlib text is `testlibText` (frontends/testlib.h).
 void renderEjudge(const Outcome& outcome, const FeedbackText& testlibText, Channels& channels);

@@ -27,7 +27,9 @@ int check(int argc, char** argv) {
     // Static storage: zeroed with the program image, not on the stack; each part is set before
     // it is used.
     static Check c;
-    if (argc < 3) return writeUsage(Usage, 6);
+    if (argc < 3) {
+        return writeUsage(Usage, frontend::ejudgeExitCode(frontend::Verdict::Failure));
+    }
     judge(c.run, argv[1], argv[2]);
     clearText(c.text);
     frontend::appendTestlibText(c.text, c.run.outcome);

@@ -11,6 +11,9 @@
 
 namespace frontend {
 
+// The exit code of a usage error; every decision exits with 0.
+constexpr int ExplainExitUsage = 2;
+
 void renderExplanation(const Judging& run, Channels& channels);
 
 }  // namespace frontend

@@ -28,7 +28,7 @@ int explain(int argc, char** argv) {
     // Static storage: zeroed with the program image, not on the stack; each part is set before
     // it is used.
     static Explanation e;
-    if (argc > 3) return writeUsage(Usage, 2);
+    if (argc > 3) return writeUsage(Usage, frontend::ExplainExitUsage);
     if (argc == 3) {
         judge(e.run, argv[1], argv[2]);
     } else {

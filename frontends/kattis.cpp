@@ -6,8 +6,6 @@
 
 namespace frontend {
 
-namespace {
-
 int kattisExitCode(Verdict verdict) {
     switch (verdict) {
     case Verdict::Accepted: return 42;
@@ -17,6 +15,8 @@ int kattisExitCode(Verdict verdict) {
     }
     return 1;
 }
+
+namespace {
 
 // The feedback file a verdict writes.
 const char* feedbackName(Verdict verdict) {

@@ -10,8 +10,12 @@
 
 #include "checker/outcome.h"
 #include "frontends/channels.h"
+#include "frontends/verdict.h"
 
 namespace frontend {
+
+// The exit code of `verdict`; a usage error is a failure.
+int kattisExitCode(Verdict verdict);
 
 // The channels of `outcome`, the feedback file's path built in `path` from `feedbackDirectory`.
 void renderKattis(const Outcome& outcome, const char* feedbackDirectory, PathText& path,

@@ -27,7 +27,9 @@ int validate(int argc, char** argv) {
     // Static storage: zeroed with the program image, not on the stack; each part is set before
     // it is used.
     static Validation v;
-    if (argc < 4) return writeUsage(Usage, 1);
+    if (argc < 4) {
+        return writeUsage(Usage, frontend::kattisExitCode(frontend::Verdict::Failure));
+    }
     judge(v.run, argv[1], nullptr);
     frontend::renderKattis(v.run.outcome, argv[3], v.path, v.channels);
     return frontend::deliver(v.channels, frontend::renderKattisFileFailure);

@@ -7,18 +7,6 @@ namespace frontend {
 
 namespace {
 
-constexpr int TestlibExitFailure = 3;
-
-int testlibExitCode(Verdict verdict) {
-    switch (verdict) {
-    case Verdict::Accepted: return 0;
-    case Verdict::WrongAnswer: return 1;
-    case Verdict::PresentationError: return 2;
-    case Verdict::Failure: break;
-    }
-    return TestlibExitFailure;
-}
-
 // The testlib words in front of the text.
 const char* testlibPrefix(Verdict verdict) {
     switch (verdict) {
@@ -42,6 +30,16 @@ const char* appesOutcomeName(Verdict verdict) {
 }
 
 }  // namespace
+
+int testlibExitCode(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Accepted: return 0;
+    case Verdict::WrongAnswer: return 1;
+    case Verdict::PresentationError: return 2;
+    case Verdict::Failure: break;
+    }
+    return 3;
+}
 
 void appendTestlibText(FeedbackText& text, const Outcome& outcome) {
     const Verdict verdict = verdictOf(outcome);
@@ -85,7 +83,7 @@ void renderTestlibFileFailure(Channels& channels, std::uint16_t code) {
     clearText(channels.error);
     appendText(channels.error, testlibPrefix(Verdict::Failure));
     appendWriteFailure(channels.error, channels.fileLabel, code);
-    channels.exitCode = TestlibExitFailure;
+    channels.exitCode = testlibExitCode(Verdict::Failure);
 }
 
 }  // namespace frontend

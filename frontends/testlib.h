@@ -16,6 +16,9 @@
 
 namespace frontend {
 
+// The exit code of `verdict`; a usage error is a failure.
+int testlibExitCode(Verdict verdict);
+
 // The testlib text after the verdict words: "OK" when accepted, the message for a presentation
 // error, and "<message>: <facts>" for a wrong answer or a failure.
 void appendTestlibText(FeedbackText& text, const Outcome& outcome);

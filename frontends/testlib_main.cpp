@@ -28,7 +28,9 @@ int check(int argc, char** argv) {
     // it is used.
     static Check c;
     const bool appes = argc == 6 && (sameText(argv[5], "-appes") || sameText(argv[5], "-APPES"));
-    if (argc < 4 || argc > 6 || (argc == 6 && !appes)) return writeUsage(Usage, 3);
+    if (argc < 4 || argc > 6 || (argc == 6 && !appes)) {
+        return writeUsage(Usage, frontend::testlibExitCode(frontend::Verdict::Failure));
+    }
     judge(c.run, argv[1], argv[2]);
     clearText(c.text);
     frontend::appendTestlibText(c.text, c.run.outcome);

@@ -41,12 +41,11 @@ struct Validation {
     FeedbackText line;  // the line being written
 };
 
-void writeUsage(FeedbackText& line) {
-    clearText(line);
-    appendText(line, "usage: rk-validate [--as-read] [--crlf] [--max-n N] "
-                             "[--max-total N] [FILE...]\n");
-    writeError(line);
-}
+constexpr char Usage[] =
+    "usage: rk-validate [--as-read] [--crlf] [--max-n N] [--max-total N] [FILE...]\n";
+
+// The most digits a limit may have: enough for either largest limit, few enough not to overflow.
+constexpr std::int32_t LimitDigits = 9;
 
 // A limit given as plain decimal digits, 0..largest; false for anything else.
 bool parseLimit(const char* text, std::int32_t largest, std::int32_t& value) {
@@ -54,7 +53,7 @@ bool parseLimit(const char* text, std::int32_t largest, std::int32_t& value) {
     std::int32_t digits = 0;
     for (; text[digits] != '\0'; ++digits) {
         const char c = text[digits];
-        if (c < '0' || c > '9' || digits == 9) return false;
+        if (c < '0' || c > '9' || digits == LimitDigits) return false;
         parsed = parsed * 10 + (c - '0');
     }
     if (digits == 0 || parsed > largest) return false;
@@ -153,26 +152,12 @@ void appendSummary(FeedbackText& text, const JuryAnalysis& analysis) {
     appendText(text, ")");
 }
 
-// Opens `name` on the run's reader (closing it first); false with the failure in the outcome.
-bool openJury(Validation& v, const char* name) {
-    TextReader& reader = v.run.reader;
-    Outcome& outcome = v.run.outcome;
-    outcome = Outcome{};
-    std::int32_t length = 0;
-    while (length <= BoundedStringCapacity && name[length] != '\0') ++length;
-    if (length > BoundedStringCapacity) {
-        outcome.kind = OutcomeKind::PathTooLong;
-        outcome.fault.file = FileRole::Jury;
-        return false;
-    }
-    if (reader.mode == ReaderMode::Reading) close(reader);
+// Opens `name` (standard input when null) on the run's reader, closing a file a failed reading
+// left open; false with the failure in the outcome.
+bool reopenJury(Validation& v, const char* name) {
+    if (v.run.reader.mode == ReaderMode::Reading) close(v.run.reader);
     takeIoStatus();
-    assign(reader, name);
-    openForReading(reader);
-    const std::uint16_t status = takeIoStatus();
-    if (status == 0) return true;
-    setOpenFailure(outcome, FileRole::Jury, status);
-    return false;
+    return openJury(v.run, name);
 }
 
 void closeJury(Validation& v) {
@@ -197,7 +182,7 @@ bool sameCounts(const Int16* a, const Int16* b) {
 
 // One file in strict mode: its line, and the exit code it calls for.
 int validateStrict(Validation& v, const char* name, const StrictOptions& limits) {
-    if (!openJury(v, name)) return cannotOpen(v, name);
+    if (!reopenJury(v, name)) return cannotOpen(v, name);
     v.strict = checkStrictJuryFile(v.run.reader, limits);
     closeJury(v);
     const StrictResult& r = v.strict;
@@ -210,7 +195,7 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
     }
     // The summary is the checker's own; on a strict-valid file it reads what the check read.
     appendPlace(v.line, name, nullptr);
-    if (!analyseJury(v.run, name)) {
+    if (!loadJury(v.run, name)) {
         appendText(v.line, "strict-valid, but the checker rejects it: ");
         appendFacts(v.line, v.run.outcome);
         endLine(v.line);
@@ -249,7 +234,7 @@ void writeWarnings(FeedbackText& line, const char* name, const AsReadScan& scan)
 // Scans `name` as read, to the end or to the value asked for; false when it cannot be opened.
 bool scanJury(Validation& v, const char* name, const StrictOptions& limits,
               std::int32_t stopAfterValue, std::int64_t locateOffset) {
-    if (!openJury(v, name)) return false;
+    if (!reopenJury(v, name)) return false;
     const AsReadOptions options{limits.crlf, limits.maxN,  limits.maxTotal, stopAfterValue,
                                 locateOffset, nullptr,     nullptr};
     scanAsRead(v.run.reader, options, v.scan);
@@ -259,7 +244,7 @@ bool scanJury(Validation& v, const char* name, const StrictOptions& limits,
 
 // One file in as-read mode: its line and warnings, and the exit code it calls for.
 int validateAsRead(Validation& v, const char* name, const StrictOptions& limits) {
-    if (!analyseJury(v.run, name)) {
+    if (!loadJury(v.run, name)) {
         const Outcome failure = v.run.outcome;
         const OutcomeKind kind = failure.kind;
         if (kind == OutcomeKind::JuryOpenFailed || kind == OutcomeKind::PathTooLong) {
@@ -317,7 +302,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     TextReader& reader = v.run.reader;
     clearText(v.line);
     if (arguments.asRead) {
-        if (analyseJury(v.run, nullptr)) return KattisValid;
+        if (loadJury(v.run, nullptr)) return KattisValid;
         const Outcome& failure = v.run.outcome;
         appendPlace(v.line, nullptr, nullptr);
         appendFacts(v.line, failure);
@@ -325,10 +310,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         writeError(v.line);
         return failureCode(failure) == ExitTrouble ? ExitTrouble : KattisInvalid;
     }
-    openStandardInput(reader);
-    const std::uint16_t status = takeIoStatus();
-    if (status != 0) {
-        setOpenFailure(v.run.outcome, FileRole::Jury, status);
+    if (!reopenJury(v, nullptr)) {
         appendPlace(v.line, nullptr, nullptr);
         appendFacts(v.line, v.run.outcome);
         appendText(v.line, "\n");
@@ -352,8 +334,7 @@ int validate(int argc, const char* const* argv) {
     static Validation v;
     Arguments arguments{};
     if (!parseArguments(argc, argv, arguments, v.line)) {
-        writeUsage(v.line);
-        return ExitTrouble;
+        return writeUsage(Usage, ExitTrouble);
     }
     if (arguments.fileCount == 0) return validateStandardInput(v, arguments);
     int code = ExitValid;

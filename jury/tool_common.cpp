@@ -6,9 +6,6 @@ namespace tool_common_detail {
 
 void appendLineEnd(FeedbackText& text, bool crlf) { appendText(text, crlf ? "\r\n" : "\n"); }
 
-// The most bytes appendEscaped shows before it cuts.
-constexpr std::int32_t UncutPiece = 100;
-
 }  // namespace tool_common_detail
 
 void appendJahAnswer(FeedbackText& text, Int16 margin, bool crlf) {
@@ -38,8 +35,8 @@ void appendFileName(FeedbackText& text, const char* name) {
     }
     std::int32_t length = 0;
     while (name[length] != '\0') ++length;
-    for (std::int32_t at = 0; at < length; at += UncutPiece) {
-        const std::int32_t piece = length - at < UncutPiece ? length - at : UncutPiece;
+    for (std::int32_t at = 0; at < length; at += EscapedByteLimit) {
+        const std::int32_t piece = length - at < EscapedByteLimit ? length - at : EscapedByteLimit;
         appendEscaped(text, name + at, piece);
     }
 }
@@ -67,12 +64,8 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
     clearText(toolText);
     bool crlf = false;
     const char* file = nullptr;
-    if (!parseAnswerToolArguments(argc, argv, crlf, file)) {
-        appendText(toolText, usage);
-        writeError(toolText);
-        return 2;
-    }
-    if (!analyseJury(toolRun, file)) {
+    if (!parseAnswerToolArguments(argc, argv, crlf, file)) return writeUsage(usage, 2);
+    if (!loadJury(toolRun, file)) {
         appendFileName(toolText, file);
         appendText(toolText, ": ");
         appendFacts(toolText, toolRun.outcome);

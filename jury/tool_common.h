@@ -1,6 +1,6 @@
 #pragma once
 // What the jury tools share: the text of an answer file, the run of rk-solve and rk-greedy, and a
-// file name shown to a person. The jury file is read by analyseJury (checker/run.h), by name or
+// file name shown to a person. The jury file is read by loadJury (checker/run.h), by name or
 // from standard input, exactly as the checker reads it.
 
 #include "checker/run.h"

@@ -2,9 +2,6 @@
 
 namespace {
 
-// Contestant bytes shown before the cut.
-constexpr std::int32_t EscapedLimit = 100;
-
 // U+FFFD, written for a byte that is not UTF-8 and, as a reference, for a character XML refuses.
 constexpr char ReplacementCharacter[] = "\xEF\xBF\xBD";
 constexpr std::uint32_t ReplacementCodePoint = 0xFFFD;
@@ -124,7 +121,7 @@ void appendOrdinal(FeedbackText& text, std::int64_t value) {
 
 void appendEscaped(FeedbackText& text, const char* bytes, std::int32_t count) {
     constexpr char Hex[] = "0123456789abcdef";
-    const std::int32_t shown = count < EscapedLimit ? count : EscapedLimit;
+    const std::int32_t shown = count < EscapedByteLimit ? count : EscapedByteLimit;
     for (std::int32_t i = 0; i < shown; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\\') {
@@ -136,7 +133,7 @@ void appendEscaped(FeedbackText& text, const char* bytes, std::int32_t count) {
             appendPiece(text, escape, 4);
         }
     }
-    if (count > EscapedLimit) appendPiece(text, "...", 3);
+    if (count > EscapedByteLimit) appendPiece(text, "...", 3);
 }
 
 void appendSystemError(FeedbackText& text, std::uint16_t code, const char* systemText) {
@@ -144,7 +141,7 @@ void appendSystemError(FeedbackText& text, std::uint16_t code, const char* syste
     appendDecimal(text, code);
     if (systemText == nullptr) return;
     std::int32_t length = 0;
-    while (length <= EscapedLimit && systemText[length] != '\0') ++length;
+    while (length <= EscapedByteLimit && systemText[length] != '\0') ++length;
     appendText(text, " (");
     appendEscaped(text, systemText, length);
     appendText(text, ")");

@@ -33,7 +33,10 @@ void appendDecimal(FeedbackText& text, std::int64_t value);
 // `value` in decimal with its English ordinal suffix: 1st, 2nd, 3rd, 4th, 11th, 12th, 21st, 111th.
 void appendOrdinal(FeedbackText& text, std::int64_t value);
 
-// Contestant or file bytes, escaped as above and cut after 100 bytes.
+// Contestant or file bytes shown before the cut.
+constexpr std::int32_t EscapedByteLimit = 100;
+
+// Contestant or file bytes, escaped as above and cut after EscapedByteLimit bytes.
 void appendEscaped(FeedbackText& text, const char* bytes, std::int32_t count);
 
 // "error <code>", followed by " (<systemText>)" when `systemText` is not null (it is escaped).

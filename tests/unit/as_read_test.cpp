@@ -128,7 +128,7 @@ void expectTiedToTheChecker(const std::string& bytes, std::int32_t chunk) {
 
     serve(bytes, chunk);
     static Judging run;
-    const bool accepted = analyseJury(run, "rk.sis");
+    const bool accepted = loadJury(run, "rk.sis");
     ASSERT_EQ(accepted, !scan.beyondTables) << "the analysis fails where the scan leaves the "
                                                "tables, and only there";
     ASSERT_EQ(scan.blockCount, run.analysis.blockCount);

@@ -20,7 +20,7 @@ Judging& analysed(const std::string& jury) {
     IoStatus = 0;
     memory_platform::addFile("rk.sis", jury);
     static Judging run;
-    EXPECT_TRUE(analyseJury(run, "rk.sis"));
+    EXPECT_TRUE(loadJury(run, "rk.sis"));
     return run;
 }
 
