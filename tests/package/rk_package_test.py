@@ -42,6 +42,8 @@ class Names(unittest.TestCase):
             (["t1", "t10", "u3", "line_3"], ["t01", "t10", "u3", "line_3"]),
             (["a1b2", "a1b10", "a2b1"], ["a1b02", "a1b10", "a2b1"]),
             (["g1_5", "g01_7"], ["g01_5", "g01_7"]),
+            # earlier runs of different widths but one value: the later runs share one width
+            (["t1_5", "t01_10"], ["t01_05", "t01_10"]),
             # characters outside [A-Za-z0-9_.-] become "_", the ends are letters or digits
             (["a b", "t\u00e4st", "-x-", "x.y", "_007_"], ["a_b", "t_st", "x", "x.y", "007"]),
             (["a.b-c_d"], ["a.b-c_d"]),
