@@ -27,6 +27,7 @@ a missing tool. Nothing is written when the export stops.
 """
 
 import argparse
+import contextlib
 import dataclasses
 import os
 import re
@@ -206,15 +207,24 @@ def text(data):
     return data.decode("utf-8", "replace").rstrip("\n")
 
 
+@contextlib.contextmanager
+def scratch_folder(scratch, files):
+    """A new folder in `scratch` holding `files` (name -> bytes) for the tools to run on; it is
+    removed when the block ends."""
+    folder = tempfile.mkdtemp(dir=scratch)
+    try:
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as stream:
+                stream.write(data)
+        yield folder
+    finally:
+        shutil.rmtree(folder)
+
+
 def legacy_report(tools, jury, answer, scratch):
     """The legacy checker's report for the jury bytes and the answer bytes."""
-    folder = tempfile.mkdtemp(dir=scratch)
-    with open(os.path.join(folder, "rk.sis"), "wb") as stream:
-        stream.write(jury)
-    with open(os.path.join(folder, "rk.val"), "wb") as stream:
-        stream.write(answer)
-    _, report, _ = run_tool(tools, "checker", [], cwd=folder)
-    shutil.rmtree(folder)
+    with scratch_folder(scratch, {"rk.sis": jury, "rk.val": answer}) as folder:
+        _, report, _ = run_tool(tools, "checker", [], cwd=folder)
     return report
 
 
@@ -223,23 +233,17 @@ def analysis(tools, data, scratch):
     --as-read's exit code and first line (n, the total and the expected answer; the warnings
     after it describe the bytes, not the analysis) and rk-solve's answer, both run on one file
     name so that equal analyses give equal bytes."""
-    folder = tempfile.mkdtemp(dir=scratch)
-    with open(os.path.join(folder, "test.in"), "wb") as stream:
-        stream.write(data)
-    code, out, _ = run_tool(tools, "rk-validate", ["--as-read", "test.in"], cwd=folder)
-    solved = run_tool(tools, "rk-solve", ["test.in"], cwd=folder)
-    shutil.rmtree(folder)
+    with scratch_folder(scratch, {"test.in": data}) as folder:
+        code, out, _ = run_tool(tools, "rk-validate", ["--as-read", "test.in"], cwd=folder)
+        solved = run_tool(tools, "rk-solve", ["test.in"], cwd=folder)
     return code, out.split(b"\n", 1)[0], solved
 
 
 def strict_check(tools, data, scratch, crlf=False):
     """rk-validate's strict verdict on the bytes: (valid, its line)."""
-    folder = tempfile.mkdtemp(dir=scratch)
-    with open(os.path.join(folder, "test.in"), "wb") as stream:
-        stream.write(data)
-    code, out, err = run_tool(tools, "rk-validate", (["--crlf"] if crlf else []) + ["test.in"],
-                              cwd=folder)
-    shutil.rmtree(folder)
+    with scratch_folder(scratch, {"test.in": data}) as folder:
+        code, out, err = run_tool(tools, "rk-validate",
+                                  (["--crlf"] if crlf else []) + ["test.in"], cwd=folder)
     line = text(out + err)
     if line.startswith("test.in"):
         line = line[len("test.in"):].lstrip(":").strip()
@@ -431,34 +435,28 @@ def choose_bytes(tools, test, keep_bytes, scratch):
     test.strict_problem = ""
 
 
+def answer_and_report(tools, program, test, scratch):
+    """The answer of `program` (rk-solve or rk-greedy) to the test's written bytes and the
+    checker's report on it; ExportStopped when the program fails."""
+    with scratch_folder(scratch, {"test.in": test.written}) as folder:
+        code, out, err = run_tool(tools, program, [os.path.join(folder, "test.in")])
+    if code != 0:
+        raise ExportStopped(f'test "{test.source}": {program} fails: {text(err)}')
+    return out, legacy_report(tools, test.written, out, scratch)
+
+
 def solve(tools, test, scratch):
     """Sets the answer file: rk-solve's answer, which the checker must accept."""
-    folder = tempfile.mkdtemp(dir=scratch)
-    path = os.path.join(folder, "test.in")
-    with open(path, "wb") as stream:
-        stream.write(test.written)
-    code, out, err = run_tool(tools, "rk-solve", [path])
-    shutil.rmtree(folder)
-    if code != 0:
-        raise ExportStopped(f'test "{test.source}": rk-solve fails: {text(err)}')
-    report = legacy_report(tools, test.written, out, scratch)
+    answer, report = answer_and_report(tools, "rk-solve", test, scratch)
     if report != REPORT_ACCEPTED:
         raise ExportStopped(f'test "{test.source}": the checker does not accept rk-solve\'s '
                             f"answer: {report!r}")
-    test.answer = out
+    test.answer = answer
 
 
 def greedy_rejected(tools, test, scratch):
     """Whether the checker rejects rk-greedy's answer to the test."""
-    folder = tempfile.mkdtemp(dir=scratch)
-    path = os.path.join(folder, "test.in")
-    with open(path, "wb") as stream:
-        stream.write(test.written)
-    code, out, err = run_tool(tools, "rk-greedy", [path])
-    shutil.rmtree(folder)
-    if code != 0:
-        raise ExportStopped(f'test "{test.source}": rk-greedy fails: {text(err)}')
-    report = legacy_report(tools, test.written, out, scratch)
+    _, report = answer_and_report(tools, "rk-greedy", test, scratch)
     if not report.startswith(b"200\r\n"):
         raise ExportStopped(f'test "{test.source}": the checker fails on rk-greedy\'s answer: '
                             f"{report!r}")
