@@ -379,7 +379,7 @@ exec "$(dirname "$0")/{binary}" "$@"
 
 
 # ---------------------------------------------------------------------------------------------
-# The export
+# The tests' bytes and answers, the package folder and its zip
 
 
 def warn(message):
@@ -520,16 +520,17 @@ def write_zip(root, target):
     os.replace(partial, target)
 
 
-def build_package(args, tools, samples, secret, scratch, root):
-    """Writes the package into the empty folder `root`; returns the warnings' count."""
+def build_package(settings, tools, samples, secret, scratch, root):
+    """Writes the package into the empty folder `root`; returns whether the tests catch
+    rk-greedy (and the package has it as a wrong answer)."""
     as_read = any(test.strict_problem for test in secret)
     write_file(root, "problem.yaml",
-               problem_yaml(args.name, args.source, args.license).encode("utf-8"))
+               problem_yaml(settings.name, settings.source, settings.license).encode("utf-8"))
     body = None
-    if args.statement:
-        with open(args.statement, "rb") as stream:
+    if settings.statement:
+        with open(settings.statement, "rb") as stream:
             body = stream.read()
-    write_file(root, "problem_statement/problem.en.tex", statement(args.name, body, as_read))
+    write_file(root, "problem_statement/problem.en.tex", statement(settings.name, body, as_read))
     for folder, tests in (("data/sample", samples), ("data/secret", secret)):
         for test in tests:
             write_file(root, f"{folder}/{test.name}.in", test.written)
@@ -555,7 +556,28 @@ def build_package(args, tools, samples, secret, scratch, root):
     return False
 
 
-def parse_arguments(argv):
+# ---------------------------------------------------------------------------------------------
+# The command line
+
+
+@dataclasses.dataclass(frozen=True)
+class Settings:
+    """The command line once checked: what the export works from."""
+    tests: str
+    samples: str            # None without --samples
+    short_name: str
+    name: str
+    statement: str          # None without --statement
+    source: str             # None without --source
+    license: str            # lower case; "unknown" without --license
+    license_given: bool
+    out: str                # None without --out
+    zip: str                # None without --zip
+    keep_bytes: bool
+    tools: str
+
+
+def argument_parser():
     parser = argparse.ArgumentParser(
         prog=PROGRAM, description="Makes a problem package (Kattis problem package format, "
         "legacy version; DOMjudge imports its zip) from a folder of legacy tests.")
@@ -579,7 +601,26 @@ def parse_arguments(argv):
                         default=os.path.dirname(os.path.realpath(__file__)),
                         help="the executables and single source files (default: this script's "
                         "folder)")
-    args = parser.parse_args(argv)
+    return parser
+
+
+def checked_license(args):
+    """--license in lower case (None when not given), or UsageError."""
+    if args.license is None:
+        return None
+    license_name = args.license.lower()
+    if license_name not in LICENSES:
+        raise UsageError(f"--license {license_name!r}: one of {', '.join(LICENSES)}")
+    if license_name not in ("unknown", "public domain") and not args.source:
+        raise UsageError(f"--license {license_name!r} needs --source: the package names "
+                         "its rights owner")
+    return license_name
+
+
+def parse_arguments(argv):
+    """The command line as Settings, or UsageError naming the first problem (argparse itself
+    exits with 2 on what it rejects)."""
+    args = argument_parser().parse_args(argv)
     if not re.fullmatch(r"[a-z0-9]+", args.short_name):
         raise UsageError(f"--short-name {args.short_name!r}: lower-case letters and digits only")
     if not args.name.strip():
@@ -588,13 +629,7 @@ def parse_arguments(argv):
         raise UsageError("--name: one line of text, without control characters")
     if not args.out and not args.zip:
         raise UsageError("give --out DIR, --zip FILE or both")
-    if args.license is not None:
-        args.license = args.license.lower()
-        if args.license not in LICENSES:
-            raise UsageError(f"--license {args.license!r}: one of {', '.join(LICENSES)}")
-        if args.license not in ("unknown", "public domain") and not args.source:
-            raise UsageError(f"--license {args.license!r} needs --source: the package names "
-                             "its rights owner")
+    license_name = checked_license(args)
     if args.zip and os.path.isdir(args.zip):
         raise UsageError(f"--zip {args.zip}: a folder; give the zip file's name")
     if args.statement and not os.path.isfile(args.statement):
@@ -603,53 +638,68 @@ def parse_arguments(argv):
         target = os.path.join(args.out, args.short_name)
         if os.path.lexists(target):
             raise UsageError(f"{target} exists; remove it or choose another --out")
-    return args
+    return Settings(tests=args.tests, samples=args.samples, short_name=args.short_name,
+                    name=args.name, statement=args.statement, source=args.source,
+                    license=license_name or "unknown", license_given=license_name is not None,
+                    out=args.out, zip=args.zip, keep_bytes=args.keep_bytes, tools=args.tools)
 
 
-def export(args):
-    tools = find_tools(args.tools)
-    license_given = args.license is not None
-    if not license_given:
-        args.license = "unknown"
-    secret = collect_tests(args.tests, "tests")
-    samples = collect_tests(args.samples, "samples") if args.samples else []
+# ---------------------------------------------------------------------------------------------
+# The steps of an export
+
+
+def gather_tests(settings):
+    """The sample and secret tests, named and read."""
+    secret = collect_tests(settings.tests, "tests")
+    samples = collect_tests(settings.samples, "samples") if settings.samples else []
     assign_names(samples, "sample")
     assign_names(secret, "secret")
     read_tests(samples, "sample")
     read_tests(secret, "secret")
-    precheck(tools, samples + secret)
+    return samples, secret
 
-    with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:
-        for test in samples + secret:
-            choose_bytes(tools, test, args.keep_bytes, scratch)
-        not_strict = [t for t in samples if t.strict_problem]
-        if not_strict:
-            raise ExportStopped("samples are shown to contestants and must be strict-valid:\n  " +
-                                "\n  ".join(f'sample "{t.source}": {t.strict_problem}'
-                                            for t in not_strict))
-        for test in samples + secret:
-            solve(tools, test, scratch)
 
-        staging_parent = args.out if args.out else scratch
-        made_parent = not os.path.isdir(staging_parent)
-        os.makedirs(staging_parent, exist_ok=True)
-        staging = tempfile.mkdtemp(prefix=f".{args.short_name}-", dir=staging_parent)
-        done = False
-        try:
-            greedy_caught = build_package(args, tools, samples, secret, scratch, staging)
-            if args.zip:
-                os.makedirs(os.path.dirname(os.path.abspath(args.zip)), exist_ok=True)
-                write_zip(staging, args.zip)
-            if args.out:
-                os.rename(staging, os.path.join(args.out, args.short_name))
-                os.chmod(os.path.join(args.out, args.short_name), 0o755)
-            done = True
-        finally:
-            if os.path.isdir(staging):
-                shutil.rmtree(staging)
-            if made_parent and not done:
-                os.rmdir(staging_parent)
+def prepare_tests(tools, samples, secret, keep_bytes, scratch):
+    """Chooses each test's bytes and answer; ExportStopped when a sample is not strict-valid."""
+    for test in samples + secret:
+        choose_bytes(tools, test, keep_bytes, scratch)
+    not_strict = [t for t in samples if t.strict_problem]
+    if not_strict:
+        raise ExportStopped("samples are shown to contestants and must be strict-valid:\n  " +
+                            "\n  ".join(f'sample "{t.source}": {t.strict_problem}'
+                                        for t in not_strict))
+    for test in samples + secret:
+        solve(tools, test, scratch)
 
+
+def write_outputs(settings, tools, samples, secret, scratch):
+    """Builds the package in a staging folder (in --out, else in `scratch`), writes the zip from
+    it and moves it to --out/<short-name>; a failure leaves nothing, not even a --out folder made
+    for it. Returns whether the tests catch rk-greedy."""
+    staging_parent = settings.out if settings.out else scratch
+    made_parent = not os.path.isdir(staging_parent)
+    os.makedirs(staging_parent, exist_ok=True)
+    staging = tempfile.mkdtemp(prefix=f".{settings.short_name}-", dir=staging_parent)
+    done = False
+    try:
+        greedy_caught = build_package(settings, tools, samples, secret, scratch, staging)
+        if settings.zip:
+            os.makedirs(os.path.dirname(os.path.abspath(settings.zip)), exist_ok=True)
+            write_zip(staging, settings.zip)
+        if settings.out:
+            os.rename(staging, os.path.join(settings.out, settings.short_name))
+            os.chmod(os.path.join(settings.out, settings.short_name), 0o755)
+        done = True
+    finally:
+        if os.path.isdir(staging):
+            shutil.rmtree(staging)
+        if made_parent and not done:
+            os.rmdir(staging_parent)
+    return greedy_caught
+
+
+def report_export(settings, samples, secret, greedy_caught):
+    """The warnings on standard error and the summary on standard output."""
     same = {}
     for folder, tests in (("sample", samples), ("secret", secret)):
         for test in tests:
@@ -659,8 +709,8 @@ def export(args):
             warn(f"these tests have the same bytes: {', '.join(names)}")
     converted = [t.name for t in samples + secret if t.converted]
     kept = [t for t in secret if t.strict_problem]
-    if args.license == "unknown":
-        warn('the license is "unknown"' + ("" if license_given else " (no --license)") +
+    if settings.license == "unknown":
+        warn('the license is "unknown"' + ("" if settings.license_given else " (no --license)") +
              ": the jury must set it before the package can be published")
     if converted:
         print(f"{PROGRAM}: CR LF line ends written as LF (the same analysis and answer either "
@@ -674,18 +724,28 @@ def export(args):
         warn("the tests do not catch a greedy solution: the checker accepts rk-greedy on every "
              "test, so submissions/wrong_answer/ is left out")
     where = []
-    if args.out:
-        where.append(os.path.join(args.out, args.short_name))
-    if args.zip:
-        where.append(args.zip)
+    if settings.out:
+        where.append(os.path.join(settings.out, settings.short_name))
+    if settings.zip:
+        where.append(settings.zip)
     print(f"{PROGRAM}: wrote {' and '.join(where)}: {len(samples)} sample and {len(secret)} secret "
           f"tests, input validation {'as-read' if kept else 'strict'}")
 
 
+def export(settings):
+    tools = find_tools(settings.tools)
+    samples, secret = gather_tests(settings)
+    precheck(tools, samples + secret)
+    with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:
+        prepare_tests(tools, samples, secret, settings.keep_bytes, scratch)
+        greedy_caught = write_outputs(settings, tools, samples, secret, scratch)
+    report_export(settings, samples, secret, greedy_caught)
+
+
 def main(argv=None):
     try:
-        args = parse_arguments(sys.argv[1:] if argv is None else argv)
-        export(args)
+        settings = parse_arguments(sys.argv[1:] if argv is None else argv)
+        export(settings)
     except UsageError as error:
         print(f"{PROGRAM}: {error}", file=sys.stderr)
         return 2
@@ -693,4 +753,3 @@ def main(argv=None):
         print(f"{PROGRAM}: export stopped, nothing written: {error}", file=sys.stderr)
         return 1
     return 0
-

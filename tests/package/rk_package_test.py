@@ -129,9 +129,18 @@ class CommandLine(unittest.TestCase):
             for row in rows:
                 with self.subTest(row=row), self.assertRaises(rk.UsageError):
                     rk.parse_arguments(base + row)
-            args = rk.parse_arguments(base + ["--short-name", "rk", "--out", root,
-                                              "--license", "CC BY", "--source", "Contest"])
-            self.assertEqual(args.license, "cc by")
+            rows = [
+                # license options, the license and whether it was given
+                (["--license", "CC BY", "--source", "Contest"], "cc by", True),
+                (["--license", "Unknown"], "unknown", True),
+                ([], "unknown", False),
+            ]
+            for options, license_name, given in rows:
+                with self.subTest(options=options):
+                    settings = rk.parse_arguments(base + ["--short-name", "rk", "--out", root]
+                                                  + options)
+                    self.assertEqual((settings.license, settings.license_given),
+                                     (license_name, given))
 
     def test_missing_tools_are_named(self):
         with tempfile.TemporaryDirectory() as root:
