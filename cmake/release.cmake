@@ -63,26 +63,29 @@ target_include_directories(checker PRIVATE ${PROJECT_BINARY_DIR}/generated)
 target_compile_options(checker_product_options INTERFACE
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
-# `cmake --install`: the usual places. The jury tools go beside the checker; rk-package there
-# needs --tools (a build folder after the amalgamation target, or a release folder), since the
-# single source files are not installed.
+# `cmake --install`: the usual places. The jury tools go beside the checker, and rk-package with
+# its module rk_package.py, which it imports from its own folder; rk-package there needs --tools
+# (a build folder after the amalgamation target, or a release folder), since the single source
+# files are not installed.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS jury/rk-package DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES jury/rk_package.py DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
 
 # The release archive: one folder with the executables built for the platform (the checker, the
-# front ends and the jury tools), rk-package, the single source files in src/, the README and the
-# examples, for a jury to copy an executable next to a task's tests. Only CPack installs this
-# component, after the amalgamation target has written the single source files (release/build.sh
-# builds it); without them the install stops.
+# front ends and the jury tools), rk-package and rk_package.py, the single source files in src/,
+# the README and the examples, for a jury to copy an executable next to a task's tests. Only CPack
+# installs this component, after the amalgamation target has written the single source files
+# (release/build.sh builds it); without them the install stops.
 install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
   RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(PROGRAMS jury/rk-package DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+install(FILES jury/rk_package.py DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(FILES README.md DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(DIRECTORY examples DESTINATION . COMPONENT release EXCLUDE_FROM_ALL
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)

@@ -6,10 +6,10 @@
 # OUT_DIR/COMMIT names one commit (40 hex digits; in a git checkout, its HEAD, since the archives
 # must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed:
 # - its checksum, and one top folder named like the archive holding exactly the files of the
-#   table below, no more: the executables, rk-package, src/ with the nine single source files,
-#   this tree's README.md and examples/ (every folder with its rk.sis, rk.val and
-#   report.expected) exactly as in this tree, rk-package as this tree's jury/rk-package,
-#   executable;
+#   table below, no more: the executables, rk-package and its module rk_package.py, src/ with the
+#   nine single source files, this tree's README.md and examples/ (every folder with its rk.sis,
+#   rk.val and report.expected) exactly as in this tree, rk-package and rk_package.py as this
+#   tree's in jury/, rk-package executable;
 # - every executable holds the version string "checker <version> (<first 12 digits of the
 #   commit>)", the version as in the archive name; the Linux ones have no dynamic section, the
 #   Windows ones import kernel32.dll and msvcrt.dll only;
@@ -135,7 +135,7 @@ while read -r _ archive; do
 
   # The exact list of files and folders.
   {
-    printf '%s\n' README.md rk-package src/ examples/
+    printf '%s\n' README.md rk-package rk_package.py src/ examples/
     printf 'src/%s.cpp\n' "${single_files[@]}"
     printf "%s$suffix\n" "${executables[@]}"
     (cd "$root" && find examples -mindepth 1 \( -type d -printf '%p/\n' \) -o -printf '%p\n')
@@ -148,8 +148,10 @@ while read -r _ archive; do
   cmp -s "$folder/README.md" "$root/README.md" || fail "$archive: README.md is not this tree's"
   diff -r "$root/examples" "$folder/examples" ||
     fail "$archive: examples/ differs from this tree's"
-  cmp -s "$folder/rk-package" "$root/jury/rk-package" ||
-    fail "$archive: rk-package is not this tree's jury/rk-package"
+  for name in rk-package rk_package.py; do
+    cmp -s "$folder/$name" "$root/jury/$name" ||
+      fail "$archive: $name is not this tree's jury/$name"
+  done
   [ -x "$folder/rk-package" ] || fail "$archive: rk-package is not executable"
 
   # Every executable: its version, and static (Linux) or system DLLs only (Windows).

@@ -1,26 +1,25 @@
 #!/usr/bin/env python3
 """Unit tests of rk-package's parts that need no tools: test names, the tests found in a folder,
-the command line, the tools folder, YAML strings and the zip. check_package.sh runs the whole
-export with the built tools."""
+the command line, the tools folder, YAML strings, the zip, and the executable entry beside its
+module. check_package.sh runs the whole export with the built tools."""
 
-import importlib.machinery
-import importlib.util
 import os
 import random
 import re
+import shutil
 import stat
+import subprocess
 import sys
 import tempfile
 import unittest
 import zipfile
 
-sys.dont_write_bytecode = True  # no __pycache__ beside jury/rk-package
+sys.dont_write_bytecode = True  # no __pycache__ in jury/
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCRIPT = os.path.join(os.path.dirname(os.path.dirname(HERE)), "jury", "rk-package")
-loader = importlib.machinery.SourceFileLoader("rk_package", SCRIPT)
-module_spec = importlib.util.spec_from_loader("rk_package", loader)
-rk = importlib.util.module_from_spec(module_spec)
-loader.exec_module(rk)
+JURY = os.path.join(os.path.dirname(os.path.dirname(HERE)), "jury")
+sys.path.insert(0, JURY)
+
+import rk_package as rk  # noqa: E402  (found in JURY)
 
 
 def tests_named(*sources):
@@ -42,6 +41,8 @@ class Names(unittest.TestCase):
             (["t1", "t10", "u3", "line_3"], ["t01", "t10", "u3", "line_3"]),
             (["a1b2", "a1b10", "a2b1"], ["a1b02", "a1b10", "a2b1"]),
             (["g1_5", "g01_7"], ["g01_5", "g01_7"]),
+            # earlier runs of different widths but one value: the later runs share one width
+            (["t1_5", "t01_10"], ["t01_05", "t01_10"]),
             # characters outside [A-Za-z0-9_.-] become "_", the ends are letters or digits
             (["a b", "t\u00e4st", "-x-", "x.y", "_007_"], ["a_b", "t_st", "x", "x.y", "007"]),
             (["a.b-c_d"], ["a.b-c_d"]),
@@ -128,9 +129,18 @@ class CommandLine(unittest.TestCase):
             for row in rows:
                 with self.subTest(row=row), self.assertRaises(rk.UsageError):
                     rk.parse_arguments(base + row)
-            args = rk.parse_arguments(base + ["--short-name", "rk", "--out", root,
-                                              "--license", "CC BY", "--source", "Contest"])
-            self.assertEqual(args.license, "cc by")
+            rows = [
+                # license options, the license and whether it was given
+                (["--license", "CC BY", "--source", "Contest"], "cc by", True),
+                (["--license", "Unknown"], "unknown", True),
+                ([], "unknown", False),
+            ]
+            for options, license_name, given in rows:
+                with self.subTest(options=options):
+                    settings = rk.parse_arguments(base + ["--short-name", "rk", "--out", root]
+                                                  + options)
+                    self.assertEqual((settings.license, settings.license_given),
+                                     (license_name, given))
 
     def test_missing_tools_are_named(self):
         with tempfile.TemporaryDirectory() as root:
@@ -200,6 +210,34 @@ class Files(unittest.TestCase):
                 self.assertEqual(modes["data/secret/a.in"], 0o644)
                 self.assertEqual(archive.read("data/secret/b.in"), b"1\n")
             self.assertFalse(os.path.exists(first + ".partial"))
+
+
+class Entry(unittest.TestCase):
+    def test_the_entry_runs_the_module_beside_it(self):
+        """rk-package and rk_package.py copied together (as into an installed bin folder or a
+        release folder): run there or through a link from elsewhere, the entry takes that folder
+        for --tools and writes nothing into it. With PYTHONSAFEPATH Python puts no folder of its
+        own on sys.path, so the module is found only as the entry finds it."""
+        environment = {name: value for name, value in os.environ.items()
+                       if name != "PYTHONDONTWRITEBYTECODE"}
+        environment["PYTHONSAFEPATH"] = "1"
+        with tempfile.TemporaryDirectory() as root:
+            folder, links = os.path.join(root, "bin"), os.path.join(root, "links")
+            os.mkdir(folder)
+            os.mkdir(links)
+            for name in ("rk-package", "rk_package.py"):
+                shutil.copy2(os.path.join(JURY, name), folder)
+            os.symlink(os.path.join(folder, "rk-package"), os.path.join(links, "rk-package"))
+            for entry in (os.path.join(folder, "rk-package"), os.path.join(links, "rk-package")):
+                with self.subTest(entry=entry):
+                    result = subprocess.run(
+                        [entry, "--tests", root, "--short-name", "rk", "--name", "N", "--zip",
+                         os.path.join(root, "rk.zip")], cwd=links, stdin=subprocess.DEVNULL,
+                        env=environment, capture_output=True, text=True, check=False)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertTrue(result.stderr.startswith(
+                        f"rk-package: --tools {folder}: missing rk-validate, "), result.stderr)
+            self.assertEqual(sorted(os.listdir(folder)), ["rk-package", "rk_package.py"])
 
 
 if __name__ == "__main__":
