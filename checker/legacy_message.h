@@ -33,12 +33,12 @@ constexpr LegacyMessageRow LegacyMessages[] = {
     {OutcomeKind::PathTooLong, nullptr, false},
 };
 
+constexpr std::int32_t LegacyMessageCount = sizeof LegacyMessages / sizeof LegacyMessages[0];
 constexpr bool legacyMessagesInOrder() {
-    std::int32_t index = 0;
-    for (const LegacyMessageRow& row : LegacyMessages) {
-        if (static_cast<std::int32_t>(row.kind) != index++) return false;
+    for (std::int32_t i = 0; i < LegacyMessageCount; ++i) {
+        if (static_cast<std::int32_t>(LegacyMessages[i].kind) != i) return false;
     }
-    return index == OutcomeKindCount;
+    return LegacyMessageCount == OutcomeKindCount;
 }
 static_assert(legacyMessagesInOrder(), "one row of LegacyMessages per OutcomeKind, in its order");
 
