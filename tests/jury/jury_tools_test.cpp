@@ -268,6 +268,14 @@ TEST(JuryTools, AsReadReportsAndWarnings) {
     EXPECT_NE(r.out.find("\nodd.sis:3:1: jury file: the number at byte 5 does not parse: \"1x\"\n"),
               std::string::npos)
         << r.out;
+    // The reading ends at a token that does not parse: the tokens after it are not warned of as
+    // after the values.
+    writeFile(scratch.path("cut.sis"), "3\n+1 2x 5 6\n");
+    r = run(scratch, Validate, {"--as-read", "cut.sis"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out,
+              "cut.sis:2:4: jury file: the number at byte 6 does not parse: \"2x\"\n"
+              "cut.sis:2:1: warning: \"+1\" is not plain decimal: read as 1\n");
 }
 
 TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
