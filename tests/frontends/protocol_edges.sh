@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The edges of one front end's protocol that the case folders do not reach: wrong argument counts,
 # a closed standard input, standard output or standard error on a pipe nobody reads, a file size
-# limit that stops every file write, and names just within and just beyond the 255 bytes a
-# reader holds.
+# limit that stops every file write, names just within and just beyond the 255 bytes a reader
+# holds, and a Kattis feedback file's path just within and just beyond the 4095 bytes it may have.
 #
 #   protocol_edges.sh FRONTEND EXECUTABLE [LAUNCHER...]
 #
@@ -98,6 +98,29 @@ case "$FE" in
       "Viga sisendfaili avamisel"$'\n'"cannot open the jury file: error 2"$'\n' \
       "$scratch/feedback/judgeerror.txt"
     rm -f "$scratch/feedback"/*
+    # A feedback file whose path is 4095 bytes is written (4096 with its NUL, all a path holds);
+    # one byte more is said on standard error, nothing is written, and the verdict stays. The
+    # directory is named through a run of slashes, which the system takes as one.
+    for length in 4095 4096; do
+      label="feedback file path of $length bytes"
+      feedback="../feedback$(printf '/%.0s' $(seq 1 $((length - 11 - 16))))"
+      fe_run "$label" "$dir" "$dir/rk.val" rk.sis rk.val "$feedback"
+      fe_expect_code "$label" 43 "$fe_code"
+      if [ "$length" = 4095 ]; then
+        written=judgemessage.txt
+        fe_expect "$label: judgemessage.txt" "$message"$'\n'"$facts"$'\n' \
+          "$scratch/feedback/judgemessage.txt"
+        fe_expect "$label: standard error" "" "$scratch/err"
+      else
+        written=
+        fe_expect "$label: standard error" \
+          "cannot write judgemessage.txt: the feedback directory's path is too long"$'\n' \
+          "$scratch/err"
+      fi
+      [ "$(fe_listing "$scratch/feedback")" = "$written" ] ||
+        fe_fail "$label: the feedback directory holds: $(fe_listing "$scratch/feedback")"
+      rm -f "$scratch/feedback"/*
+    done
     # No file can grow: the feedback is lost and said on standard error; the verdict stays.
     cp "$dir/rk.val" "$scratch/team_output"
     fe_code=$( (ulimit -f 0; cd "$dir" && "$FE_EXE" rk.sis rk.val "$scratch/feedback" \

@@ -268,18 +268,27 @@ TEST(JuryTools, AsReadReportsAndWarnings) {
     EXPECT_NE(r.out.find("\nodd.sis:3:1: jury file: the number at byte 5 does not parse: \"1x\"\n"),
               std::string::npos)
         << r.out;
+    // The reading ends at a token that does not parse: the tokens after it are not warned of as
+    // after the values.
+    writeFile(scratch.path("cut.sis"), "3\n+1 2x 5 6\n");
+    r = run(scratch, Validate, {"--as-read", "cut.sis"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out,
+              "cut.sis:2:4: jury file: the number at byte 6 does not parse: \"2x\"\n"
+              "cut.sis:2:1: warning: \"+1\" is not plain decimal: read as 1\n");
 }
 
 TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
     Scratch scratch;
     writeFile(scratch.path("good.sis"), "1\n7\n");
     writeFile(scratch.path("bad.sis"), "1\n07\n");
+    writeFile(scratch.path("empty.sis"), "");
     struct Row {
         std::string program;
         std::vector<std::string> args;
         int code;
         std::string out;
-        std::string err;  // a part of standard error
+        std::string err;  // all of standard error when it ends in a line end, else a part of it
     };
     const Row rows[] = {
         {Validate, {"--max-n", "32768", "good.sis"}, 2, "",
@@ -291,6 +300,11 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
         {Validate, {"--strict"}, 2, "", "unknown option --strict"},
         {Validate, {"--max-n", "1", "good.sis"}, 0, "good.sis: ok (n = 1, total 7, JAH 7)\n", ""},
         {Validate, {"--max-n", "0", "good.sis"}, 1, "good.sis:1:1: n = 1 is above 0\n", ""},
+        {Validate, {"--max-n", "32767", "--max-total", "1000", "good.sis"}, 0,
+         "good.sis: ok (n = 1, total 7, JAH 7)\n", ""},
+        {Validate, {"--as-read", "empty.sis"}, 0,
+         "empty.sis: ok (n = 0, total 0, EI)\n"
+         "empty.sis:1:1: warning: the file holds no number: n is read as 0\n", ""},
         {Validate, {"good.sis", "bad.sis"}, 1,
          "good.sis: ok (n = 1, total 7, JAH 7)\nbad.sis:2:1: a leading zero\n", ""},
         {Validate, {"missing.sis", "bad.sis"}, 2,
@@ -301,12 +315,16 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
          "bad.sis:2:1: warning: \"07\" is not plain decimal: read as 7\n"
          "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n", ""},
         {Validate, {"."}, 2, ".: cannot open the jury file: error 21 (Is a directory)\n", ""},
+        {Validate, {"", "good.sis"}, 2,
+         ": cannot open the jury file: error 2 (No such file or directory)\n"
+         "good.sis: ok (n = 1, total 7, JAH 7)\n", ""},
         {Validate, {std::string(300, 'a')}, 2,
          std::string(300, 'a') + ": the path of the jury file is longer than 255 bytes\n", ""},
         {Solve, {"good.sis", "bad.sis"}, 2, "", "usage: rk-solve [--crlf] [FILE]"},
         {Solve, {"-x"}, 2, "", "usage: rk-solve"},
         {Solve, {"missing.sis"}, 1, "",
          "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n"},
+        {Solve, {""}, 1, "", ": cannot open the jury file: error 2 (No such file or directory)\n"},
         {Greedy, {"good.sis", "--crlf", "x"}, 2, "", "usage: rk-greedy [--crlf] [FILE]"},
         {Greedy, {"--crlf", "good.sis"}, 0, "JAH\r\n7\r\n", ""},
     };
@@ -315,8 +333,8 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
         const Result r = run(scratch, row.program, row.args);
         EXPECT_EQ(r.code, row.code);
         EXPECT_EQ(r.out, row.out);
-        if (row.err.empty()) {
-            EXPECT_EQ(r.err, "");
+        if (row.err.empty() || row.err.back() == '\n') {
+            EXPECT_EQ(r.err, row.err);
         } else {
             EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
         }

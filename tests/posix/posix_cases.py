@@ -437,26 +437,44 @@ def group_stdin(group):
         problems = exit_problems(code) + compare("output", out, b"status 9\nagain 9\n")
         group.row("standard input closed" + (", a file held open" if held else ""), problems)
 
-    # A pipe written in pieces, and a non-blocking one that has no data when the driver starts.
-    for non_blocking in (False, True):
+    # A pipe written in pieces, and a non-blocking one that has no data when the driver starts,
+    # also with the first wait for it interrupted (strace: a pipe has no path, so every poll is
+    # counted; the driver polls only standard input).
+    pipe_rows = [("a pipe written in pieces", False, None),
+                 ("a non-blocking pipe with no data yet", True, None)]
+    if have_strace:
+        pipe_rows.append(("a non-blocking pipe with no data yet, poll:error=EINTR:when=1", True,
+                          "poll:error=EINTR:when=1"))
+    for name, non_blocking, inject in pipe_rows:
         where = scratch()
+        log = os.path.join(where, ".trace")
+        argv = driver
+        if inject is not None:
+            argv = strace_argv(group, log, None, "poll", inject) + driver
         reader, writer = os.pipe()
         if non_blocking:
             os.set_blocking(reader, False)
         with open(os.path.join(where, ".stdout"), "wb") as out:
-            child = subprocess.Popen(driver, cwd=where, stdin=reader, stdout=out)
+            child = subprocess.Popen(argv, cwd=where, stdin=reader, stdout=out)
         os.close(reader)
         time.sleep(0.3 if non_blocking else 0.05)
-        os.write(writer, b"late\r\n")
-        time.sleep(0.05)
-        os.write(writer, b"more")
+        try:
+            os.write(writer, b"late\r\n")
+            time.sleep(0.05)
+            os.write(writer, b"more")
+        except BrokenPipeError:
+            pass  # the driver stopped reading early: its output shows where
         os.close(writer)
         code, cpu = wait_child(child)
         problems = exit_problems(code) + waited(cpu)
         problems += compare("output", read(os.path.join(where, ".stdout")),
                             b"late\nmore\nstatus 0\nagain 0\n")
-        group.row("a non-blocking pipe with no data yet" if non_blocking
-                  else "a pipe written in pieces", problems)
+        if inject is not None:
+            # The interrupted wait, then one that waits for the data.
+            polls = calls(log, "poll")
+            if len(polls) < 2 or "INJECTED" not in polls[0]:
+                problems.append("polls: %r" % polls)
+        group.row(name, problems)
 
     if not have_strace:
         return
@@ -562,6 +580,10 @@ def group_create(group):
             ("write:error=EINTR:when=1", "write", 0, text),
             ("write:error=EAGAIN:when=1", "write", 0, text),
             ("write:error=ENOSPC:when=1", "write", 28, ""),
+            # No progress and no error: a failure, not a loop and not success.
+            ("write:retval=0:when=1", "write", 5, ""),
+            # EPERM is error 1, the smallest code there is.
+            ("?open,openat:error=EPERM:when=1", "?open,openat", 1, None),
             ("close:error=EIO:when=1", "close", 5, text)]:
         where = scratch()
         target = os.path.join(where, "result.txt")
@@ -569,7 +591,10 @@ def group_create(group):
         code, out, _ = create(where, target, text,
                               prefix=strace_argv(group, log, target, trace, inject))
         problems = exit_problems(code) + compare("output", out, b"status %d\n" % status)
-        problems += compare("contents", read(target), expected.encode())
+        if expected is None:
+            problems += compare("a file made", os.path.exists(target), False)
+        else:
+            problems += compare("contents", read(target), expected.encode())
         group.row("injected " + inject, problems)
 
     # The open's flags and mode, which no failure above shows.

@@ -264,6 +264,27 @@ struct WarningRow {
     std::vector<Expected> warnings;  // every irregularity the scan must note, and no other
 };
 
+// The scan noted exactly the irregularities of `warnings`, each first where it says, with its
+// warning.
+void expectNotes(const AsReadScan& scan, const std::vector<Expected>& warnings) {
+    for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
+        const auto kind = static_cast<Kind>(k);
+        const Expected* expected = nullptr;
+        for (const Expected& e : warnings) {
+            if (e.kind == kind) expected = &e;
+        }
+        const AsReadNote& note = noteOf(scan, kind);
+        if (expected == nullptr) {
+            EXPECT_EQ(note.count, 0) << "kind " << k << ": " << warning(scan, kind);
+            continue;
+        }
+        EXPECT_GT(note.count, 0) << "kind " << k;
+        EXPECT_EQ(note.first.line, expected->line) << "kind " << k;
+        EXPECT_EQ(note.first.column, expected->column) << "kind " << k;
+        EXPECT_EQ(warning(scan, kind), expected->text);
+    }
+}
+
 TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
     const std::string zeros254 = std::string(254, '0');
     AsReadOptions crlf = Defaults;
@@ -330,6 +351,13 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
            "n is 2 but the file holds 0 values: the missing 2 are read as 0"},
           {Kind::TextAfterValues, 2, 1,
            "2 tokens after the values are never read, the first \"1\""}}},
+        {"a Ctrl-Z on the line of n = 0", "0 \x1a\n1\n", Defaults,
+         {{Kind::CtrlZ, 1, 3, "a Ctrl-Z byte: the reading ends here"},
+          {Kind::TextAfterValues, 2, 1, "1 token after the values is never read: \"1\""}}},
+        {"a Ctrl-Z before n", "\n\x1a" "3\n", Defaults,
+         {{Kind::NoNumber, 2, 1, "the file holds no number: n is read as 0"},
+          {Kind::CtrlZ, 2, 1, "a Ctrl-Z byte: the reading ends here"},
+          {Kind::TextAfterValues, 2, 2, "1 token after the values is never read: \"3\""}}},
         {"a Ctrl-Z after the values", "3\n1 2 3\n\x1a", Defaults,
          {{Kind::CtrlZ, 3, 1, "a Ctrl-Z byte after the values"}}},
         {"CR LF where LF is expected", "3\r\n1 2 3\r\n", Defaults,
@@ -358,22 +386,7 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
             serve(row.bytes, chunk);
             const AsReadScan& scan = scanServed(row.options);
             EXPECT_EQ(scan.end, AsReadEnd::EndOfFile);
-            for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
-                const auto kind = static_cast<Kind>(k);
-                const Expected* expected = nullptr;
-                for (const Expected& e : row.warnings) {
-                    if (e.kind == kind) expected = &e;
-                }
-                const AsReadNote& note = noteOf(scan, kind);
-                if (expected == nullptr) {
-                    EXPECT_EQ(note.count, 0) << "kind " << k << ": " << warning(scan, kind);
-                    continue;
-                }
-                EXPECT_GT(note.count, 0) << "kind " << k;
-                EXPECT_EQ(note.first.line, expected->line) << "kind " << k;
-                EXPECT_EQ(note.first.column, expected->column) << "kind " << k;
-                EXPECT_EQ(warning(scan, kind), expected->text);
-            }
+            expectNotes(scan, row.warnings);
         }
     }
 }
@@ -396,6 +409,10 @@ TEST(AsRead, EndsWhereTheReadingEndsOrWhereAsked) {
         EXPECT_EQ(scan.located.line, 4);
         EXPECT_EQ(scan.located.column, 2);
         EXPECT_EQ(scan.valuesTaken, 2);
+        // The reading stops at the token: the one after it is not "after the values".
+        expectNotes(scan, {{Kind::LineEnd, 2, 4,
+                            "a CR LF line end in a file of LF line ends (2 line ends of another "
+                            "kind in all)"}});
 
         options.stopAfterValue = 2;
         serve(bytes, chunk);

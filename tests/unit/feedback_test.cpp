@@ -1,15 +1,18 @@
 // The UTF-8 texts of the front ends: the message and the English facts of every outcome kind,
-// the escaping of contestant bytes, the XML of a testlib result file, and a text that fills up.
+// the escaping of contestant bytes, the XML of a testlib result file, a text that fills up, and
+// the path of a feedback file at the edge of its room.
 
 #include "text/outcome_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "frontends/frontend.h"
 #include "fuzz/text_checks.h"
 #include "platform/platform.h"
 #include "textio/text_reader.h"
@@ -548,6 +551,56 @@ TEST(FeedbackTest, ClearedTextStartsAgain) {
     appendText(text, "OK");
     EXPECT_EQ(str(text), "OK");
     EXPECT_FALSE(text.full);
+}
+
+// A directory and a name joined into a path of 4095 bytes fit with their NUL; one byte more does
+// not, and the path then holds its first 4095 bytes, still within the buffer.
+TEST(FeedbackTest, FeedbackPathFillsItsRoomExactly) {
+    const std::string name = "judgemessage.txt";
+    // A directory that, joined to `name` with a slash between, makes `joined` bytes.
+    const auto directory = [&](std::size_t joined) {
+        return std::string(joined - name.size() - 1, 'd');
+    };
+    const auto cut = [](const std::string& path) { return path.substr(0, 4095); };
+    struct Row {
+        const char* label;
+        std::string directory;
+        bool fits;
+        std::string path;
+    };
+    const std::string full(4095, 'd');
+    const Row rows[] = {
+        {"short", "feedback", true, "feedback/" + name},
+        {"a slash at the end is not doubled", "feedback/", true, "feedback/" + name},
+        {"no directory", "", true, name},
+        {"4095 bytes", directory(4095), true, directory(4095) + "/" + name},
+        {"4096 bytes", directory(4096), false, cut(directory(4096) + "/" + name)},
+        {"4095 bytes, the directory's own slash", directory(4095) + "/", true,
+         directory(4095) + "/" + name},
+        {"4096 bytes, the directory's own slash", directory(4096) + "/", false,
+         cut(directory(4096) + "/" + name)},
+        {"the directory fills the room, no room for the slash", full, false, full},
+        {"the directory and its slash fill the room", full.substr(1) + "/", false,
+         full.substr(1) + "/"},
+    };
+    // The bytes after the buffer, to show a NUL written past it.
+    struct Guarded {
+        frontend::PathText path;
+        char after[8];
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        static Guarded guarded;
+        std::memset(&guarded, 'x', sizeof guarded);
+        const bool fits = frontend::joinPath(guarded.path, row.directory.c_str(), name.c_str());
+        EXPECT_EQ(fits, row.fits);
+        const std::string path(guarded.path.bytes,
+                               strnlen(guarded.path.bytes, frontend::PathCapacity));
+        EXPECT_EQ(path.size(), row.path.size());
+        EXPECT_TRUE(path == row.path)
+            << "ends in \"" << path.substr(path.size() < 24 ? 0 : path.size() - 24) << "\"";
+        EXPECT_EQ(std::string(guarded.after, sizeof guarded.after), std::string(8, 'x'));
+    }
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ inline std::vector<InvalidRow> invalidRows() {
          "line 2 goes on after its 3 values: \" end\""},
         {"a letter right after the last value", "3\n1 2 3x\n", LfFile, P::TextAfterValues, 2, 6,
          "line 2 goes on after its 3 values: \"x\""},
+        {"a letter right after the last value, a space later", "2\n1 1x y", LfFile,
+         P::TextAfterValues, 2, 4, "line 2 goes on after its 2 values: \"x y\""},
         {"a word on line 2 for n = 0", "0\nnone\n", LfFile, P::TextAfterValues, 2, 1,
          "line 2 goes on after its 0 values: \"none\""},
         // Line ends.
