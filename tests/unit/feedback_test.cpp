@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/frontend.h"
+#include "frontends/channels.h"
 #include "fuzz/text_checks.h"
 #include "platform/platform.h"
 #include "textio/text_reader.h"
