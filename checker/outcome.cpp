@@ -1,7 +1,5 @@
 #include "checker/outcome.h"
 
-#include "textio/text_reader.h"
-
 void setOpenFailure(Outcome& outcome, FileRole file, std::uint16_t status) {
     const bool jury = file == FileRole::Jury;
     outcome.kind = jury ? OutcomeKind::JuryOpenFailed : OutcomeKind::AnswerOpenFailed;
@@ -17,8 +15,7 @@ void setReadFault(Outcome& outcome, const TextReader& reader, FileRole file, Rea
     fault.file = file;
     fault.phase = phase;
     fault.status = status;
-    fault.badNumber = status == StatusBadNumber;
-    if (fault.badNumber) {
+    if (isBadNumber(fault)) {
         fault.token = reader.badToken;
         fault.tokenOffset = reader.tokenStart + 1;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "textio/basic_types.h"
+#include "textio/text_reader.h"
 
 enum class OutcomeKind : std::uint8_t {
     Accepted,
@@ -51,11 +52,13 @@ struct FaultFacts {
     FileRole file;
     ReadPhase phase;
     std::uint16_t status;     // the reader's status: a system error code, or one of the reader's
-    bool badNumber;           // a token that does not parse (status StatusBadNumber)
     BoundedString token;      // that token, its first 255 bytes
     std::int64_t tokenOffset; // 1-based byte offset of the token's first byte in the file
     std::int32_t position;    // JuryValue, AnswerValue: 1-based position among the values
 };
+
+// True when the read failed at a token that does not parse, whose bytes and offset `fault` keeps.
+inline bool isBadNumber(const FaultFacts& fault) { return fault.status == StatusBadNumber; }
 
 // The answer word on line 1.
 struct WordFacts {

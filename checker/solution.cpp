@@ -2,19 +2,25 @@
 
 namespace {
 
-constexpr std::int32_t GroupHalfLimit = ValueLimit / 2;
 constexpr Int16 GroupUnreachable = 0x7FFF;
 
-// The distinct nonzero values of the jury file: their total is at most ValueLimit, so there are
-// at most 44 of them (1 + 2 + ... + 44 = 990).
-constexpr std::int32_t DistinctValueCapacity = 44;
+// The most distinct nonzero values whose total is at most `limit`: the largest k with
+// 1 + 2 + ... + k <= limit.
+constexpr std::int32_t mostDistinctValues(std::int32_t limit) {
+    std::int32_t k = 0;
+    while ((k + 1) * (k + 2) / 2 <= limit) ++k;
+    return k;
+}
+
+// The distinct nonzero values of the jury file, whose total is at most ValueLimit.
+constexpr std::int32_t DistinctValueCapacity = mostDistinctValues(ValueLimit);
 
 struct FewestTable {
-    std::int32_t valueCount;                 // distinct values
-    Int16 value[DistinctValueCapacity];           // ascending
-    Int16 count[DistinctValueCapacity];           // blocks of each
+    std::int32_t valueCount;             // distinct values
+    Int16 value[DistinctValueCapacity];  // ascending
+    Int16 count[DistinctValueCapacity];  // blocks of each
     // fewest[i][t]: the fewest blocks of the values value[i..] that make the total t.
-    Int16 fewest[DistinctValueCapacity + 1][GroupHalfLimit + 1];
+    Int16 fewest[DistinctValueCapacity + 1][HalfTotalLimit + 1];
 };
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): 45 KB, kept off the stack.

@@ -10,9 +10,11 @@
 
 #include "checker/jury_analysis.h"
 
-// The most blocks a group can hold: every listed block has a value of at least 1, and half the
-// total is at most ValueLimit / 2.
-constexpr std::int32_t GroupCapacity = ValueLimit / 2;
+// The largest half of a total: the most a group adds up to.
+constexpr std::int32_t HalfTotalLimit = ValueLimit / 2;
+
+// The most blocks a group can hold: every listed block has a value of at least 1.
+constexpr std::int32_t GroupCapacity = HalfTotalLimit;
 
 struct Group {
     std::int32_t count;

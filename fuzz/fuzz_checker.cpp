@@ -348,7 +348,7 @@ void checkOutcome(const Expected& e, const Outcome& got) {
                          static_cast<int>(got.fault.phase));
             expectNumber("read fault status", e.fault.status, got.fault.status);
             const bool badNumber = e.fault.status == reference::BadNumber;
-            expectNumber("read fault: bad number", badNumber, got.fault.badNumber);
+            expectNumber("read fault: bad number", badNumber, isBadNumber(got.fault));
             if (badNumber) {
                 expectText("bad token", e.fault.token, text(got.fault.token));
                 expectNumber("bad token offset", static_cast<std::int64_t>(e.fault.tokenOffset),

@@ -67,9 +67,8 @@ bool takesValue(const char* arg) {
 }
 
 // A failure on a token of the jury file that does not parse.
-bool isBadNumber(const Outcome& failure) {
-    return failure.kind == OutcomeKind::JuryReadFault &&
-           (failure.fault.badNumber || failure.fault.status == StatusBadNumber);
+bool isBadJuryNumber(const Outcome& failure) {
+    return failure.kind == OutcomeKind::JuryReadFault && isBadNumber(failure.fault);
 }
 
 // The exit code for a jury file the checker rejects: the file cannot be opened or read, or it is
@@ -77,7 +76,7 @@ bool isBadNumber(const Outcome& failure) {
 int failureCode(const Outcome& failure) {
     const bool trouble = failure.kind == OutcomeKind::JuryOpenFailed ||
                          failure.kind == OutcomeKind::PathTooLong ||
-                         (failure.kind == OutcomeKind::JuryReadFault && !isBadNumber(failure));
+                         (failure.kind == OutcomeKind::JuryReadFault && !isBadJuryNumber(failure));
     return trouble ? ExitTrouble : ExitInvalid;
 }
 
@@ -250,7 +249,7 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         if (kind == OutcomeKind::JuryOpenFailed || kind == OutcomeKind::PathTooLong) {
             return cannotOpen(v, name);
         }
-        const bool badNumber = isBadNumber(failure);
+        const bool badNumber = isBadJuryNumber(failure);
         const bool outOfRange = failure.kind == OutcomeKind::JuryOutOfRange;
         // The place of the failure, where the scan finds it: the value out of range, or the byte
         // where the token that does not parse begins.

@@ -32,6 +32,13 @@ struct MemoryFile {
 constexpr platform::FileHandle StandardInputHandle = 0;
 constexpr platform::FileHandle FirstHandle = 3;
 
+// The status codes the layer returns of its own: done, and the codes both systems give a file
+// that does not exist (ENOENT, ERROR_FILE_NOT_FOUND) and a handle that is not open (Windows'
+// ERROR_INVALID_HANDLE).
+constexpr std::uint16_t Done = 0;
+constexpr std::uint16_t NoSuchFile = 2;
+constexpr std::uint16_t InvalidHandle = 6;
+
 struct State {
     std::vector<MemoryFile> files;
     std::string output;
@@ -155,14 +162,14 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     handle = NoFile;
     MemoryFile& file = fileNamed(name);
     if (file.openError != 0) return file.openError;
-    if (!file.exists) return 2;  // no such file
+    if (!file.exists) return NoSuchFile;
     file.position = 0;
     file.open = true;
     ++file.opens;
     for (std::size_t i = 0; i < state().files.size(); ++i) {
         if (&state().files[i] == &file) handle = FirstHandle + static_cast<FileHandle>(i);
     }
-    return 0;
+    return Done;
 }
 
 std::uint16_t attachStandardInput(FileHandle& handle) {
@@ -172,14 +179,14 @@ std::uint16_t attachStandardInput(FileHandle& handle) {
     input.open = true;
     ++input.opens;
     handle = StandardInputHandle;
-    return 0;
+    return Done;
 }
 
 std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity,
                        std::int32_t& count) {
     count = 0;
     MemoryFile* file = fileOf(handle);
-    if (file == nullptr || !file->open) return 6;  // invalid handle
+    if (file == nullptr || !file->open) return InvalidHandle;
     ++file->reads;
     std::size_t want = static_cast<std::size_t>(capacity);
     if (file->chunk > 0 && want > static_cast<std::size_t>(file->chunk)) {
@@ -197,7 +204,7 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
     for (std::size_t i = want; i < static_cast<std::size_t>(capacity); ++i) buffer[i] = "9 "[i % 2];
     file->position += want;
     count = static_cast<std::int32_t>(want);
-    return 0;
+    return Done;
 }
 
 void closeFile(FileHandle handle) {
@@ -224,7 +231,7 @@ std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t c
     file.bytes.assign(bytes, static_cast<std::size_t>(count));
     file.exists = true;
     ++file.creates;
-    return 0;
+    return Done;
 }
 
 void exitProcess(int code) {

@@ -76,7 +76,7 @@ void appendPhase(FeedbackText& text, const Outcome& outcome) {
 // A failed read: the token that does not parse, the reader's own status, or the system error.
 void appendReadFault(FeedbackText& text, const Outcome& outcome) {
     const FaultFacts& fault = outcome.fault;
-    if (fault.badNumber || fault.status == StatusBadNumber) {
+    if (isBadNumber(fault)) {
         if (fault.file == FileRole::Jury) appendText(text, "jury file: ");
         appendText(text, "the number at byte ");
         appendDecimal(text, fault.tokenOffset);

@@ -79,7 +79,6 @@ void fault(Outcome& outcome, FileRole file, ReadPhase phase, std::uint16_t statu
 void badNumber(Outcome& outcome, FileRole file, ReadPhase phase, const std::string& token,
                std::int64_t offset) {
     fault(outcome, file, phase, StatusBadNumber);
-    outcome.fault.badNumber = true;
     outcome.fault.token = bounded(token);
     outcome.fault.tokenOffset = offset;
 }

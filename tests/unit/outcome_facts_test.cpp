@@ -75,7 +75,7 @@ void expectFacts(const FactsRow& row, const Outcome& got) {
                                                                              : FileRole::Answer);
             EXPECT_EQ(got.fault.phase, row.phase);
             EXPECT_EQ(got.fault.status, row.status);
-            EXPECT_EQ(got.fault.badNumber, !row.token.empty());
+            EXPECT_EQ(isBadNumber(got.fault), !row.token.empty());
             if (!row.token.empty()) {
                 EXPECT_EQ(text(got.fault.token), row.token);
                 EXPECT_EQ(got.fault.tokenOffset, row.offset);
