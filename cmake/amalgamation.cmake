@@ -2,26 +2,9 @@
 # tools/amalgamate.py as one self-contained source file, <dir>/<executable>.cpp, for judges that
 # compile a checker themselves. tools/check_single_files.sh compiles and runs them.
 
-# The commit named in each file's header, as the embedded version names it: the short commit
-# that cmake/release.cmake works out when it does, else the first 12 digits of CHECKER_COMMIT,
-# else the checked-out commit at configure time, else "unknown".
-if(DEFINED checker_commit_short AND NOT "${checker_commit_short}" STREQUAL "")
-  set(checker_amalgamation_commit ${checker_commit_short})
-elseif(DEFINED CHECKER_COMMIT AND NOT "${CHECKER_COMMIT}" STREQUAL "")
-  string(SUBSTRING "${CHECKER_COMMIT}" 0 12 checker_amalgamation_commit)
-else()
-  set(checker_amalgamation_commit unknown)
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=12 HEAD
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      OUTPUT_VARIABLE checker_git_commit OUTPUT_STRIP_TRAILING_WHITESPACE
-      RESULT_VARIABLE checker_git_result ERROR_QUIET)
-    if(checker_git_result EQUAL 0 AND NOT "${checker_git_commit}" STREQUAL "")
-      set(checker_amalgamation_commit ${checker_git_commit})
-    endif()
-  endif()
-endif()
+# The commit named in each file's header is the embedded version's (cmake/release.cmake, included
+# first).
+set(checker_amalgamation_commit ${checker_commit_short})
 
 find_package(Python3 QUIET COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)

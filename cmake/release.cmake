@@ -10,39 +10,13 @@ set(CHECKER_COMMIT "" CACHE STRING
   "Commit named in the embedded version (40 hex digits); empty: asked of git")
 set(checker_commit "${CHECKER_COMMIT}")
 if(checker_commit STREQUAL "")
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel HEAD
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE checker_git_result
-      OUTPUT_VARIABLE checker_git_output ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(checker_git_result EQUAL 0)
-      string(REPLACE "\n" ";" checker_git_output "${checker_git_output}")
-      list(GET checker_git_output 0 checker_git_top)
-      list(GET checker_git_output 1 checker_git_head)
-      file(REAL_PATH "${checker_git_top}" checker_git_top)
-      file(REAL_PATH "${PROJECT_SOURCE_DIR}" checker_source_real)
-      if(checker_git_top STREQUAL checker_source_real)
-        set(checker_commit ${checker_git_head})
-        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --git-path HEAD
-          --git-path packed-refs --symbolic-full-name HEAD
-          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-          OUTPUT_VARIABLE checker_git_files OUTPUT_STRIP_TRAILING_WHITESPACE)
-        string(REPLACE "\n" ";" checker_git_files "${checker_git_files}")
-        list(GET checker_git_files 2 checker_git_branch)
-        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --git-path ${checker_git_branch}
-          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-          OUTPUT_VARIABLE checker_git_branch_file OUTPUT_STRIP_TRAILING_WHITESPACE)
-        list(REMOVE_AT checker_git_files 2)
-        list(APPEND checker_git_files ${checker_git_branch_file})
-        foreach(file IN LISTS checker_git_files)
-          get_filename_component(file "${file}" ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
-          if(EXISTS "${file}")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
-          endif()
-        endforeach()
-      endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/checkout_commit.cmake)
+  checker_checkout_commit(${PROJECT_SOURCE_DIR} checker_commit checker_git_files)
+  foreach(file IN LISTS checker_git_files)
+    if(EXISTS "${file}")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
     endif()
-  endif()
+  endforeach()
 endif()
 string(LENGTH "${checker_commit}" checker_commit_length)
 if(checker_commit MATCHES "^[0-9a-f]+$" AND checker_commit_length EQUAL 40)
@@ -53,9 +27,11 @@ else()
   message(FATAL_ERROR "CHECKER_COMMIT is '${checker_commit}'; give the 40 hex digits of a commit")
 endif()
 
+set(checker_name_and_version "checker ${PROJECT_VERSION} (${checker_commit_short})")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/checker_version.h.in
   ${PROJECT_BINARY_DIR}/generated/checker_version.h @ONLY)
-target_include_directories(checker PRIVATE ${PROJECT_BINARY_DIR}/generated)
+# The same string as a file, for scripts that check that an executable names it.
+file(WRITE ${PROJECT_BINARY_DIR}/generated/product_version.txt "${checker_name_and_version}\n")
 
 # No build directory and no time stamp in what is built. Of two matching maps the later one wins,
 # so a build directory inside the source tree maps to "." as well.

@@ -36,11 +36,7 @@ while [ $# -gt 0 ]; do
 done
 
 # The commit: HEAD of the checkout whose top is this tree, or CHECKER_COMMIT.
-head=
-if top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null) &&
-    [ "$(cd "$top" && pwd -P)" = "$(cd "$root" && pwd -P)" ]; then
-  head=$(git -C "$root" rev-parse --verify HEAD)
-fi
+head=$(cmake -DSOURCE_DIR="$root" -P "$root/cmake/checkout_commit.cmake")
 if [ "$tree_check" = 1 ]; then
   if [ -z "$head" ]; then
     echo "$root is not a git checkout: build from one, or give CHECKER_COMMIT and" \

@@ -63,9 +63,8 @@ commit=$(cat "$out/COMMIT" 2>/dev/null) || true
 if ! [[ "$commit" =~ ^[0-9a-f]{40}$ ]] || [ "$(wc -l <"$out/COMMIT")" != 1 ]; then
   fail "$out/COMMIT holds '$commit', expected one line of 40 hex digits"
 fi
-if top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null) &&
-    [ "$(cd "$top" && pwd -P)" = "$(cd "$root" && pwd -P)" ]; then
-  head=$(git -C "$root" rev-parse --verify HEAD)
+head=$(cmake -DSOURCE_DIR="$root" -P "$root/cmake/checkout_commit.cmake")
+if [ -n "$head" ]; then
   [ "$commit" = "$head" ] || fail "$out/COMMIT names $commit, but this checkout is at $head"
 fi
 
