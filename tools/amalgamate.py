@@ -42,8 +42,7 @@ class Executable:
     runner: str
 
 
-# One row per executable: adding one to the single files is adding its row here. Rows of
-# executables that are not written yet stay commented out.
+# One row per executable: adding one to the single files is adding its row here.
 EXECUTABLES = [
     Executable("checker", "main.cpp", BOTH, "tests/run_case.sh"),
     Executable("checker-kattis", "frontends/kattis_main.cpp", POSIX,
