@@ -43,34 +43,60 @@ void appendFileFault(FeedbackText& text, const char* verb, const FaultFacts& fau
     }
 }
 
+// The words for each phase of a failed read, in the order of ReadPhase: " while reading ..."
+// after the fault, and what the answer file says when it cannot be read there. A text followed
+// by `...AfterPosition` takes the fault's position, as an ordinal, between the two.
+struct PhaseWords {
+    ReadPhase phase;
+    const char* whileReading;
+    const char* whileReadingAfterPosition;
+    const char* unreadable;
+    const char* unreadableAfterPosition;
+};
+constexpr PhaseWords PhaseTable[] = {
+    {ReadPhase::None, "", nullptr, "the answer file cannot be read", nullptr},
+    {ReadPhase::JuryCount, " while reading the number of blocks", nullptr,
+     "the answer file cannot be read", nullptr},
+    {ReadPhase::JuryValue, " while reading the ", " block value", "the answer file cannot be read",
+     nullptr},
+    {ReadPhase::AnswerWord, " while reading line 1", nullptr,
+     "line 1 of the answer file cannot be read", nullptr},
+    {ReadPhase::AnswerMargin, " while reading the difference after JAH", nullptr,
+     "the answer file says: JAH, then a difference that cannot be read", nullptr},
+    {ReadPhase::AnswerValue, " while reading the ", " value on line 2",
+     "the answer file says: EI, then line 2 cannot be read at its ", " value"},
+    {ReadPhase::AnswerLineEnd, " while reading the end of line 2", nullptr,
+     "the answer file says: EI, then the end of line 2 cannot be read", nullptr},
+};
+constexpr std::int32_t PhaseCount = sizeof PhaseTable / sizeof PhaseTable[0];
+
+constexpr bool phaseTableInOrder() {
+    for (std::int32_t i = 0; i < PhaseCount; ++i) {
+        if (static_cast<std::int32_t>(PhaseTable[i].phase) != i) return false;
+    }
+    return PhaseCount == static_cast<std::int32_t>(ReadPhase::AnswerLineEnd) + 1;
+}
+static_assert(phaseTableInOrder(), "one row of PhaseTable per ReadPhase, in its order");
+
+// `text`, then the fault's position as an ordinal and `afterPosition` when that is not null.
+void appendWithPosition(FeedbackText& text, const Outcome& outcome, const char* words,
+                        const char* afterPosition) {
+    appendText(text, words);
+    if (afterPosition == nullptr) return;
+    appendOrdinal(text, outcome.fault.position);
+    appendText(text, afterPosition);
+}
+
+// The row of the fault's phase; a phase outside the table (a damaged outcome) gets None's.
+const PhaseWords& phaseWords(const Outcome& outcome) {
+    const auto index = static_cast<std::int32_t>(outcome.fault.phase);
+    return PhaseTable[index < PhaseCount ? index : 0];
+}
+
 // " while reading ..." for the phase of a failed read, nothing when the phase is not known.
 void appendPhase(FeedbackText& text, const Outcome& outcome) {
-    switch (outcome.fault.phase) {
-    case ReadPhase::None:
-        return;
-    case ReadPhase::JuryCount:
-        appendText(text, " while reading the number of blocks");
-        return;
-    case ReadPhase::JuryValue:
-        appendText(text, " while reading the ");
-        appendOrdinal(text, outcome.fault.position);
-        appendText(text, " block value");
-        return;
-    case ReadPhase::AnswerWord:
-        appendText(text, " while reading line 1");
-        return;
-    case ReadPhase::AnswerMargin:
-        appendText(text, " while reading the difference after JAH");
-        return;
-    case ReadPhase::AnswerValue:
-        appendText(text, " while reading the ");
-        appendOrdinal(text, outcome.fault.position);
-        appendText(text, " value on line 2");
-        return;
-    case ReadPhase::AnswerLineEnd:
-        appendText(text, " while reading the end of line 2");
-        return;
-    }
+    const PhaseWords& words = phaseWords(outcome);
+    appendWithPosition(text, outcome, words.whileReading, words.whileReadingAfterPosition);
 }
 
 // A failed read: the token that does not parse, the reader's own status, or the system error.
@@ -202,27 +228,8 @@ void appendJudgedAnswer(FeedbackText& text, const Outcome& outcome) {
 }
 
 void appendUnreadableAnswer(FeedbackText& text, const Outcome& outcome) {
-    switch (outcome.fault.phase) {
-    case ReadPhase::AnswerMargin:
-        appendText(text, "the answer file says: JAH, then a difference that cannot be read");
-        return;
-    case ReadPhase::AnswerValue:
-        appendText(text, "the answer file says: EI, then line 2 cannot be read at its ");
-        appendOrdinal(text, outcome.fault.position);
-        appendText(text, " value");
-        return;
-    case ReadPhase::AnswerLineEnd:
-        appendText(text, "the answer file says: EI, then the end of line 2 cannot be read");
-        return;
-    case ReadPhase::AnswerWord:
-        appendText(text, "line 1 of the answer file cannot be read");
-        return;
-    case ReadPhase::None:
-    case ReadPhase::JuryCount:
-    case ReadPhase::JuryValue:
-        break;
-    }
-    appendText(text, "the answer file cannot be read");
+    const PhaseWords& words = phaseWords(outcome);
+    appendWithPosition(text, outcome, words.unreadable, words.unreadableAfterPosition);
 }
 
 }  // namespace
