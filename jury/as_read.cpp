@@ -22,7 +22,6 @@ struct Scan {
     std::int64_t offset;      // bytes before the read position
     std::int32_t line;        // of the byte at the read position
     std::int64_t column;      // of the byte at the read position
-    bool ended;               // the end of the file was met: no further system read
     bool failed;              // a read failed: result.end is ReadFailed
     bool readingEndsAtCtrlZ;  // the reading meets a Ctrl-Z before its last value
 };
@@ -58,19 +57,15 @@ void quoteByte(AsReadNote& note, int b) {
 // The byte at the read position, EndOfFile, or ReadFault with the failure recorded (its status
 // taken) and the scan ended.
 int peek(Scan& s) {
-    TextReader& r = s.reader;
-    if (r.bufPos < r.bufEnd) return r.buffer[r.bufPos];
-    if (s.ended || s.failed) return s.failed ? ReadFault : EndOfFile;
-    if (refill(r)) return r.buffer[r.bufPos];
-    if (IoStatus != 0) {
-        s.failed = true;
-        s.result.end = AsReadEnd::ReadFailed;
-        s.result.status = takeIoStatus();
-        s.result.endPlace = here(s);
-        return ReadFault;
-    }
-    s.ended = true;
-    return EndOfFile;
+    if (s.failed) return ReadFault;
+    const int b = peekByte(s.reader);
+    if (b != NoByte) return b;
+    if (IoStatus == 0) return EndOfFile;
+    s.failed = true;
+    s.result.end = AsReadEnd::ReadFailed;
+    s.result.status = takeIoStatus();
+    s.result.endPlace = here(s);
+    return ReadFault;
 }
 
 void lineEnd(Scan& s, LineEndKind kind, const FilePlace& at) {
@@ -87,7 +82,7 @@ void lineEnd(Scan& s, LineEndKind kind, const FilePlace& at) {
 // Moves one byte on, noting the place asked for when it is this byte's.
 void step(Scan& s) {
     if (s.offset + 1 == s.options.locateOffset) s.result.located = here(s);
-    ++s.reader.bufPos;
+    takeByte(s.reader);
     ++s.offset;
     ++s.column;
 }
@@ -337,7 +332,7 @@ void scanAsRead(TextReader& reader, const AsReadOptions& options, AsReadScan& sc
     using namespace as_read_detail;
     scan = AsReadScan{};
     scan.end = AsReadEnd::EndOfFile;
-    Scan s{reader, options, scan, 0, 1, 1, false, false, false};
+    Scan s{reader, options, scan, 0, 1, 1, false, false};
     if (IoStatus != 0 || reader.mode != ReaderMode::Reading) {
         scan.end = AsReadEnd::ReadFailed;
         scan.status = IoStatus != 0 ? takeIoStatus() : StatusNotOpen;

@@ -27,7 +27,6 @@ struct Parse {
     StrictResult& result;
     std::int32_t line;     // of the byte at the read position
     std::int64_t column;   // of the byte at the read position
-    bool ended;            // the end of the file was met: no further system read
     bool crlf;
     std::int32_t maxN;
     std::int32_t maxTotal;
@@ -38,18 +37,14 @@ bool isLineEnd(int b) { return b == Cr || b == Lf; }
 
 // The byte at the read position, EndOfFile, or ReadFault with IoStatus set.
 int peek(Parse& p) {
-    TextReader& r = p.reader;
-    if (r.bufPos < r.bufEnd) return r.buffer[r.bufPos];
-    if (p.ended) return EndOfFile;
-    if (refill(r)) return r.buffer[r.bufPos];
-    if (IoStatus != 0) return ReadFault;
-    p.ended = true;
-    return EndOfFile;
+    const int b = peekByte(p.reader);
+    if (b != NoByte) return b;
+    return IoStatus != 0 ? ReadFault : EndOfFile;
 }
 
 // Moves past the byte at the read position, which peek has delivered.
 void advance(Parse& p) {
-    ++p.reader.bufPos;
+    takeByte(p.reader);
     ++p.column;
 }
 
@@ -379,7 +374,6 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
             result,
             1,
             1,
-            false,
             options.crlf,
             usable ? options.maxN : StrictLargestN,
             usable ? options.maxTotal : StrictLargestTotal};

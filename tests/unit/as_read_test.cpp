@@ -358,6 +358,9 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
             serve(row.bytes, chunk);
             const AsReadScan& scan = scanServed(row.options);
             EXPECT_EQ(scan.end, AsReadEnd::EndOfFile);
+            EXPECT_EQ(memory_platform::readCount("rk.sis"),
+                      reader_script::readsThrough(row.bytes.size(), chunk))
+                << "each byte is read once";
             for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
                 const auto kind = static_cast<Kind>(k);
                 const Expected* expected = nullptr;
@@ -407,6 +410,8 @@ TEST(AsRead, EndsWhereTheReadingEndsOrWhereAsked) {
 
         serve(bytes, chunk, 5);
         scan = scanServed(Defaults);
+        EXPECT_EQ(memory_platform::readCount("rk.sis"), reader_script::readsThrough(5, chunk))
+            << "no read after the failed one";
         EXPECT_EQ(scan.end, AsReadEnd::ReadFailed);
         EXPECT_EQ(scan.status, reader_script::SystemFault);
         EXPECT_EQ(scan.endPlace.offset, 6);

@@ -66,12 +66,15 @@ void expectValid(const StrictResult& r, const std::vector<int>& values) {
     }
 }
 
+// A valid file is read to its end, each byte once.
 TEST(StrictFormat, ValidFiles) {
     const std::vector<ValidRow> rows = jury_file_table::validRows();
     for (const ValidRow& row : rows) {
         for (const std::int32_t chunk : reader_script::ChunkSizes) {
             SCOPED_TRACE(std::string(row.name) + ", reads of " + std::to_string(chunk));
             expectValid(checkBytes(row.bytes, chunk, row.options), row.values);
+            EXPECT_EQ(memory_platform::readCount("rk.sis"),
+                      reader_script::readsThrough(row.bytes.size(), chunk));
         }
     }
 }
@@ -143,7 +146,7 @@ void placeOf(const std::string& bytes, std::size_t offset, std::int32_t& line,
 }
 
 // A valid file is read to its end, so a read failure at any byte, or at the end, is reported
-// where it happens with its code; a failure after the end is never met.
+// where it happens with its code, and no read follows it; a failure after the end is never met.
 TEST(StrictFormat, ReadFailureAtEveryByte) {
     const std::pair<std::string, StrictOptions> files[] = {
         {"3\n1 2 30\n", LfFile}, {"3\r\n1 2 30\r\n", CrLfFile}, {"0\n", LfFile}};
@@ -154,6 +157,8 @@ TEST(StrictFormat, ReadFailureAtEveryByte) {
                 SCOPED_TRACE(reader_script::visible(bytes) + ", failing at " +
                              std::to_string(offset) + ", reads of " + std::to_string(chunk));
                 const StrictResult r = checkBytes(bytes, chunk, file.second, offset);
+                EXPECT_EQ(memory_platform::readCount("rk.sis"),
+                          reader_script::readsThrough(std::min(offset, bytes.size()), chunk));
                 if (offset > bytes.size()) {
                     EXPECT_EQ(r.problem, StrictProblem::None);
                     continue;
