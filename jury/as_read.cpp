@@ -1,5 +1,6 @@
 #include "jury/as_read.h"
 
+#include "textio/byte_scan.h"
 #include "textio/integer_reading.h"
 
 namespace as_read_detail {
@@ -7,11 +8,6 @@ namespace as_read_detail {
 // What peek gives besides a byte.
 constexpr int EndOfFile = -1;
 constexpr int ReadFault = -2;
-
-constexpr int Lf = 10;
-constexpr int Cr = 13;
-constexpr int CtrlZ = 26;
-constexpr int Space = 32;
 
 constexpr std::int32_t CountLimit = 0x7FFFFFFF;
 
@@ -92,14 +88,14 @@ void step(Scan& s) {
 bool consume(Scan& s, int b) {
     const FilePlace at = here(s);
     step(s);
-    if (b == Lf) {
+    if (b == byte_scan::Lf) {
         lineEnd(s, LineEndKind::Lf, at);
-    } else if (b == Cr) {
+    } else if (b == byte_scan::Cr) {
         const int next = peek(s);
         if (next == ReadFault) return false;
-        if (next == Lf) step(s);
-        lineEnd(s, next == Lf ? LineEndKind::CrLf : LineEndKind::LoneCr, at);
-    } else if (b == CtrlZ) {
+        if (next == byte_scan::Lf) step(s);
+        lineEnd(s, next == byte_scan::Lf ? LineEndKind::CrLf : LineEndKind::LoneCr, at);
+    } else if (b == byte_scan::CtrlZ) {
         meet(s, AsReadIrregularity::CtrlZ, at);
     }
     return true;
@@ -110,8 +106,10 @@ bool consume(Scan& s, int b) {
 int skipToNumber(Scan& s) {
     for (;;) {
         const int b = peek(s);
-        if (b == ReadFault || b == EndOfFile || b == CtrlZ || b > Space) return b;
-        if (b != Space && b != Lf && b != Cr &&
+        if (b == ReadFault || b == EndOfFile || b == byte_scan::CtrlZ || b > byte_scan::Space) {
+            return b;
+        }
+        if (b != byte_scan::Space && b != byte_scan::Lf && b != byte_scan::Cr &&
             meet(s, AsReadIrregularity::OtherBlank, here(s))) {
             noteFor(s, AsReadIrregularity::OtherBlank).value = b;
         }
@@ -138,10 +136,10 @@ bool readToken(Scan& s, int b, Token& token) {
         b = peek(s);
         if (token.length == BoundedStringCapacity) break;
         if (b == ReadFault) return false;
-        if (b == EndOfFile || b <= Space) return true;
+        if (b == EndOfFile || b <= byte_scan::Space) return true;
     }
     // The reading stops here without looking further; a failed look is ended on after the token.
-    token.split = b > Space;
+    token.split = b > byte_scan::Space;
     return true;
 }
 
@@ -218,9 +216,9 @@ bool readCount(Scan& s) {
     AsReadScan& r = s.result;
     int b = skipToNumber(s);
     if (b == ReadFault) return false;
-    if (b == EndOfFile || b == CtrlZ) {
+    if (b == EndOfFile || b == byte_scan::CtrlZ) {
         meet(s, AsReadIrregularity::NoNumber, here(s));
-        if (b == CtrlZ) s.readingEndsAtCtrlZ = true;
+        if (b == byte_scan::CtrlZ) s.readingEndsAtCtrlZ = true;
         report(s, 0, true, 0, here(s));
         return true;
     }
@@ -248,12 +246,12 @@ bool readCount(Scan& s) {
         b = peek(s);
         if (b == ReadFault) return false;
         if (b == EndOfFile) return true;
-        if (b == CtrlZ) {
+        if (b == byte_scan::CtrlZ) {
             s.readingEndsAtCtrlZ = true;
             return true;
         }
-        if (b == Lf || b == Cr) return consume(s, b);
-        if (b > Space && !quoting && meet(s, AsReadIrregularity::TextAfterN, here(s))) {
+        if (b == byte_scan::Lf || b == byte_scan::Cr) return consume(s, b);
+        if (b > byte_scan::Space && !quoting && meet(s, AsReadIrregularity::TextAfterN, here(s))) {
             quoting = true;
             text.quoteLength = 0;
         }
@@ -270,8 +268,8 @@ bool readValues(Scan& s) {
     for (std::int32_t i = 1; i <= n; ++i) {
         const int b = skipToNumber(s);
         if (b == ReadFault) return false;
-        if (b == EndOfFile || b == CtrlZ) {
-            if (b == CtrlZ) s.readingEndsAtCtrlZ = true;
+        if (b == EndOfFile || b == byte_scan::CtrlZ) {
+            if (b == byte_scan::CtrlZ) s.readingEndsAtCtrlZ = true;
             meet(s, AsReadIrregularity::MissingValues, here(s));
             AsReadNote& note = noteFor(s, AsReadIrregularity::MissingValues);
             note.count = n - i + 1;
@@ -311,7 +309,7 @@ void readRest(Scan& s) {
     for (;;) {
         const int b = peek(s);
         if (b == ReadFault || b == EndOfFile) return;
-        if (b > Space) {
+        if (b > byte_scan::Space) {
             if (!inToken && meet(s, AsReadIrregularity::TextAfterValues, here(s))) {
                 quoting = true;
                 text.quoteLength = 0;
@@ -457,8 +455,8 @@ void appendAsReadWarning(FeedbackText& text, const AsReadScan& scan, AsReadIrreg
         appendInAll(text, note, "line ends of another kind");
         return;
     case AsReadIrregularity::OtherBlank:
-        appendText(text, note.value == 9 ? "a tab" : "a control byte ");
-        if (note.value != 9) {
+        appendText(text, note.value == byte_scan::Tab ? "a tab" : "a control byte ");
+        if (note.value != byte_scan::Tab) {
             const char byte = static_cast<char>(note.value);
             appendEscaped(text, &byte, 1);
         }

@@ -4,18 +4,13 @@
 #include <iterator>
 
 #include "frontends/feedback.h"
+#include "textio/byte_scan.h"
 
 namespace strict_format_detail {
 
 // What peek gives besides a byte.
 constexpr int EndOfFile = -1;
 constexpr int ReadFault = -2;
-
-constexpr int Tab = 9;
-constexpr int Lf = 10;
-constexpr int Cr = 13;
-constexpr int CtrlZ = 26;
-constexpr int Space = 32;
 
 // Digits past this value no longer grow a number: it is far above every limit already.
 constexpr std::int32_t SaturatedNumber = 100000000;
@@ -33,7 +28,8 @@ struct Parse {
 };
 
 bool isDigit(int b) { return b >= '0' && b <= '9'; }
-bool isLineEnd(int b) { return b == Cr || b == Lf; }
+bool isLineEnd(int b) { return b == byte_scan::Cr || b == byte_scan::Lf; }
+bool isSpaceOrTab(int b) { return b == byte_scan::Space || b == byte_scan::Tab; }
 
 // The byte at the read position, EndOfFile, or ReadFault with IoStatus set.
 int peek(Parse& p) {
@@ -69,9 +65,9 @@ bool readFailed(Parse& p) {
 bool byteProblem(Parse& p, int b) {
     if (b == ReadFault) {
         readFailed(p);
-    } else if (b == Tab) {
+    } else if (b == byte_scan::Tab) {
         fail(p, StrictProblem::Tab, p.column);
-    } else if (b == CtrlZ) {
+    } else if (b == byte_scan::CtrlZ) {
         fail(p, StrictProblem::CtrlZ, p.column);
     } else {
         return false;
@@ -83,7 +79,7 @@ bool byteProblem(Parse& p, int b) {
 void quoteSpaces(Parse& p, std::int64_t count) {
     StrictResult& r = p.result;
     while (count > 0 && r.quoteLength < StrictQuoteCapacity) {
-        r.quote[r.quoteLength++] = Space;
+        r.quote[r.quoteLength++] = byte_scan::Space;
         --count;
     }
 }
@@ -101,7 +97,7 @@ void quoteOn(Parse& p, bool token) {
             return;
         }
         if (b == EndOfFile) return;
-        if (!first && (isLineEnd(b) || (token && (b == Space || b == Tab)))) return;
+        if (!first && (isLineEnd(b) || (token && isSpaceOrTab(b)))) return;
         r.quote[r.quoteLength++] = static_cast<unsigned char>(b);
         advance(p);
         if (isLineEnd(b)) return;
@@ -120,8 +116,8 @@ bool failQuoting(Parse& p, StrictProblem problem, bool token, std::int32_t bound
 // Moves past the run of spaces at the read position; gives the byte after it and the run length.
 int skipSpaces(Parse& p, std::int64_t& length) {
     length = 0;
-    int b = Space;
-    while (b == Space) {
+    int b = byte_scan::Space;
+    while (b == byte_scan::Space) {
         advance(p);
         ++length;
         b = peek(p);
@@ -182,13 +178,13 @@ bool readNumber(Parse& p, int first, Role role, std::int32_t limit, std::int32_t
 // At a CR or LF, `b`: moves past the line end of the current line.
 bool endLine(Parse& p, int b) {
     const std::int64_t at = p.column;
-    if (b == Lf) {
+    if (b == byte_scan::Lf) {
         if (p.crlf) return fail(p, StrictProblem::LfInCrLfFile, at);
     } else {
         advance(p);
         const int next = peek(p);
         if (next == ReadFault) return readFailed(p);
-        if (next != Lf) return fail(p, StrictProblem::LoneCr, at);
+        if (next != byte_scan::Lf) return fail(p, StrictProblem::LoneCr, at);
         if (!p.crlf) return fail(p, StrictProblem::CrLfInLfFile, at);
     }
     advance(p);
@@ -217,14 +213,14 @@ bool blankAtLineStart(Parse& p) {
 // through its line end; sets `n`.
 bool lineOne(Parse& p, int b, std::int32_t& n) {
     if (byteProblem(p, b)) return false;
-    if (b == Space) return blankAtLineStart(p);
+    if (b == byte_scan::Space) return blankAtLineStart(p);
     if (isLineEnd(b)) return failQuoting(p, StrictProblem::ExpectedN, true);
     if (!readNumber(p, b, Role::N, p.maxN, n)) return false;
     b = peek(p);
     if (isLineEnd(b)) return endLine(p, b);
     if (b == EndOfFile) return missingLineEnd(p);
     if (byteProblem(p, b)) return false;
-    if (b != Space) return failQuoting(p, StrictProblem::TextAfterN, false);
+    if (b != byte_scan::Space) return failQuoting(p, StrictProblem::TextAfterN, false);
     const std::int64_t start = p.column;
     std::int64_t length = 0;
     const int e = skipSpaces(p, length);
@@ -250,7 +246,7 @@ bool lineTwo(Parse& p, std::int32_t n) {
         return n == 0 ? endLine(p, b) : fail(p, StrictProblem::TooFewValues, p.column, 0, n);
     }
     if (byteProblem(p, b)) return false;
-    if (b == Space) return blankAtLineStart(p);
+    if (b == byte_scan::Space) return blankAtLineStart(p);
     if (n == 0) {
         if (isDigit(b)) return fail(p, StrictProblem::TooManyValues, p.column, 0, n);
         return failQuoting(p, StrictProblem::TextAfterValues, false, n);
@@ -276,7 +272,7 @@ bool lineTwo(Parse& p, std::int32_t n) {
         if (isLineEnd(b)) break;
         if (b == EndOfFile) return missingLineEnd(p);
         if (byteProblem(p, b)) return false;
-        if (b != Space) {
+        if (b != byte_scan::Space) {
             if (count == n) return failQuoting(p, StrictProblem::TextAfterValues, false, n);
             return failQuoting(p, StrictProblem::ExpectedSpace, true);
         }
