@@ -1,9 +1,11 @@
 #include "jury/strict_format.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 #include "frontends/feedback.h"
+#include "jury/message_table.h"
 #include "textio/byte_scan.h"
 
 namespace strict_format_detail {
@@ -341,12 +343,67 @@ bool parseFile(Parse& p) {
     return lineOne(p, b, n) && lineTwo(p, n) && fileEnd(p);
 }
 
-// The quoted bytes escaped as the front ends escape file bytes; in double quotes unless `bare`
-// (the digits of a number).
-void appendQuote(FeedbackText& text, const StrictResult& r, bool bare) {
-    if (!bare) appendText(text, "\"");
-    appendEscaped(text, reinterpret_cast<const char*>(r.quote), r.quoteLength);
-    if (!bare) appendText(text, "\"");
+// The fields of the messages: the result's figures, and the quoted file bytes in double quotes
+// or bare (the digits of a number). StrictField gives their indices.
+constexpr const char* StrictFields[] = {"number", "bound", "quote", "digits"};
+enum StrictField : std::int32_t { NumberField, BoundField, QuoteField, DigitsField };
+static_assert(std::size(StrictFields) == DigitsField + 1, "a name for every field");
+
+struct StrictMessage {
+    StrictProblem kind;
+    const char* text;
+};
+
+constexpr StrictMessage StrictMessages[] = {
+    {StrictProblem::None, ""},
+    {StrictProblem::ReadFailed, "the file cannot be read (error {number})"},
+    {StrictProblem::EmptyFile, "the file is empty"},
+    {StrictProblem::ByteOrderMark, "a UTF-{number} byte order mark"},
+    {StrictProblem::Tab, "a tab"},
+    {StrictProblem::CtrlZ, "a Ctrl-Z byte"},
+    {StrictProblem::LeadingBlank, "a blank at the start of line {number}"},
+    {StrictProblem::TrailingBlank, "a trailing blank"},
+    {StrictProblem::DoubleBlank, "more than one space between values"},
+    {StrictProblem::Sign, "a sign before a number"},
+    {StrictProblem::NonDecimal, "not a decimal number: {quote}"},
+    {StrictProblem::LeadingZero, "a leading zero"},
+    {StrictProblem::ExpectedN, "expected n at the start of line 1, found {quote}"},
+    {StrictProblem::ExpectedValue, "expected a value, found {quote}"},
+    {StrictProblem::ExpectedSpace, "expected a space after a value, found {quote}"},
+    {StrictProblem::NAboveLimit, "n = {digits} is above {bound}"},
+    {StrictProblem::ValueAboveLimit, "value {digits} is above {bound}"},
+    {StrictProblem::TotalAboveLimit, "the total {number} is above {bound}"},
+    {StrictProblem::TextAfterN, "line 1 goes on after n: {quote}"},
+    {StrictProblem::LineTwoMissing, "n is {bound} but there is no line 2"},
+    {StrictProblem::TooFewValues, "n is {bound} but line 2 holds {number} value{s}"},
+    {StrictProblem::TooManyValues, "n is {bound} but line 2 holds more than {bound} value{s}"},
+    {StrictProblem::TextAfterValues, "line 2 goes on after its {bound} value{s}: {quote}"},
+    {StrictProblem::CrLfInLfFile, "CR LF line end in a file of LF line ends"},
+    {StrictProblem::LfInCrLfFile, "LF line end in a file of CR LF line ends"},
+    {StrictProblem::LoneCr, "a CR without LF"},
+    {StrictProblem::MissingLf, "expected LF at the end of line {number}"},
+    {StrictProblem::MissingCrLf, "expected CR LF at the end of line {number}"},
+    {StrictProblem::TextAfterLine2, "text after line 2: {quote}"},
+};
+static_assert(std::size(StrictMessages) == static_cast<std::size_t>(StrictProblem::Count),
+              "a message for every kind");
+static_assert(message_table::rowsInOrder(StrictMessages), "the messages in the order of kinds");
+static_assert(message_table::fieldsKnown(StrictMessages, &StrictMessage::text, StrictFields),
+              "the messages name known fields");
+
+// Appends the field of index `field` of `r`; returns the figure appended.
+std::int64_t appendField(FeedbackText& text, const StrictResult& r, std::int32_t field) {
+    if (field == NumberField || field == BoundField) {
+        const std::int32_t figure = field == NumberField ? r.number : r.bound;
+        appendDecimal(text, figure);
+        return figure;
+    }
+    if (field == QuoteField) {
+        message_table::appendQuotedBytes(text, r.quote, r.quoteLength);
+    } else {
+        appendEscaped(text, reinterpret_cast<const char*>(r.quote), r.quoteLength);
+    }
+    return 0;
 }
 
 }  // namespace strict_format_detail
@@ -390,138 +447,10 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
 
 void appendStrictProblem(FeedbackText& text, const StrictResult& result) {
     using namespace strict_format_detail;
-    const StrictResult& r = result;
-    switch (r.problem) {
-    case StrictProblem::None:
-        break;
-    case StrictProblem::ReadFailed:
-        appendText(text, "the file cannot be read (error ");
-        appendDecimal(text, r.number);
-        appendText(text, ")");
-        break;
-    case StrictProblem::EmptyFile:
-        appendText(text, "the file is empty");
-        break;
-    case StrictProblem::ByteOrderMark:
-        appendText(text, "a UTF-");
-        appendDecimal(text, r.number);
-        appendText(text, " byte order mark");
-        break;
-    case StrictProblem::Tab:
-        appendText(text, "a tab");
-        break;
-    case StrictProblem::CtrlZ:
-        appendText(text, "a Ctrl-Z byte");
-        break;
-    case StrictProblem::LeadingBlank:
-        appendText(text, "a blank at the start of line ");
-        appendDecimal(text, r.number);
-        break;
-    case StrictProblem::TrailingBlank:
-        appendText(text, "a trailing blank");
-        break;
-    case StrictProblem::DoubleBlank:
-        appendText(text, "more than one space between values");
-        break;
-    case StrictProblem::Sign:
-        appendText(text, "a sign before a number");
-        break;
-    case StrictProblem::NonDecimal:
-        appendText(text, "not a decimal number: ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::LeadingZero:
-        appendText(text, "a leading zero");
-        break;
-    case StrictProblem::ExpectedN:
-        appendText(text, "expected n at the start of line 1, found ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::ExpectedValue:
-        appendText(text, "expected a value, found ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::ExpectedSpace:
-        appendText(text, "expected a space after a value, found ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::NAboveLimit:
-        appendText(text, "n = ");
-        appendQuote(text, r, true);
-        appendText(text, " is above ");
-        appendDecimal(text, r.bound);
-        break;
-    case StrictProblem::ValueAboveLimit:
-        appendText(text, "value ");
-        appendQuote(text, r, true);
-        appendText(text, " is above ");
-        appendDecimal(text, r.bound);
-        break;
-    case StrictProblem::TotalAboveLimit:
-        appendText(text, "the total ");
-        appendDecimal(text, r.number);
-        appendText(text, " is above ");
-        appendDecimal(text, r.bound);
-        break;
-    case StrictProblem::TextAfterN:
-        appendText(text, "line 1 goes on after n: ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::LineTwoMissing:
-        appendText(text, "n is ");
-        appendDecimal(text, r.bound);
-        appendText(text, " but there is no line 2");
-        break;
-    case StrictProblem::TooFewValues:
-        appendText(text, "n is ");
-        appendDecimal(text, r.bound);
-        appendText(text, " but line 2 holds ");
-        appendDecimal(text, r.number);
-        appendText(text, r.number == 1 ? " value" : " values");
-        break;
-    case StrictProblem::TooManyValues:
-        appendText(text, "n is ");
-        appendDecimal(text, r.bound);
-        appendText(text, " but line 2 holds more than ");
-        appendDecimal(text, r.bound);
-        appendText(text, r.bound == 1 ? " value" : " values");
-        break;
-    case StrictProblem::TextAfterValues:
-        appendText(text, "line 2 goes on after its ");
-        appendDecimal(text, r.bound);
-        appendText(text, r.bound == 1 ? " value: " : " values: ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::CrLfInLfFile:
-        appendText(text, "CR LF line end in a file of LF line ends");
-        break;
-    case StrictProblem::LfInCrLfFile:
-        appendText(text, "LF line end in a file of CR LF line ends");
-        break;
-    case StrictProblem::LoneCr:
-        appendText(text, "a CR without LF");
-        break;
-    case StrictProblem::MissingLf:
-        appendText(text, "expected LF at the end of line ");
-        appendDecimal(text, r.number);
-        break;
-    case StrictProblem::MissingCrLf:
-        appendText(text, "expected CR LF at the end of line ");
-        appendDecimal(text, r.number);
-        break;
-    case StrictProblem::TextAfterLine2:
-        appendText(text, "text after line 2: ");
-        appendQuote(text, r, false);
-        break;
-    }
-}
-
-std::int32_t renderStrictProblem(const StrictResult& result, char* out, std::int32_t capacity) {
-    if (capacity <= 0) return 0;
-    FeedbackText text{};
-    appendStrictProblem(text, result);
-    const std::int32_t length = text.length < capacity - 1 ? text.length : capacity - 1;
-    for (std::int32_t i = 0; i < length; ++i) out[i] = text.bytes[i];
-    out[length] = '\0';
-    return length;
+    const auto kind = static_cast<std::size_t>(result.problem);
+    if (kind >= std::size(StrictMessages)) return;
+    message_table::appendFilled(text, StrictMessages[kind].text, StrictFields,
+                                [&result](FeedbackText& out, std::int32_t field) {
+                                    return appendField(out, result, field);
+                                });
 }

@@ -43,10 +43,9 @@ StrictResult checkBytes(const std::string& bytes, std::int32_t chunk, const Stri
 }
 
 std::string message(const StrictResult& result) {
-    char text[512];
-    const std::int32_t length = renderStrictProblem(result, text, sizeof text);
-    EXPECT_EQ(static_cast<std::size_t>(length), std::string(text).size());
-    return text;
+    FeedbackText text{};
+    appendStrictProblem(text, result);
+    return std::string(text.bytes, static_cast<std::size_t>(text.length));
 }
 
 // A strict-valid file must give n, the total and the count of every value.
@@ -242,19 +241,23 @@ TEST(StrictFormat, OptionsBeyondTheDefaultsAreRefused) {
     }
 }
 
-TEST(StrictFormat, MessagesAreCutToTheCallersBuffer) {
+// The message goes after what the text holds, and a text that fills up keeps a clean prefix of
+// it: whole escapes only.
+TEST(StrictFormat, MessagesAreAppendedToTheCallersText) {
     const StrictResult r = checkBytes("3\n1 1001 3\n", 0, LfFile);
-    ASSERT_EQ(message(r), "value 1001 is above 1000");
-    char text[8];
-    EXPECT_EQ(renderStrictProblem(r, text, sizeof text), 7);
-    EXPECT_EQ(std::string(text), "value 1");
+    FeedbackText text{};
+    appendText(text, "2:3: ");
+    appendStrictProblem(text, r);
+    EXPECT_EQ(std::string(text.bytes, static_cast<std::size_t>(text.length)),
+              "2:3: value 1001 is above 1000");
     const StrictResult quoted = checkBytes("3\n1 2 3\n\x01\x02\n", 0, LfFile);
-    char small[25];
-    EXPECT_EQ(renderStrictProblem(quoted, small, sizeof small), 24);
-    EXPECT_EQ(std::string(small), "text after line 2: \"\\x01");
-    text[0] = 'x';
-    EXPECT_EQ(renderStrictProblem(r, text, 0), 0);
-    EXPECT_EQ(text[0], 'x');
+    const std::string filler(FeedbackCapacity - 24, 'x');
+    clearText(text);
+    appendText(text, filler.c_str());
+    appendStrictProblem(text, quoted);
+    EXPECT_TRUE(text.full);
+    EXPECT_EQ(std::string(text.bytes + filler.size(), text.bytes + text.length),
+              "text after line 2: \"\\x01");
 }
 
 // Quoted file bytes are escaped as the front ends escape them.
