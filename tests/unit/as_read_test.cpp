@@ -313,12 +313,23 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
          {{Kind::Narrowed, 1, 1, "\"65539\" does not fit in 16 bits: kept as 3"}}},
         {"a value beyond 16 bits", "3\n1 2 -65533\n", Defaults,
          {{Kind::Narrowed, 2, 5, "\"-65533\" does not fit in 16 bits: kept as 3"}}},
+        {"two values beyond 16 bits", "3\n65539 2 -65533\n", Defaults,
+         {{Kind::Narrowed, 2, 1,
+           "\"65539\" does not fit in 16 bits: kept as 3 (2 numbers in all)"}}},
         {"a token of more than 255 bytes", "2\n" + zeros254 + "15\n", Defaults,
          {{Kind::SplitToken, 2, 1,
            "a token longer than 255 bytes is read as two: \"" + std::string(100, '0') +
                "...\""},
           {Kind::Notation, 2, 1,
            "\"" + std::string(100, '0') + "...\" is not plain decimal: read as 1"}}},
+        {"two tokens of more than 255 bytes", "4\n" + zeros254 + "15 " + zeros254 + "16\n",
+         Defaults,
+         {{Kind::SplitToken, 2, 1,
+           "a token longer than 255 bytes is read as two: \"" + std::string(100, '0') +
+               "...\" (2 tokens in all)"},
+          {Kind::Notation, 2, 1,
+           "\"" + std::string(100, '0') + "...\" is not plain decimal: read as 1 (2 numbers in "
+                                          "all)"}}},
         {"a Ctrl-Z among the values", "3\n1 2\x1a 3\n", Defaults,
          {{Kind::CtrlZ, 2, 4, "a Ctrl-Z byte: the reading ends here"},
           {Kind::MissingValues, 2, 4,
