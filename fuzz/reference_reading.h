@@ -1,18 +1,20 @@
 #pragma once
 // A deliberately plain model of the reading rules, for the fuzz targets to judge the product code
-// against. It shares no code with textio/: it works on a whole file held in a string, one byte at
-// a time, with wide integers, and is meant to be checked by reading it. A token's offset is its
-// index in that string plus one.
+// against. It shares no code with textio/ but the names of the bytes CR, LF and Ctrl-Z: it works
+// on a whole file held in a string, one byte at a time, with wide integers, and is meant to be
+// checked by reading it. A token's offset is its index in that string plus one.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "textio/byte_scan.h"
+
 namespace reference {
 
-constexpr unsigned char Cr = 13;
-constexpr unsigned char Lf = 10;
-constexpr unsigned char CtrlZ = 26;
+using byte_scan::Cr;
+using byte_scan::CtrlZ;
+using byte_scan::Lf;
 
 // Blank: every byte up to 32.
 inline bool isBlank(unsigned char b) { return b <= 32; }

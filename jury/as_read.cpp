@@ -1,5 +1,10 @@
 #include "jury/as_read.h"
 
+#include <cstddef>
+#include <iterator>
+
+#include "jury/message_table.h"
+#include "textio/byte_scan.h"
 #include "textio/integer_reading.h"
 
 namespace as_read_detail {
@@ -7,11 +12,6 @@ namespace as_read_detail {
 // What peek gives besides a byte.
 constexpr int EndOfFile = -1;
 constexpr int ReadFault = -2;
-
-constexpr int Lf = 10;
-constexpr int Cr = 13;
-constexpr int CtrlZ = 26;
-constexpr int Space = 32;
 
 constexpr std::int32_t CountLimit = 0x7FFFFFFF;
 
@@ -22,7 +22,6 @@ struct Scan {
     std::int64_t offset;      // bytes before the read position
     std::int32_t line;        // of the byte at the read position
     std::int64_t column;      // of the byte at the read position
-    bool ended;               // the end of the file was met: no further system read
     bool failed;              // a read failed: result.end is ReadFailed
     bool readingEndsAtCtrlZ;  // the reading meets a Ctrl-Z before its last value
 };
@@ -58,19 +57,15 @@ void quoteByte(AsReadNote& note, int b) {
 // The byte at the read position, EndOfFile, or ReadFault with the failure recorded (its status
 // taken) and the scan ended.
 int peek(Scan& s) {
-    TextReader& r = s.reader;
-    if (r.bufPos < r.bufEnd) return r.buffer[r.bufPos];
-    if (s.ended || s.failed) return s.failed ? ReadFault : EndOfFile;
-    if (refill(r)) return r.buffer[r.bufPos];
-    if (IoStatus != 0) {
-        s.failed = true;
-        s.result.end = AsReadEnd::ReadFailed;
-        s.result.status = takeIoStatus();
-        s.result.endPlace = here(s);
-        return ReadFault;
-    }
-    s.ended = true;
-    return EndOfFile;
+    if (s.failed) return ReadFault;
+    const int b = peekByte(s.reader);
+    if (b != NoByte) return b;
+    if (IoStatus == 0) return EndOfFile;
+    s.failed = true;
+    s.result.end = AsReadEnd::ReadFailed;
+    s.result.status = takeIoStatus();
+    s.result.endPlace = here(s);
+    return ReadFault;
 }
 
 void lineEnd(Scan& s, LineEndKind kind, const FilePlace& at) {
@@ -87,7 +82,7 @@ void lineEnd(Scan& s, LineEndKind kind, const FilePlace& at) {
 // Moves one byte on, noting the place asked for when it is this byte's.
 void step(Scan& s) {
     if (s.offset + 1 == s.options.locateOffset) s.result.located = here(s);
-    ++s.reader.bufPos;
+    takeByte(s.reader);
     ++s.offset;
     ++s.column;
 }
@@ -97,14 +92,14 @@ void step(Scan& s) {
 bool consume(Scan& s, int b) {
     const FilePlace at = here(s);
     step(s);
-    if (b == Lf) {
+    if (b == byte_scan::Lf) {
         lineEnd(s, LineEndKind::Lf, at);
-    } else if (b == Cr) {
+    } else if (b == byte_scan::Cr) {
         const int next = peek(s);
         if (next == ReadFault) return false;
-        if (next == Lf) step(s);
-        lineEnd(s, next == Lf ? LineEndKind::CrLf : LineEndKind::LoneCr, at);
-    } else if (b == CtrlZ) {
+        if (next == byte_scan::Lf) step(s);
+        lineEnd(s, next == byte_scan::Lf ? LineEndKind::CrLf : LineEndKind::LoneCr, at);
+    } else if (b == byte_scan::CtrlZ) {
         meet(s, AsReadIrregularity::CtrlZ, at);
     }
     return true;
@@ -115,8 +110,10 @@ bool consume(Scan& s, int b) {
 int skipToNumber(Scan& s) {
     for (;;) {
         const int b = peek(s);
-        if (b == ReadFault || b == EndOfFile || b == CtrlZ || b > Space) return b;
-        if (b != Space && b != Lf && b != Cr &&
+        if (b == ReadFault || b == EndOfFile || b == byte_scan::CtrlZ || b > byte_scan::Space) {
+            return b;
+        }
+        if (b != byte_scan::Space && b != byte_scan::Lf && b != byte_scan::Cr &&
             meet(s, AsReadIrregularity::OtherBlank, here(s))) {
             noteFor(s, AsReadIrregularity::OtherBlank).value = b;
         }
@@ -143,10 +140,10 @@ bool readToken(Scan& s, int b, Token& token) {
         b = peek(s);
         if (token.length == BoundedStringCapacity) break;
         if (b == ReadFault) return false;
-        if (b == EndOfFile || b <= Space) return true;
+        if (b == EndOfFile || b <= byte_scan::Space) return true;
     }
     // The reading stops here without looking further; a failed look is ended on after the token.
-    token.split = b > Space;
+    token.split = b > byte_scan::Space;
     return true;
 }
 
@@ -223,9 +220,9 @@ bool readCount(Scan& s) {
     AsReadScan& r = s.result;
     int b = skipToNumber(s);
     if (b == ReadFault) return false;
-    if (b == EndOfFile || b == CtrlZ) {
+    if (b == EndOfFile || b == byte_scan::CtrlZ) {
         meet(s, AsReadIrregularity::NoNumber, here(s));
-        if (b == CtrlZ) s.readingEndsAtCtrlZ = true;
+        if (b == byte_scan::CtrlZ) s.readingEndsAtCtrlZ = true;
         report(s, 0, true, 0, here(s));
         return true;
     }
@@ -253,12 +250,12 @@ bool readCount(Scan& s) {
         b = peek(s);
         if (b == ReadFault) return false;
         if (b == EndOfFile) return true;
-        if (b == CtrlZ) {
+        if (b == byte_scan::CtrlZ) {
             s.readingEndsAtCtrlZ = true;
             return true;
         }
-        if (b == Lf || b == Cr) return consume(s, b);
-        if (b > Space && !quoting && meet(s, AsReadIrregularity::TextAfterN, here(s))) {
+        if (b == byte_scan::Lf || b == byte_scan::Cr) return consume(s, b);
+        if (b > byte_scan::Space && !quoting && meet(s, AsReadIrregularity::TextAfterN, here(s))) {
             quoting = true;
             text.quoteLength = 0;
         }
@@ -275,8 +272,8 @@ bool readValues(Scan& s) {
     for (std::int32_t i = 1; i <= n; ++i) {
         const int b = skipToNumber(s);
         if (b == ReadFault) return false;
-        if (b == EndOfFile || b == CtrlZ) {
-            if (b == CtrlZ) s.readingEndsAtCtrlZ = true;
+        if (b == EndOfFile || b == byte_scan::CtrlZ) {
+            if (b == byte_scan::CtrlZ) s.readingEndsAtCtrlZ = true;
             meet(s, AsReadIrregularity::MissingValues, here(s));
             AsReadNote& note = noteFor(s, AsReadIrregularity::MissingValues);
             note.count = n - i + 1;
@@ -316,7 +313,7 @@ void readRest(Scan& s) {
     for (;;) {
         const int b = peek(s);
         if (b == ReadFault || b == EndOfFile) return;
-        if (b > Space) {
+        if (b > byte_scan::Space) {
             if (!inToken && meet(s, AsReadIrregularity::TextAfterValues, here(s))) {
                 quoting = true;
                 text.quoteLength = 0;
@@ -337,7 +334,7 @@ void scanAsRead(TextReader& reader, const AsReadOptions& options, AsReadScan& sc
     using namespace as_read_detail;
     scan = AsReadScan{};
     scan.end = AsReadEnd::EndOfFile;
-    Scan s{reader, options, scan, 0, 1, 1, false, false, false};
+    Scan s{reader, options, scan, 0, 1, 1, false, false};
     if (IoStatus != 0 || reader.mode != ReaderMode::Reading) {
         scan.end = AsReadEnd::ReadFailed;
         scan.status = IoStatus != 0 ? takeIoStatus() : StatusNotOpen;
@@ -351,20 +348,95 @@ void scanAsRead(TextReader& reader, const AsReadOptions& options, AsReadScan& sc
 
 namespace as_read_detail {
 
-void appendQuoted(FeedbackText& text, const AsReadNote& note) {
-    appendText(text, "\"");
-    appendEscaped(text, reinterpret_cast<const char*>(note.quote), note.quoteLength);
-    appendText(text, "\"");
-}
+// Which of a warning's two texts a note takes: the first when the test holds, else the second.
+enum class Choice : std::uint8_t {
+    None,  // one text only
+    CountIsOne,
+    ValueIsOther,
+    ValueIsSet,  // value is not 0
+    ValueIsLf,   // value is LineEndKind::Lf
+    ValueIsTab,
+};
 
-// " (5 numbers in all)" when the note counts more than one.
-void appendInAll(FeedbackText& text, const AsReadNote& note, const char* plural) {
-    if (note.count <= 1) return;
-    appendText(text, " (");
-    appendDecimal(text, note.count);
-    appendText(text, " ");
-    appendText(text, plural);
-    appendText(text, " in all)");
+// The fields of the warnings: the note's figures, its quoted bytes, the value as an escaped byte,
+// and the value and the other figure as names of line ends. WarningField gives their indices.
+constexpr const char* WarningFields[] = {"count",     "value",    "other",   "quote",
+                                         "valueByte", "valueEnd", "otherEnd"};
+enum WarningField : std::int32_t {
+    CountField,
+    ValueField,
+    OtherField,
+    QuoteField,
+    ValueByteField,
+    ValueEndField,
+    OtherEndField
+};
+static_assert(std::size(WarningFields) == OtherEndField + 1, "a name for every field");
+
+struct Warning {
+    AsReadIrregularity kind;
+    Choice choice;
+    const char* text;       // when the choice holds (Choice::None: always)
+    const char* otherwise;  // when it does not
+    const char* counted;    // what " (N ... in all)" counts after a note met more than once;
+                            // null: nothing is said
+};
+
+constexpr Warning Warnings[] = {
+    {AsReadIrregularity::NoNumber, Choice::None, "the file holds no number: n is read as 0",
+     nullptr, nullptr},
+    {AsReadIrregularity::NNotOnLineOne, Choice::None, "n stands on line {value}, after blank lines",
+     nullptr, nullptr},
+    {AsReadIrregularity::TextAfterN, Choice::None,
+     "the line of n goes on after it, and the rest is skipped: {quote}", nullptr, nullptr},
+    {AsReadIrregularity::NegativeN, Choice::None, "n is {value}: no value is read", nullptr,
+     nullptr},
+    {AsReadIrregularity::MissingValues, Choice::CountIsOne,
+     "n is {other} but the file holds {value} value{s}: the missing one is read as 0",
+     "n is {other} but the file holds {value} value{s}: the missing {count} are read as 0",
+     nullptr},
+    {AsReadIrregularity::ValuesOffLine, Choice::ValueIsOther,
+     "the values stand on line {value}, not on the line after n",
+     "the values are spread over lines {value} to {other}", nullptr},
+    {AsReadIrregularity::TextAfterValues, Choice::CountIsOne,
+     "{count} token after the values is never read: {quote}",
+     "{count} tokens after the values are never read, the first {quote}", nullptr},
+    {AsReadIrregularity::Notation, Choice::None,
+     "{quote} is not plain decimal: read as {value}", nullptr, "numbers"},
+    {AsReadIrregularity::Narrowed, Choice::None,
+     "{quote} does not fit in 16 bits: kept as {other}", nullptr, "numbers"},
+    {AsReadIrregularity::SplitToken, Choice::None,
+     "a token longer than 255 bytes is read as two: {quote}", nullptr, "tokens"},
+    {AsReadIrregularity::CtrlZ, Choice::ValueIsSet, "a Ctrl-Z byte: the reading ends here",
+     "a Ctrl-Z byte after the values", "Ctrl-Z bytes"},
+    {AsReadIrregularity::LineEnd, Choice::ValueIsLf,
+     "an {valueEnd} line end in a file of {otherEnd} line ends",
+     "a {valueEnd} line end in a file of {otherEnd} line ends", "line ends of another kind"},
+    {AsReadIrregularity::OtherBlank, Choice::ValueIsTab,
+     "a tab taken as a blank between numbers",
+     "a control byte {valueByte} taken as a blank between numbers", "such bytes"},
+    {AsReadIrregularity::NAboveLimit, Choice::None, "n = {value} is above the limit {other}",
+     nullptr, nullptr},
+    {AsReadIrregularity::TotalAboveLimit, Choice::None,
+     "the total {value} is above the limit {other}", nullptr, nullptr},
+};
+static_assert(std::size(Warnings) == static_cast<std::size_t>(AsReadIrregularity::Count),
+              "a warning for every kind");
+static_assert(message_table::rowsInOrder(Warnings), "the warnings in the order of kinds");
+static_assert(message_table::fieldsKnown(Warnings, &Warning::text, WarningFields) &&
+                  message_table::fieldsKnown(Warnings, &Warning::otherwise, WarningFields),
+              "the warnings name known fields");
+
+bool holds(Choice choice, const AsReadNote& note) {
+    switch (choice) {
+    case Choice::None: return true;
+    case Choice::CountIsOne: return note.count == 1;
+    case Choice::ValueIsOther: return note.value == note.other;
+    case Choice::ValueIsSet: return note.value != 0;
+    case Choice::ValueIsLf: return note.value == static_cast<std::int32_t>(LineEndKind::Lf);
+    case Choice::ValueIsTab: return note.value == byte_scan::Tab;
+    }
+    return true;
 }
 
 const char* lineEndName(std::int32_t kind) {
@@ -376,111 +448,46 @@ const char* lineEndName(std::int32_t kind) {
     return "unknown";
 }
 
+// Appends the field of index `field` of `note`; returns the figure appended.
+std::int64_t appendField(FeedbackText& text, const AsReadNote& note, std::int32_t field) {
+    const std::int32_t figures[] = {note.count, note.value, note.other};
+    if (field <= OtherField) {
+        appendDecimal(text, figures[field]);
+        return figures[field];
+    }
+    if (field == QuoteField) {
+        message_table::appendQuotedBytes(text, note.quote, note.quoteLength);
+    } else if (field == ValueByteField) {
+        const char byte = static_cast<char>(note.value);
+        appendEscaped(text, &byte, 1);
+    } else {
+        appendText(text, lineEndName(field == ValueEndField ? note.value : note.other));
+    }
+    return 0;
+}
+
+// " (5 numbers in all)" when the note counts more than one.
+void appendInAll(FeedbackText& text, const AsReadNote& note, const char* counted) {
+    if (counted == nullptr || note.count <= 1) return;
+    appendText(text, " (");
+    appendDecimal(text, note.count);
+    appendText(text, " ");
+    appendText(text, counted);
+    appendText(text, " in all)");
+}
+
 }  // namespace as_read_detail
 
 void appendAsReadWarning(FeedbackText& text, const AsReadScan& scan, AsReadIrregularity kind) {
     using namespace as_read_detail;
+    const auto index = static_cast<std::size_t>(kind);
+    if (index >= std::size(Warnings)) return;
+    const Warning& warning = Warnings[index];
     const AsReadNote& note = noteOf(scan, kind);
-    switch (kind) {
-    case AsReadIrregularity::NoNumber:
-        appendText(text, "the file holds no number: n is read as 0");
-        return;
-    case AsReadIrregularity::NNotOnLineOne:
-        appendText(text, "n stands on line ");
-        appendDecimal(text, note.value);
-        appendText(text, ", after blank lines");
-        return;
-    case AsReadIrregularity::TextAfterN:
-        appendText(text, "the line of n goes on after it, and the rest is skipped: ");
-        appendQuoted(text, note);
-        return;
-    case AsReadIrregularity::NegativeN:
-        appendText(text, "n is ");
-        appendDecimal(text, note.value);
-        appendText(text, ": no value is read");
-        return;
-    case AsReadIrregularity::MissingValues:
-        appendText(text, "n is ");
-        appendDecimal(text, note.other);
-        appendText(text, " but the file holds ");
-        appendDecimal(text, note.value);
-        appendText(text, note.value == 1 ? " value: " : " values: ");
-        appendText(text, note.count == 1 ? "the missing one is" : "the missing ");
-        if (note.count > 1) {
-            appendDecimal(text, note.count);
-            appendText(text, " are");
-        }
-        appendText(text, " read as 0");
-        return;
-    case AsReadIrregularity::ValuesOffLine:
-        if (note.value == note.other) {
-            appendText(text, "the values stand on line ");
-            appendDecimal(text, note.value);
-            appendText(text, ", not on the line after n");
-        } else {
-            appendText(text, "the values are spread over lines ");
-            appendDecimal(text, note.value);
-            appendText(text, " to ");
-            appendDecimal(text, note.other);
-        }
-        return;
-    case AsReadIrregularity::TextAfterValues:
-        appendDecimal(text, note.count);
-        appendText(text, note.count == 1 ? " token after the values is never read: "
-                                         : " tokens after the values are never read, the "
-                                           "first ");
-        appendQuoted(text, note);
-        return;
-    case AsReadIrregularity::Notation:
-        appendQuoted(text, note);
-        appendText(text, " is not plain decimal: read as ");
-        appendDecimal(text, note.value);
-        appendInAll(text, note, "numbers");
-        return;
-    case AsReadIrregularity::Narrowed:
-        appendQuoted(text, note);
-        appendText(text, " does not fit in 16 bits: kept as ");
-        appendDecimal(text, note.other);
-        appendInAll(text, note, "numbers");
-        return;
-    case AsReadIrregularity::SplitToken:
-        appendText(text, "a token longer than 255 bytes is read as two: ");
-        appendQuoted(text, note);
-        appendInAll(text, note, "tokens");
-        return;
-    case AsReadIrregularity::CtrlZ:
-        appendText(text, note.value != 0 ? "a Ctrl-Z byte: the reading ends here"
-                                         : "a Ctrl-Z byte after the values");
-        appendInAll(text, note, "Ctrl-Z bytes");
-        return;
-    case AsReadIrregularity::LineEnd:
-        appendText(text, static_cast<LineEndKind>(note.value) == LineEndKind::Lf ? "an " : "a ");
-        appendText(text, lineEndName(note.value));
-        appendText(text, " line end in a file of ");
-        appendText(text, lineEndName(note.other));
-        appendText(text, " line ends");
-        appendInAll(text, note, "line ends of another kind");
-        return;
-    case AsReadIrregularity::OtherBlank:
-        appendText(text, note.value == 9 ? "a tab" : "a control byte ");
-        if (note.value != 9) {
-            const char byte = static_cast<char>(note.value);
-            appendEscaped(text, &byte, 1);
-        }
-        appendText(text, " taken as a blank between numbers");
-        appendInAll(text, note, "such bytes");
-        return;
-    case AsReadIrregularity::NAboveLimit:
-        appendText(text, "n = ");
-        appendDecimal(text, note.value);
-        appendText(text, " is above the limit ");
-        appendDecimal(text, note.other);
-        return;
-    case AsReadIrregularity::TotalAboveLimit:
-        appendText(text, "the total ");
-        appendDecimal(text, note.value);
-        appendText(text, " is above the limit ");
-        appendDecimal(text, note.other);
-        return;
-    }
+    message_table::appendFilled(text, holds(warning.choice, note) ? warning.text
+                                                                   : warning.otherwise,
+                                WarningFields, [&note](FeedbackText& out, std::int32_t field) {
+                                    return appendField(out, note, field);
+                                });
+    appendInAll(text, note, warning.counted);
 }

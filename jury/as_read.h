@@ -24,32 +24,29 @@ struct FilePlace {
 };
 
 // What the reading passes over. The note of each kind keeps how often it occurs, its first place,
-// and the kind's figures `value` and `other`.
+// and the kind's figures `value` and `other`; the warning of each kind, with the figures it shows,
+// is its row in the table of as_read.cpp.
 enum class AsReadIrregularity : std::uint8_t {
-    NoNumber,         // no number before the end of the file or a Ctrl-Z: n is read as 0
-    NNotOnLineOne,    // n stands on a later line (value: that line)
-    TextAfterN,       // the line of n goes on after it; the reading skips the rest (quoted)
-    NegativeN,        // n below 0, so no value is read (value: n)
-    MissingValues,    // fewer values than n, each missing one read as 0 (count: the missing ones;
-                      // value: the values present; other: n); placed where the values end
-    ValuesOffLine,    // the values do not all stand on the line after n (value, other: the
-                      // first and last line holding values; count: values elsewhere)
-    TextAfterValues,  // tokens the reading never reaches, after the last value or a Ctrl-Z
-    Notation,         // a number not in plain decimal: a sign, a leading zero, "$", "%", "&" or
-                      // "0x" (value: the number as read, before narrowing)
-    Narrowed,         // a number outside -32768..32767 kept as its low 16 bits (value: the
-                      // number; other: what is kept)
-    SplitToken,       // a token longer than 255 bytes, whose rest is read as the next token
-    CtrlZ,            // a Ctrl-Z byte (value: 1 when the reading ends at it, 0 when after the
-                      // last value)
-    LineEnd,          // a line end of another kind than the expected one (value: its kind,
-                      // other: the expected kind, as LineEndKind)
-    OtherBlank,       // a tab or control byte taken as a blank between numbers (value: the byte)
-    NAboveLimit,      // n above the test set's limit (value: n; other: the limit)
-    TotalAboveLimit,  // the total above the test set's limit (value: the total; other: the
-                      // limit), placed at the value that passes it
+    NoNumber,         // the numbers end (the end of the file, a Ctrl-Z) before n
+    NNotOnLineOne,
+    TextAfterN,
+    NegativeN,
+    MissingValues,    // placed where the values end
+    ValuesOffLine,    // value, other: the first and last line holding values; count: the values
+                      // not on the line after n
+    TextAfterValues,  // tokens after the last value or a Ctrl-Z
+    Notation,         // a sign, a leading zero, "$", "%", "&" or "0x"; value: before narrowing
+    Narrowed,         // outside -32768..32767; value: the number
+    SplitToken,       // the token's rest is read as the next token
+    CtrlZ,            // value: 1 when the reading ends at it, 0 when it is after the last value
+    LineEnd,          // value, other: the kind met and the expected one, as LineEndKind
+    OtherBlank,       // value: the byte
+    NAboveLimit,
+    TotalAboveLimit,  // placed at the value that passes the limit
+    Count,            // no irregularity: the number of kinds
 };
-constexpr std::int32_t AsReadIrregularityCount = 15;
+constexpr std::int32_t AsReadIrregularityCount =
+    static_cast<std::int32_t>(AsReadIrregularity::Count);
 
 enum class LineEndKind : std::uint8_t { Lf = 1, CrLf = 2, LoneCr = 3 };
 
@@ -119,5 +116,5 @@ inline const AsReadNote& noteOf(const AsReadScan& scan, AsReadIrregularity kind)
 }
 
 // Appends the English warning for the note of `kind` (which must have been met), without its
-// place: "\"$1F\" is not plain decimal: read as 31 (3 numbers in all)".
+// place: "\"$1F\" is not plain decimal: read as 31 (3 numbers in all)". Nothing for Count.
 void appendAsReadWarning(FeedbackText& text, const AsReadScan& scan, AsReadIrregularity kind);

@@ -1,8 +1,11 @@
 #include "jury/strict_format.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
+#include "jury/message_table.h"
+#include "textio/byte_scan.h"
 #include "text/utf8_text.h"
 
 namespace strict_format_detail {
@@ -10,12 +13,6 @@ namespace strict_format_detail {
 // What peek gives besides a byte.
 constexpr int EndOfFile = -1;
 constexpr int ReadFault = -2;
-
-constexpr int Tab = 9;
-constexpr int Lf = 10;
-constexpr int Cr = 13;
-constexpr int CtrlZ = 26;
-constexpr int Space = 32;
 
 // Digits past this value no longer grow a number: it is far above every limit already.
 constexpr std::int32_t SaturatedNumber = 100000000;
@@ -27,29 +24,25 @@ struct Parse {
     StrictResult& result;
     std::int32_t line;     // of the byte at the read position
     std::int64_t column;   // of the byte at the read position
-    bool ended;            // the end of the file was met: no further system read
     bool crlf;
     std::int32_t maxN;
     std::int32_t maxTotal;
 };
 
 bool isDigit(int b) { return b >= '0' && b <= '9'; }
-bool isLineEnd(int b) { return b == Cr || b == Lf; }
+bool isLineEnd(int b) { return b == byte_scan::Cr || b == byte_scan::Lf; }
+bool isSpaceOrTab(int b) { return b == byte_scan::Space || b == byte_scan::Tab; }
 
 // The byte at the read position, EndOfFile, or ReadFault with IoStatus set.
 int peek(Parse& p) {
-    TextReader& r = p.reader;
-    if (r.bufPos < r.bufEnd) return r.buffer[r.bufPos];
-    if (p.ended) return EndOfFile;
-    if (refill(r)) return r.buffer[r.bufPos];
-    if (IoStatus != 0) return ReadFault;
-    p.ended = true;
-    return EndOfFile;
+    const int b = peekByte(p.reader);
+    if (b != NoByte) return b;
+    return IoStatus != 0 ? ReadFault : EndOfFile;
 }
 
 // Moves past the byte at the read position, which peek has delivered.
 void advance(Parse& p) {
-    ++p.reader.bufPos;
+    takeByte(p.reader);
     ++p.column;
 }
 
@@ -74,9 +67,9 @@ bool readFailed(Parse& p) {
 bool byteProblem(Parse& p, int b) {
     if (b == ReadFault) {
         readFailed(p);
-    } else if (b == Tab) {
+    } else if (b == byte_scan::Tab) {
         fail(p, StrictProblem::Tab, p.column);
-    } else if (b == CtrlZ) {
+    } else if (b == byte_scan::CtrlZ) {
         fail(p, StrictProblem::CtrlZ, p.column);
     } else {
         return false;
@@ -88,7 +81,7 @@ bool byteProblem(Parse& p, int b) {
 void quoteSpaces(Parse& p, std::int64_t count) {
     StrictResult& r = p.result;
     while (count > 0 && r.quoteLength < StrictQuoteCapacity) {
-        r.quote[r.quoteLength++] = Space;
+        r.quote[r.quoteLength++] = byte_scan::Space;
         --count;
     }
 }
@@ -106,7 +99,7 @@ void quoteOn(Parse& p, bool token) {
             return;
         }
         if (b == EndOfFile) return;
-        if (!first && (isLineEnd(b) || (token && (b == Space || b == Tab)))) return;
+        if (!first && (isLineEnd(b) || (token && isSpaceOrTab(b)))) return;
         r.quote[r.quoteLength++] = static_cast<unsigned char>(b);
         advance(p);
         if (isLineEnd(b)) return;
@@ -125,8 +118,8 @@ bool failQuoting(Parse& p, StrictProblem problem, bool token, std::int32_t bound
 // Moves past the run of spaces at the read position; gives the byte after it and the run length.
 int skipSpaces(Parse& p, std::int64_t& length) {
     length = 0;
-    int b = Space;
-    while (b == Space) {
+    int b = byte_scan::Space;
+    while (b == byte_scan::Space) {
         advance(p);
         ++length;
         b = peek(p);
@@ -187,13 +180,13 @@ bool readNumber(Parse& p, int first, Role role, std::int32_t limit, std::int32_t
 // At a CR or LF, `b`: moves past the line end of the current line.
 bool endLine(Parse& p, int b) {
     const std::int64_t at = p.column;
-    if (b == Lf) {
+    if (b == byte_scan::Lf) {
         if (p.crlf) return fail(p, StrictProblem::LfInCrLfFile, at);
     } else {
         advance(p);
         const int next = peek(p);
         if (next == ReadFault) return readFailed(p);
-        if (next != Lf) return fail(p, StrictProblem::LoneCr, at);
+        if (next != byte_scan::Lf) return fail(p, StrictProblem::LoneCr, at);
         if (!p.crlf) return fail(p, StrictProblem::CrLfInLfFile, at);
     }
     advance(p);
@@ -222,14 +215,14 @@ bool blankAtLineStart(Parse& p) {
 // through its line end; sets `n`.
 bool lineOne(Parse& p, int b, std::int32_t& n) {
     if (byteProblem(p, b)) return false;
-    if (b == Space) return blankAtLineStart(p);
+    if (b == byte_scan::Space) return blankAtLineStart(p);
     if (isLineEnd(b)) return failQuoting(p, StrictProblem::ExpectedN, true);
     if (!readNumber(p, b, Role::N, p.maxN, n)) return false;
     b = peek(p);
     if (isLineEnd(b)) return endLine(p, b);
     if (b == EndOfFile) return missingLineEnd(p);
     if (byteProblem(p, b)) return false;
-    if (b != Space) return failQuoting(p, StrictProblem::TextAfterN, false);
+    if (b != byte_scan::Space) return failQuoting(p, StrictProblem::TextAfterN, false);
     const std::int64_t start = p.column;
     std::int64_t length = 0;
     const int e = skipSpaces(p, length);
@@ -255,7 +248,7 @@ bool lineTwo(Parse& p, std::int32_t n) {
         return n == 0 ? endLine(p, b) : fail(p, StrictProblem::TooFewValues, p.column, 0, n);
     }
     if (byteProblem(p, b)) return false;
-    if (b == Space) return blankAtLineStart(p);
+    if (b == byte_scan::Space) return blankAtLineStart(p);
     if (n == 0) {
         if (isDigit(b)) return fail(p, StrictProblem::TooManyValues, p.column, 0, n);
         return failQuoting(p, StrictProblem::TextAfterValues, false, n);
@@ -281,7 +274,7 @@ bool lineTwo(Parse& p, std::int32_t n) {
         if (isLineEnd(b)) break;
         if (b == EndOfFile) return missingLineEnd(p);
         if (byteProblem(p, b)) return false;
-        if (b != Space) {
+        if (b != byte_scan::Space) {
             if (count == n) return failQuoting(p, StrictProblem::TextAfterValues, false, n);
             return failQuoting(p, StrictProblem::ExpectedSpace, true);
         }
@@ -350,12 +343,67 @@ bool parseFile(Parse& p) {
     return lineOne(p, b, n) && lineTwo(p, n) && fileEnd(p);
 }
 
-// The quoted bytes escaped as the front ends escape file bytes; in double quotes unless `bare`
-// (the digits of a number).
-void appendQuote(FeedbackText& text, const StrictResult& r, bool bare) {
-    if (!bare) appendText(text, "\"");
-    appendEscaped(text, reinterpret_cast<const char*>(r.quote), r.quoteLength);
-    if (!bare) appendText(text, "\"");
+// The fields of the messages: the result's figures, and the quoted file bytes in double quotes
+// or bare (the digits of a number). StrictField gives their indices.
+constexpr const char* StrictFields[] = {"number", "bound", "quote", "digits"};
+enum StrictField : std::int32_t { NumberField, BoundField, QuoteField, DigitsField };
+static_assert(std::size(StrictFields) == DigitsField + 1, "a name for every field");
+
+struct StrictMessage {
+    StrictProblem kind;
+    const char* text;
+};
+
+constexpr StrictMessage StrictMessages[] = {
+    {StrictProblem::None, ""},
+    {StrictProblem::ReadFailed, "the file cannot be read (error {number})"},
+    {StrictProblem::EmptyFile, "the file is empty"},
+    {StrictProblem::ByteOrderMark, "a UTF-{number} byte order mark"},
+    {StrictProblem::Tab, "a tab"},
+    {StrictProblem::CtrlZ, "a Ctrl-Z byte"},
+    {StrictProblem::LeadingBlank, "a blank at the start of line {number}"},
+    {StrictProblem::TrailingBlank, "a trailing blank"},
+    {StrictProblem::DoubleBlank, "more than one space between values"},
+    {StrictProblem::Sign, "a sign before a number"},
+    {StrictProblem::NonDecimal, "not a decimal number: {quote}"},
+    {StrictProblem::LeadingZero, "a leading zero"},
+    {StrictProblem::ExpectedN, "expected n at the start of line 1, found {quote}"},
+    {StrictProblem::ExpectedValue, "expected a value, found {quote}"},
+    {StrictProblem::ExpectedSpace, "expected a space after a value, found {quote}"},
+    {StrictProblem::NAboveLimit, "n = {digits} is above {bound}"},
+    {StrictProblem::ValueAboveLimit, "value {digits} is above {bound}"},
+    {StrictProblem::TotalAboveLimit, "the total {number} is above {bound}"},
+    {StrictProblem::TextAfterN, "line 1 goes on after n: {quote}"},
+    {StrictProblem::LineTwoMissing, "n is {bound} but there is no line 2"},
+    {StrictProblem::TooFewValues, "n is {bound} but line 2 holds {number} value{s}"},
+    {StrictProblem::TooManyValues, "n is {bound} but line 2 holds more than {bound} value{s}"},
+    {StrictProblem::TextAfterValues, "line 2 goes on after its {bound} value{s}: {quote}"},
+    {StrictProblem::CrLfInLfFile, "CR LF line end in a file of LF line ends"},
+    {StrictProblem::LfInCrLfFile, "LF line end in a file of CR LF line ends"},
+    {StrictProblem::LoneCr, "a CR without LF"},
+    {StrictProblem::MissingLf, "expected LF at the end of line {number}"},
+    {StrictProblem::MissingCrLf, "expected CR LF at the end of line {number}"},
+    {StrictProblem::TextAfterLine2, "text after line 2: {quote}"},
+};
+static_assert(std::size(StrictMessages) == static_cast<std::size_t>(StrictProblem::Count),
+              "a message for every kind");
+static_assert(message_table::rowsInOrder(StrictMessages), "the messages in the order of kinds");
+static_assert(message_table::fieldsKnown(StrictMessages, &StrictMessage::text, StrictFields),
+              "the messages name known fields");
+
+// Appends the field of index `field` of `r`; returns the figure appended.
+std::int64_t appendField(FeedbackText& text, const StrictResult& r, std::int32_t field) {
+    if (field == NumberField || field == BoundField) {
+        const std::int32_t figure = field == NumberField ? r.number : r.bound;
+        appendDecimal(text, figure);
+        return figure;
+    }
+    if (field == QuoteField) {
+        message_table::appendQuotedBytes(text, r.quote, r.quoteLength);
+    } else {
+        appendEscaped(text, reinterpret_cast<const char*>(r.quote), r.quoteLength);
+    }
+    return 0;
 }
 
 }  // namespace strict_format_detail
@@ -379,7 +427,6 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
             result,
             1,
             1,
-            false,
             options.crlf,
             usable ? options.maxN : StrictLargestN,
             usable ? options.maxTotal : StrictLargestTotal};
@@ -400,138 +447,10 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
 
 void appendStrictProblem(FeedbackText& text, const StrictResult& result) {
     using namespace strict_format_detail;
-    const StrictResult& r = result;
-    switch (r.problem) {
-    case StrictProblem::None:
-        break;
-    case StrictProblem::ReadFailed:
-        appendText(text, "the file cannot be read (error ");
-        appendDecimal(text, r.number);
-        appendText(text, ")");
-        break;
-    case StrictProblem::EmptyFile:
-        appendText(text, "the file is empty");
-        break;
-    case StrictProblem::ByteOrderMark:
-        appendText(text, "a UTF-");
-        appendDecimal(text, r.number);
-        appendText(text, " byte order mark");
-        break;
-    case StrictProblem::Tab:
-        appendText(text, "a tab");
-        break;
-    case StrictProblem::CtrlZ:
-        appendText(text, "a Ctrl-Z byte");
-        break;
-    case StrictProblem::LeadingBlank:
-        appendText(text, "a blank at the start of line ");
-        appendDecimal(text, r.number);
-        break;
-    case StrictProblem::TrailingBlank:
-        appendText(text, "a trailing blank");
-        break;
-    case StrictProblem::DoubleBlank:
-        appendText(text, "more than one space between values");
-        break;
-    case StrictProblem::Sign:
-        appendText(text, "a sign before a number");
-        break;
-    case StrictProblem::NonDecimal:
-        appendText(text, "not a decimal number: ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::LeadingZero:
-        appendText(text, "a leading zero");
-        break;
-    case StrictProblem::ExpectedN:
-        appendText(text, "expected n at the start of line 1, found ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::ExpectedValue:
-        appendText(text, "expected a value, found ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::ExpectedSpace:
-        appendText(text, "expected a space after a value, found ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::NAboveLimit:
-        appendText(text, "n = ");
-        appendQuote(text, r, true);
-        appendText(text, " is above ");
-        appendDecimal(text, r.bound);
-        break;
-    case StrictProblem::ValueAboveLimit:
-        appendText(text, "value ");
-        appendQuote(text, r, true);
-        appendText(text, " is above ");
-        appendDecimal(text, r.bound);
-        break;
-    case StrictProblem::TotalAboveLimit:
-        appendText(text, "the total ");
-        appendDecimal(text, r.number);
-        appendText(text, " is above ");
-        appendDecimal(text, r.bound);
-        break;
-    case StrictProblem::TextAfterN:
-        appendText(text, "line 1 goes on after n: ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::LineTwoMissing:
-        appendText(text, "n is ");
-        appendDecimal(text, r.bound);
-        appendText(text, " but there is no line 2");
-        break;
-    case StrictProblem::TooFewValues:
-        appendText(text, "n is ");
-        appendDecimal(text, r.bound);
-        appendText(text, " but line 2 holds ");
-        appendDecimal(text, r.number);
-        appendText(text, r.number == 1 ? " value" : " values");
-        break;
-    case StrictProblem::TooManyValues:
-        appendText(text, "n is ");
-        appendDecimal(text, r.bound);
-        appendText(text, " but line 2 holds more than ");
-        appendDecimal(text, r.bound);
-        appendText(text, r.bound == 1 ? " value" : " values");
-        break;
-    case StrictProblem::TextAfterValues:
-        appendText(text, "line 2 goes on after its ");
-        appendDecimal(text, r.bound);
-        appendText(text, r.bound == 1 ? " value: " : " values: ");
-        appendQuote(text, r, false);
-        break;
-    case StrictProblem::CrLfInLfFile:
-        appendText(text, "CR LF line end in a file of LF line ends");
-        break;
-    case StrictProblem::LfInCrLfFile:
-        appendText(text, "LF line end in a file of CR LF line ends");
-        break;
-    case StrictProblem::LoneCr:
-        appendText(text, "a CR without LF");
-        break;
-    case StrictProblem::MissingLf:
-        appendText(text, "expected LF at the end of line ");
-        appendDecimal(text, r.number);
-        break;
-    case StrictProblem::MissingCrLf:
-        appendText(text, "expected CR LF at the end of line ");
-        appendDecimal(text, r.number);
-        break;
-    case StrictProblem::TextAfterLine2:
-        appendText(text, "text after line 2: ");
-        appendQuote(text, r, false);
-        break;
-    }
-}
-
-std::int32_t renderStrictProblem(const StrictResult& result, char* out, std::int32_t capacity) {
-    if (capacity <= 0) return 0;
-    FeedbackText text{};
-    appendStrictProblem(text, result);
-    const std::int32_t length = text.length < capacity - 1 ? text.length : capacity - 1;
-    for (std::int32_t i = 0; i < length; ++i) out[i] = text.bytes[i];
-    out[length] = '\0';
-    return length;
+    const auto kind = static_cast<std::size_t>(result.problem);
+    if (kind >= std::size(StrictMessages)) return;
+    message_table::appendFilled(text, StrictMessages[kind].text, StrictFields,
+                                [&result](FeedbackText& out, std::int32_t field) {
+                                    return appendField(out, result, field);
+                                });
 }

@@ -41,38 +41,39 @@ enum class StrictOptionsProblem : std::uint8_t {
 // Whether the options may be used: limits above the defaults are the caller's usage error.
 StrictOptionsProblem checkStrictOptions(const StrictOptions& options);
 
-// What is wrong with a jury file, and the message each kind renders to. `number` and `bound` are
-// the result's fields; "X" stands for the quoted file bytes, escaped.
+// What is wrong with a jury file. The message of each kind, with the figures it shows, is its row
+// in the table of strict_format.cpp.
 enum class StrictProblem : std::uint8_t {
     None,             // the file is strict-valid
-    ReadFailed,       // "the file cannot be read (error <number>)": the reader's status code
-    EmptyFile,        // "the file is empty"
-    ByteOrderMark,    // "a UTF-<number> byte order mark" (8 or 16)
-    Tab,              // "a tab"
-    CtrlZ,            // "a Ctrl-Z byte"
-    LeadingBlank,     // "a blank at the start of line <number>"
-    TrailingBlank,    // "a trailing blank"
-    DoubleBlank,      // "more than one space between values" (at the second space)
-    Sign,             // "a sign before a number"
-    NonDecimal,       // "not a decimal number: X" ("$", "%", "&" or "0x" notation)
-    LeadingZero,      // "a leading zero"
-    ExpectedN,        // "expected n at the start of line 1, found X"
-    ExpectedValue,    // "expected a value, found X"
-    ExpectedSpace,    // "expected a space after a value, found X"
-    NAboveLimit,      // "n = X is above <bound>" (X: the digits as written)
-    ValueAboveLimit,  // "value X is above 1000" (X: the digits as written)
-    TotalAboveLimit,  // "the total <number> is above <bound>" (at the value that passes it)
-    TextAfterN,       // "line 1 goes on after n: X"
-    LineTwoMissing,   // "n is <bound> but there is no line 2"
-    TooFewValues,     // "n is <bound> but line 2 holds <number> values" (where line 2 ends)
-    TooManyValues,    // "n is <bound> but line 2 holds more than <bound> values"
-    TextAfterValues,  // "line 2 goes on after its <bound> values: X"
-    CrLfInLfFile,     // "CR LF line end in a file of LF line ends"
-    LfInCrLfFile,     // "LF line end in a file of CR LF line ends"
-    LoneCr,           // "a CR without LF"
-    MissingLf,        // "expected LF at the end of line <number>" (the file ends there)
-    MissingCrLf,      // "expected CR LF at the end of line <number>" (the file ends there)
-    TextAfterLine2,   // "text after line 2: X"
+    ReadFailed,       // number: the reader's status code
+    EmptyFile,
+    ByteOrderMark,
+    Tab,
+    CtrlZ,
+    LeadingBlank,
+    TrailingBlank,
+    DoubleBlank,      // placed at the second space
+    Sign,
+    NonDecimal,       // "$", "%", "&" or "0x" notation
+    LeadingZero,
+    ExpectedN,
+    ExpectedValue,
+    ExpectedSpace,
+    NAboveLimit,
+    ValueAboveLimit,
+    TotalAboveLimit,  // placed at the value that passes the limit
+    TextAfterN,
+    LineTwoMissing,
+    TooFewValues,     // placed where line 2 ends
+    TooManyValues,
+    TextAfterValues,
+    CrLfInLfFile,
+    LfInCrLfFile,
+    LoneCr,
+    MissingLf,        // placed where the file ends
+    MissingCrLf,      // placed where the file ends
+    TextAfterLine2,
+    Count,            // no problem: the number of kinds
 };
 
 // File bytes quoted in a message: up to 101, so that a longer stretch shows as 100 and "...".
@@ -83,8 +84,8 @@ struct StrictResult {
     // The first problem:
     std::int32_t line;         // 1-based line
     std::int64_t column;       // 1-based column, counted in bytes
-    std::int32_t number;       // the figure the message names (see StrictProblem); a number
-                               // above its limit keeps growing only up to about 10^9
+    std::int32_t number;       // the figure the message names; a number above its limit
+                               // keeps growing only up to about 10^9
     std::int32_t bound;        // the limit or count it is held against
     std::int32_t quoteLength;  // bytes of `quote` in use
     unsigned char quote[StrictQuoteCapacity];
@@ -106,7 +107,3 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
 // as the front ends escape them. The message holds no location: the caller puts "line:column: "
 // before it.
 void appendStrictProblem(FeedbackText& text, const StrictResult& result);
-
-// The message of appendStrictProblem written into `out`, NUL-terminated, cut at `capacity` - 1
-// bytes. Returns the length written.
-std::int32_t renderStrictProblem(const StrictResult& result, char* out, std::int32_t capacity);

@@ -67,12 +67,15 @@ inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int
     return scan(buffer, pos, end, mayStop, mayStop, stopsAt);
 }
 
-constexpr unsigned char Cr = 13;
+// The bytes the reading rules name, one definition for the reader and the jury tools' parsers.
+constexpr unsigned char Tab = 9;
 constexpr unsigned char Lf = 10;
+constexpr unsigned char Cr = 13;
 constexpr unsigned char CtrlZ = 26;
+constexpr unsigned char Space = 32;
 
 // Blank: any byte up to 32, control bytes included.
-constexpr bool isBlank(unsigned char byte) { return byte <= 32; }
+constexpr bool isBlank(unsigned char byte) { return byte <= Space; }
 
 // The first CR or LF.
 inline std::int32_t findLineEnd(const unsigned char* buffer, std::int32_t pos, std::int32_t end) {
@@ -92,11 +95,11 @@ inline std::int32_t findLineEndOrCtrlZ(const unsigned char* buffer, std::int32_t
 inline std::int32_t skipSpacesAndTabs(const unsigned char* buffer, std::int32_t pos,
                                       std::int32_t end) {
     return scan(
-        buffer, pos, end, [](std::uint64_t w) { return w ^ (Ones * ' '); },
+        buffer, pos, end, [](std::uint64_t w) { return w ^ (Ones * Space); },
         [](std::uint64_t w) {
-            return ~(zeroBytes(w ^ (Ones * ' ')) | zeroBytes(w ^ (Ones * '\t'))) & HighBits;
+            return ~(zeroBytes(w ^ (Ones * Space)) | zeroBytes(w ^ (Ones * Tab))) & HighBits;
         },
-        [](unsigned char b) { return b != ' ' && b != '\t'; });
+        [](unsigned char b) { return b != Space && b != Tab; });
 }
 
 // The first byte that is not a blank, or is Ctrl-Z.

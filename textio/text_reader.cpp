@@ -45,6 +45,11 @@ bool refill(TextReader& reader) {
     return true;
 }
 
+int peekAfterRefill(TextReader& reader) {
+    if (!readyToRead(reader) || !refill(reader)) return NoByte;
+    return reader.buffer[reader.bufPos];
+}
+
 void assign(TextReader& reader, const char* name) {
     reader.handle = platform::NoFile;
     reader.mode = ReaderMode::Closed;

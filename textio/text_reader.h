@@ -5,9 +5,10 @@
 // Line ends: CR, LF, and CR LF as one. Byte 26 (Ctrl-Z) at the read position ends the file for
 // skipLine, atLineEnd and readInteger, and is never consumed by them.
 //
-// While IoStatus is nonzero every operation but assign and takeIoStatus returns at once without
-// touching the file: reads deliver 0 or an empty string, and atLineEnd delivers true. Reads and
-// line operations on a reader that is not open set StatusNotOpen.
+// While IoStatus is nonzero every operation but assign, takeIoStatus and the byte operations
+// (which require it to be 0) returns at once without touching the file: reads deliver 0 or an
+// empty string, and atLineEnd delivers true. Reads and line operations on a reader that is not
+// open set StatusNotOpen.
 
 #include <cstdint>
 
@@ -76,6 +77,22 @@ inline bool numbersEnded(const TextReader& reader) {
     return reader.bufPos < reader.bufEnd ? reader.buffer[reader.bufPos] == byte_scan::CtrlZ
                                          : reader.ended;
 }
+
+// What peekByte gives when no byte is left to read: the file has ended, or a read has failed.
+constexpr int NoByte = -1;
+
+// peekByte's path once the buffer is exhausted: one refill, then the first byte or NoByte.
+int peekAfterRefill(TextReader& reader);
+
+// The byte at the read position, without moving past it; an exhausted buffer is refilled first.
+// The reader must be open and IoStatus 0; else it gives NoByte without reading once the buffer
+// is exhausted. Gives NoByte at the end of the file, and when a read fails, which sets IoStatus.
+inline int peekByte(TextReader& reader) {
+    return reader.bufPos < reader.bufEnd ? reader.buffer[reader.bufPos] : peekAfterRefill(reader);
+}
+
+// Moves the read position past the byte that peekByte has just given; never after NoByte.
+inline void takeByte(TextReader& reader) { ++reader.bufPos; }
 
 // Closes the file (standard handles and character devices stay open). Never sets a status on an
 // open reader; sets StatusNotOpen on one that is not open.

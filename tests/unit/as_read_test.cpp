@@ -334,12 +334,23 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
          {{Kind::Narrowed, 1, 1, "\"65539\" does not fit in 16 bits: kept as 3"}}},
         {"a value beyond 16 bits", "3\n1 2 -65533\n", Defaults,
          {{Kind::Narrowed, 2, 5, "\"-65533\" does not fit in 16 bits: kept as 3"}}},
+        {"two values beyond 16 bits", "3\n65539 2 -65533\n", Defaults,
+         {{Kind::Narrowed, 2, 1,
+           "\"65539\" does not fit in 16 bits: kept as 3 (2 numbers in all)"}}},
         {"a token of more than 255 bytes", "2\n" + zeros254 + "15\n", Defaults,
          {{Kind::SplitToken, 2, 1,
            "a token longer than 255 bytes is read as two: \"" + std::string(100, '0') +
                "...\""},
           {Kind::Notation, 2, 1,
            "\"" + std::string(100, '0') + "...\" is not plain decimal: read as 1"}}},
+        {"two tokens of more than 255 bytes", "4\n" + zeros254 + "15 " + zeros254 + "16\n",
+         Defaults,
+         {{Kind::SplitToken, 2, 1,
+           "a token longer than 255 bytes is read as two: \"" + std::string(100, '0') +
+               "...\" (2 tokens in all)"},
+          {Kind::Notation, 2, 1,
+           "\"" + std::string(100, '0') + "...\" is not plain decimal: read as 1 (2 numbers in "
+                                          "all)"}}},
         {"a Ctrl-Z among the values", "3\n1 2\x1a 3\n", Defaults,
          {{Kind::CtrlZ, 2, 4, "a Ctrl-Z byte: the reading ends here"},
           {Kind::MissingValues, 2, 4,
@@ -386,6 +397,9 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
             serve(row.bytes, chunk);
             const AsReadScan& scan = scanServed(row.options);
             EXPECT_EQ(scan.end, AsReadEnd::EndOfFile);
+            EXPECT_EQ(memory_platform::readCount("rk.sis"),
+                      reader_script::readsThrough(row.bytes.size(), chunk))
+                << "each byte is read once";
             expectNotes(scan, row.warnings);
         }
     }
@@ -424,6 +438,8 @@ TEST(AsRead, EndsWhereTheReadingEndsOrWhereAsked) {
 
         serve(bytes, chunk, 5);
         scan = scanServed(Defaults);
+        EXPECT_EQ(memory_platform::readCount("rk.sis"), reader_script::readsThrough(5, chunk))
+            << "no read after the failed one";
         EXPECT_EQ(scan.end, AsReadEnd::ReadFailed);
         EXPECT_EQ(scan.status, reader_script::SystemFault);
         EXPECT_EQ(scan.endPlace.offset, 6);

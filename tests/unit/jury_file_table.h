@@ -193,6 +193,8 @@ inline std::vector<InvalidRow> invalidRows() {
          "n is 3 but line 2 holds more than 3 values"},
         {"a value for n = 0", "0\n5\n", LfFile, P::TooManyValues, 2, 1,
          "n is 0 but line 2 holds more than 0 values"},
+        {"two values for n = 1", "1\n5 6\n", LfFile, P::TooManyValues, 2, 3,
+         "n is 1 but line 2 holds more than 1 value"},
         {"words after the values", "3\n1 2 3 end\n", LfFile, P::TextAfterValues, 2, 6,
          "line 2 goes on after its 3 values: \" end\""},
         {"a letter right after the last value", "3\n1 2 3x\n", LfFile, P::TextAfterValues, 2, 6,
@@ -201,6 +203,8 @@ inline std::vector<InvalidRow> invalidRows() {
          P::TextAfterValues, 2, 4, "line 2 goes on after its 2 values: \"x y\""},
         {"a word on line 2 for n = 0", "0\nnone\n", LfFile, P::TextAfterValues, 2, 1,
          "line 2 goes on after its 0 values: \"none\""},
+        {"a word after the value for n = 1", "1\n5 x\n", LfFile, P::TextAfterValues, 2, 2,
+         "line 2 goes on after its 1 value: \" x\""},
         // Line ends.
         {"CR LF in a file of LF line ends", "3\r\n1 2 3\r\n", LfFile, P::CrLfInLfFile, 1, 2,
          "CR LF line end in a file of LF line ends"},

@@ -22,13 +22,13 @@ const std::int32_t ChunkSizes[] = {1, 2, 3, 7, 8, 9, 255, 256, 0};
 // The code the in-memory system reports for an injected open or read failure.
 constexpr std::uint16_t SystemFault = 29;
 
-enum class Op { Open, Close, Line, Skip, AtEnd, Integer };
+enum class Op { Open, Close, Line, Skip, AtEnd, Integer, Peek, Take };
 
 // One operation and what it must give. IoStatus is compared right after the operation and then
 // taken, unless `keep` leaves it pending for the next step.
 struct Step {
     Op op;
-    std::int32_t value = 0;       // readInteger's result, or atLineEnd's as 0 / 1
+    std::int32_t value = 0;       // readInteger's or peekByte's result, or atLineEnd's as 0 / 1
     std::string text;             // readLineRest's result
     std::int32_t maxLength = 255; // readLineRest's limit
     std::uint16_t status = 0;
@@ -50,6 +50,10 @@ inline Step atEnd(bool value, std::uint16_t status = 0) {
 inline Step integer(std::int32_t value, std::uint16_t status = 0) {
     return Step{Op::Integer, value, "", 255, status};
 }
+inline Step peek(int value, std::uint16_t status = 0) {
+    return Step{Op::Peek, value, "", 255, status};
+}
+inline Step take() { return Step{Op::Take, 0, "", 255, 0}; }
 // The same step, with its status left pending.
 inline Step kept(Step step) {
     step.keep = true;
@@ -104,12 +108,26 @@ inline void runStep(TextReader& reader, const Step& step) {
     case Op::Integer:
         EXPECT_EQ(readInteger(reader), step.value);
         break;
+    case Op::Peek:
+        EXPECT_EQ(peekByte(reader), step.value);
+        break;
+    case Op::Take:
+        takeByte(reader);
+        break;
     }
     EXPECT_EQ(IoStatus, step.status);
     if (!step.keep) {
         EXPECT_EQ(takeIoStatus(), step.status);
         EXPECT_EQ(IoStatus, 0);
     }
+}
+
+// The system reads that deliver the first `bytes` bytes of a file served in reads of `chunk`
+// bytes into the reader's buffer, and then the one that meets the end of the file or a failure.
+inline int readsThrough(std::size_t bytes, std::int32_t chunk) {
+    const auto perRead = static_cast<std::size_t>(
+        chunk == 0 || chunk > ReaderBufferSize ? ReaderBufferSize : chunk);
+    return static_cast<int>((bytes + perRead - 1) / perRead) + 1;
 }
 
 // Runs every case once per chunk size on a fresh reader assigned to the file.

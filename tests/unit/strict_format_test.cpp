@@ -43,10 +43,9 @@ StrictResult checkBytes(const std::string& bytes, std::int32_t chunk, const Stri
 }
 
 std::string message(const StrictResult& result) {
-    char text[512];
-    const std::int32_t length = renderStrictProblem(result, text, sizeof text);
-    EXPECT_EQ(static_cast<std::size_t>(length), std::string(text).size());
-    return text;
+    FeedbackText text{};
+    appendStrictProblem(text, result);
+    return std::string(text.bytes, static_cast<std::size_t>(text.length));
 }
 
 // A strict-valid file must give n, the total and the count of every value.
@@ -66,12 +65,15 @@ void expectValid(const StrictResult& r, const std::vector<int>& values) {
     }
 }
 
+// A valid file is read to its end, each byte once.
 TEST(StrictFormat, ValidFiles) {
     const std::vector<ValidRow> rows = jury_file_table::validRows();
     for (const ValidRow& row : rows) {
         for (const std::int32_t chunk : reader_script::ChunkSizes) {
             SCOPED_TRACE(std::string(row.name) + ", reads of " + std::to_string(chunk));
             expectValid(checkBytes(row.bytes, chunk, row.options), row.values);
+            EXPECT_EQ(memory_platform::readCount("rk.sis"),
+                      reader_script::readsThrough(row.bytes.size(), chunk));
         }
     }
 }
@@ -143,7 +145,7 @@ void placeOf(const std::string& bytes, std::size_t offset, std::int32_t& line,
 }
 
 // A valid file is read to its end, so a read failure at any byte, or at the end, is reported
-// where it happens with its code; a failure after the end is never met.
+// where it happens with its code, and no read follows it; a failure after the end is never met.
 TEST(StrictFormat, ReadFailureAtEveryByte) {
     const std::pair<std::string, StrictOptions> files[] = {
         {"3\n1 2 30\n", LfFile}, {"3\r\n1 2 30\r\n", CrLfFile}, {"0\n", LfFile}};
@@ -154,6 +156,8 @@ TEST(StrictFormat, ReadFailureAtEveryByte) {
                 SCOPED_TRACE(reader_script::visible(bytes) + ", failing at " +
                              std::to_string(offset) + ", reads of " + std::to_string(chunk));
                 const StrictResult r = checkBytes(bytes, chunk, file.second, offset);
+                EXPECT_EQ(memory_platform::readCount("rk.sis"),
+                          reader_script::readsThrough(std::min(offset, bytes.size()), chunk));
                 if (offset > bytes.size()) {
                     EXPECT_EQ(r.problem, StrictProblem::None);
                     continue;
@@ -237,19 +241,23 @@ TEST(StrictFormat, OptionsBeyondTheDefaultsAreRefused) {
     }
 }
 
-TEST(StrictFormat, MessagesAreCutToTheCallersBuffer) {
+// The message goes after what the text holds, and a text that fills up keeps a clean prefix of
+// it: whole escapes only.
+TEST(StrictFormat, MessagesAreAppendedToTheCallersText) {
     const StrictResult r = checkBytes("3\n1 1001 3\n", 0, LfFile);
-    ASSERT_EQ(message(r), "value 1001 is above 1000");
-    char text[8];
-    EXPECT_EQ(renderStrictProblem(r, text, sizeof text), 7);
-    EXPECT_EQ(std::string(text), "value 1");
+    FeedbackText text{};
+    appendText(text, "2:3: ");
+    appendStrictProblem(text, r);
+    EXPECT_EQ(std::string(text.bytes, static_cast<std::size_t>(text.length)),
+              "2:3: value 1001 is above 1000");
     const StrictResult quoted = checkBytes("3\n1 2 3\n\x01\x02\n", 0, LfFile);
-    char small[25];
-    EXPECT_EQ(renderStrictProblem(quoted, small, sizeof small), 24);
-    EXPECT_EQ(std::string(small), "text after line 2: \"\\x01");
-    text[0] = 'x';
-    EXPECT_EQ(renderStrictProblem(r, text, 0), 0);
-    EXPECT_EQ(text[0], 'x');
+    const std::string filler(FeedbackCapacity - 24, 'x');
+    clearText(text);
+    appendText(text, filler.c_str());
+    appendStrictProblem(text, quoted);
+    EXPECT_TRUE(text.full);
+    EXPECT_EQ(std::string(text.bytes + filler.size(), text.bytes + text.length),
+              "text after line 2: \"\\x01");
 }
 
 // Quoted file bytes are escaped as the front ends escape them.

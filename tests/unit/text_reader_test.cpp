@@ -147,6 +147,75 @@ TEST(TextReader, LinesEndsAndStatus) {
     runCases(cases);
 }
 
+// Every byte of a file that spans several buffers, each peeked twice and taken.
+Case everyBytePeekedAndTaken() {
+    Case c{"every byte of 600 peeked and taken", "", {}};
+    for (int i = 0; i < 600; ++i) {
+        const auto byte = static_cast<unsigned char>(i * 37 % 256);
+        c.bytes += static_cast<char>(byte);
+        c.steps.push_back(peek(byte));
+        c.steps.push_back(peek(byte));
+        c.steps.push_back(take());
+    }
+    c.steps.push_back(peek(NoByte));
+    c.steps.push_back(line(""));
+    return c;
+}
+
+// peekByte leaves the read position where it is and takeByte moves it one byte on, for the byte
+// operations and the line operations alike; NoByte at the end of the file leaves IoStatus 0, at
+// a failed read it leaves the failure's code, and on a reader that is not open StatusNotOpen.
+TEST(TextReader, PeekAndTakeBytes) {
+    const std::vector<Case> cases = {
+        {"a byte peeked, then the line", "AB\nC",
+         {peek('A'), line("AB"), peek('\n'), take(), peek('C'), take(), peek(NoByte),
+          atEnd(true)}},
+        {"a line, then its line end peeked", "AB\r\nC",
+         {line("AB"), peek('\r'), skip(), peek('C'), line("C")}},
+        {"a byte taken, then an integer", "-12 3",
+         {peek('-'), take(), integer(12), peek(' '), integer(3), peek(NoByte)}},
+        {"Ctrl-Z and NUL bytes are bytes", "\x1a\0"s,
+         {peek(26), take(), peek(0), take(), peek(NoByte)}},
+        {"an empty file", "", {peek(NoByte), peek(NoByte), line("")}},
+        {"a failed read", "ab", {peek('a'), take(), peek(NoByte, SystemFault)}, 1},
+        {"a failed first read", "ab", {peek(NoByte, SystemFault)}, 0},
+        {"not open", "ab", {peek(NoByte, StatusNotOpen)}, SIZE_MAX, false, false},
+        everyBytePeekedAndTaken(),
+    };
+    runCases(cases);
+}
+
+// Once the end of the file is met, peekByte reads no more; with a failure pending it reads
+// nothing once the buffer is exhausted.
+TEST(TextReader, PeekByteReadsNothingAfterTheEndOrAFailure) {
+    for (const std::int32_t chunk : ChunkSizes) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        memory_platform::reset();
+        IoStatus = 0;
+        memory_platform::addFile("f", "abc", chunk);
+        TextReader reader;
+        assign(reader, "f");
+        openForReading(reader);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(peekByte(reader), 'a' + i);
+            takeByte(reader);
+        }
+        EXPECT_EQ(peekByte(reader), NoByte);
+        EXPECT_EQ(peekByte(reader), NoByte);
+        EXPECT_EQ(memory_platform::readCount("f"), readsThrough(3, chunk));
+        EXPECT_EQ(takeIoStatus(), 0);
+
+        openForReading(reader);
+        ASSERT_EQ(takeIoStatus(), 0);
+        const int reads = memory_platform::readCount("f");
+        IoStatus = SystemFault;
+        EXPECT_EQ(peekByte(reader), NoByte);
+        EXPECT_EQ(memory_platform::readCount("f"), reads);
+        EXPECT_EQ(takeIoStatus(), SystemFault);
+        close(reader);
+    }
+}
+
 // assign resets the reader whatever its state, without closing, and whatever IoStatus holds;
 // opening an open reader closes it first.
 TEST(TextReader, AssignAndReopen) {
