@@ -9,9 +9,9 @@
 namespace frontend {
 
 struct Channels {
-    FeedbackText output;   // standard output, written when not empty
-    FeedbackText error;    // standard error, written when not empty
-    FeedbackText file;     // the file's text
+    Utf8Text output;   // standard output, written when not empty
+    Utf8Text error;    // standard error, written when not empty
+    Utf8Text file;     // the file's text
     const char* filePath;  // the file to create or empty and write; null: none
     const char* fileLabel; // the file as a message names it: "judgemessage.txt", "the result file"
     int exitCode;

@@ -15,7 +15,7 @@ int ejudgeExitCode(Verdict verdict) {
     return 6;
 }
 
-void renderEjudge(const Outcome& outcome, const FeedbackText& testlibText, Channels& channels) {
+void renderEjudge(const Outcome& outcome, const Utf8Text& testlibText, Channels& channels) {
     clearChannels(channels);
     appendTestlibLine(channels.error, outcome, testlibText);
     channels.exitCode = ejudgeExitCode(verdictOf(outcome));

@@ -14,6 +14,6 @@ namespace frontend {
 int ejudgeExitCode(Verdict verdict);
 
 // The channels of `outcome`, whose testlib text is `testlibText` (frontends/testlib.h).
-void renderEjudge(const Outcome& outcome, const FeedbackText& testlibText, Channels& channels);
+void renderEjudge(const Outcome& outcome, const Utf8Text& testlibText, Channels& channels);
 
 }  // namespace frontend

@@ -19,7 +19,7 @@ constexpr char Usage[] = "FAIL usage: checker-ejudge <input> <output> [<answer> 
 // What one run owns.
 struct Check {
     Judging run;
-    FeedbackText text;  // the testlib text
+    Utf8Text text;  // the testlib text
     frontend::Channels channels;
 };
 

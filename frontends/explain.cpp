@@ -8,7 +8,7 @@ namespace frontend {
 
 void renderExplanation(const Judging& run, Channels& channels) {
     clearChannels(channels);
-    FeedbackText& text = channels.output;
+    Utf8Text& text = channels.output;
     const Outcome& outcome = run.outcome;
     if (isCheckerFailure(outcome.kind)) {
         appendText(text, "400\n");

@@ -30,7 +30,7 @@ void renderKattis(const Outcome& outcome, const char* feedbackDirectory, PathTex
                   Channels& channels) {
     clearChannels(channels);
     const Verdict verdict = verdictOf(outcome);
-    FeedbackText& feedback = channels.file;
+    Utf8Text& feedback = channels.file;
     if (verdict == Verdict::Accepted) {
         appendText(feedback, "OK\n");
     } else {

@@ -41,7 +41,7 @@ int testlibExitCode(Verdict verdict) {
     return 3;
 }
 
-void appendTestlibText(FeedbackText& text, const Outcome& outcome) {
+void appendTestlibText(Utf8Text& text, const Outcome& outcome) {
     const Verdict verdict = verdictOf(outcome);
     appendMessage(text, outcome);
     if (verdict == Verdict::Accepted || verdict == Verdict::PresentationError) return;
@@ -49,21 +49,21 @@ void appendTestlibText(FeedbackText& text, const Outcome& outcome) {
     appendFacts(text, outcome);
 }
 
-void appendTestlibLine(FeedbackText& line, const Outcome& outcome,
-                       const FeedbackText& testlibText) {
+void appendTestlibLine(Utf8Text& line, const Outcome& outcome,
+                       const Utf8Text& testlibText) {
     appendText(line, testlibPrefix(verdictOf(outcome)));
     appendText(line, testlibText.bytes, testlibText.length);
     appendText(line, "\n");
 }
 
-void renderTestlib(const Outcome& outcome, const FeedbackText& testlibText,
+void renderTestlib(const Outcome& outcome, const Utf8Text& testlibText,
                    const char* resultPath, bool appes, Channels& channels) {
     clearChannels(channels);
     const Verdict verdict = verdictOf(outcome);
     if (resultPath != nullptr) {
         channels.filePath = resultPath;
         channels.fileLabel = "the result file";
-        FeedbackText& result = channels.file;
+        Utf8Text& result = channels.file;
         if (appes) {
             appendText(result, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
             appendText(result, "<result outcome = \"");

@@ -21,15 +21,15 @@ int testlibExitCode(Verdict verdict);
 
 // The testlib text after the verdict words: "OK" when accepted, the message for a presentation
 // error, and "<message>: <facts>" for a wrong answer or a failure.
-void appendTestlibText(FeedbackText& text, const Outcome& outcome);
+void appendTestlibText(Utf8Text& text, const Outcome& outcome);
 
 // The testlib line: the verdict words of `outcome`, `testlibText` (from appendTestlibText) and LF.
-void appendTestlibLine(FeedbackText& line, const Outcome& outcome,
-                       const FeedbackText& testlibText);
+void appendTestlibLine(Utf8Text& line, const Outcome& outcome,
+                       const Utf8Text& testlibText);
 
 // The channels of `outcome`, whose testlib text is `testlibText`; the result file `resultPath`
 // (null: none) plain, or as the XML document when `appes`.
-void renderTestlib(const Outcome& outcome, const FeedbackText& testlibText,
+void renderTestlib(const Outcome& outcome, const Utf8Text& testlibText,
                    const char* resultPath, bool appes, Channels& channels);
 
 // The result file could not be written: standard error says so instead, and the run fails.

@@ -19,7 +19,7 @@ constexpr char Usage[] =
 // What one run owns.
 struct Check {
     Judging run;
-    FeedbackText text;  // the text after the verdict words
+    Utf8Text text;  // the text after the verdict words
     frontend::Channels channels;
 };
 

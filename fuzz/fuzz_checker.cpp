@@ -22,9 +22,9 @@
 // ends call (frontends/kattis.h and the others): Kattis' feedback file and standard error (the
 // feedback file written, its directory's path too long, its write failing), CMS's standard output
 // and standard error, the testlib line (also ejudge's), the result file plain and as the -appes
-// document, the line of a result file that cannot be written, and the explanation. Each must be clean UTF-8
-// (text_checks.h: well-formed, no control character but LF), uncut, with the lines its protocol
-// has; the -appes document must be well-formed XML, which with its declared encoding means ASCII.
+// document, the line of a result file that cannot be written, and the explanation. Each must be
+// clean UTF-8 (text_checks.h: well-formed, no control character but LF), uncut, with the lines
+// its protocol has; the -appes document must be well-formed XML, which with its declared encoding means ASCII.
 
 #include <bitset>
 #include <cstdint>
@@ -439,7 +439,7 @@ constexpr std::uint16_t WriteFaultCode = 28;
 
 // One channel's text: whole (not cut by the text's capacity), clean UTF-8, `lines` lines each
 // ending in LF.
-void checkChannel(const char* channel, const FeedbackText& text, int lines) {
+void checkChannel(const char* channel, const Utf8Text& text, int lines) {
     const std::string bytes(text.bytes, static_cast<std::size_t>(text.length));
     const auto complain = [&](const char* what) {
         fail(std::string(channel) + ": " + what + ":\n  '" + shown(bytes) + "'");
@@ -455,7 +455,7 @@ void checkChannel(const char* channel, const FeedbackText& text, int lines) {
 // Every channel of every front end, rendered from the run by the front ends' own renderers.
 void checkChannels(const Judging& run) {
     const Outcome& outcome = run.outcome;
-    static FeedbackText text;
+    static Utf8Text text;
     static frontend::Channels channels;
     static frontend::PathText path;
     static char longDirectory[frontend::PathCapacity + 1];

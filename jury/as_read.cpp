@@ -449,7 +449,7 @@ const char* lineEndName(std::int32_t kind) {
 }
 
 // Appends the field of index `field` of `note`; returns the figure appended.
-std::int64_t appendField(FeedbackText& text, const AsReadNote& note, std::int32_t field) {
+std::int64_t appendField(Utf8Text& text, const AsReadNote& note, std::int32_t field) {
     const std::int32_t figures[] = {note.count, note.value, note.other};
     if (field <= OtherField) {
         appendDecimal(text, figures[field]);
@@ -467,7 +467,7 @@ std::int64_t appendField(FeedbackText& text, const AsReadNote& note, std::int32_
 }
 
 // " (5 numbers in all)" when the note counts more than one.
-void appendInAll(FeedbackText& text, const AsReadNote& note, const char* counted) {
+void appendInAll(Utf8Text& text, const AsReadNote& note, const char* counted) {
     if (counted == nullptr || note.count <= 1) return;
     appendText(text, " (");
     appendDecimal(text, note.count);
@@ -478,7 +478,7 @@ void appendInAll(FeedbackText& text, const AsReadNote& note, const char* counted
 
 }  // namespace as_read_detail
 
-void appendAsReadWarning(FeedbackText& text, const AsReadScan& scan, AsReadIrregularity kind) {
+void appendAsReadWarning(Utf8Text& text, const AsReadScan& scan, AsReadIrregularity kind) {
     using namespace as_read_detail;
     const auto index = static_cast<std::size_t>(kind);
     if (index >= std::size(Warnings)) return;
@@ -486,7 +486,7 @@ void appendAsReadWarning(FeedbackText& text, const AsReadScan& scan, AsReadIrreg
     const AsReadNote& note = noteOf(scan, kind);
     message_table::appendFilled(text, holds(warning.choice, note) ? warning.text
                                                                    : warning.otherwise,
-                                WarningFields, [&note](FeedbackText& out, std::int32_t field) {
+                                WarningFields, [&note](Utf8Text& out, std::int32_t field) {
                                     return appendField(out, note, field);
                                 });
     appendInAll(text, note, warning.counted);

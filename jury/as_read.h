@@ -117,4 +117,4 @@ inline const AsReadNote& noteOf(const AsReadScan& scan, AsReadIrregularity kind)
 
 // Appends the English warning for the note of `kind` (which must have been met), without its
 // place: "\"$1F\" is not plain decimal: read as 31 (3 numbers in all)". Nothing for Count.
-void appendAsReadWarning(FeedbackText& text, const AsReadScan& scan, AsReadIrregularity kind);
+void appendAsReadWarning(Utf8Text& text, const AsReadScan& scan, AsReadIrregularity kind);

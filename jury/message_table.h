@@ -79,7 +79,7 @@ constexpr bool fieldsKnown(const Row (&rows)[N], const char* const Row::*member,
 // Appends `text` with its fields filled in: `field(out, index)` appends the field of that index
 // in `names` and returns the figure it appended (for a field that is no figure, anything).
 template <std::size_t N, typename Field>
-void appendFilled(FeedbackText& out, const char* text, const char* const (&names)[N],
+void appendFilled(Utf8Text& out, const char* text, const char* const (&names)[N],
                   Field field) {
     std::int64_t figure = 0;
     for (;;) {
@@ -96,7 +96,7 @@ void appendFilled(FeedbackText& out, const char* text, const char* const (&names
 }
 
 // File bytes escaped as the front ends escape them, in double quotes.
-inline void appendQuotedBytes(FeedbackText& out, const unsigned char* bytes, std::int32_t count) {
+inline void appendQuotedBytes(Utf8Text& out, const unsigned char* bytes, std::int32_t count) {
     appendText(out, "\"");
     appendEscaped(out, reinterpret_cast<const char*>(bytes), count);
     appendText(out, "\"");

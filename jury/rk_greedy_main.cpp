@@ -15,7 +15,7 @@
 
 namespace rk_greedy_main {
 
-void writeGreedyAnswer(FeedbackText& text, const JuryAnalysis& analysis, bool crlf) {
+void writeGreedyAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) {
     const GreedyAnswer answer = greedyAnswer(analysis);
     if (answer.evenSplit) {
         appendEiAnswer(text, answer.group, crlf);

@@ -15,7 +15,7 @@
 
 namespace rk_solve_main {
 
-void writeCorrectAnswer(FeedbackText& text, const JuryAnalysis& analysis, bool crlf) {
+void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) {
     if (analysis.evenSplitImpossible) {
         appendJahAnswer(text, analysis.expectedMargin, crlf);
     } else {

@@ -38,7 +38,7 @@ struct Validation {
     Judging run;
     StrictResult strict;
     AsReadScan scan;
-    FeedbackText line;  // the line being written
+    Utf8Text line;  // the line being written
 };
 
 constexpr char Usage[] =
@@ -82,7 +82,7 @@ int failureCode(const Outcome& failure) {
 
 // Reads the arguments after the program name; false (with the reason on standard error) for a
 // usage error.
-bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackText& line) {
+bool parseArguments(int argc, const char* const* argv, Arguments& out, Utf8Text& line) {
     out = Arguments{false, DefaultStrictOptions, 0};
     clearText(line);
     for (int i = 1; i < argc; ++i) {
@@ -119,7 +119,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, FeedbackT
 }
 
 // "FILE:" and, for a place, "line:column:", then a space.
-void appendPlace(FeedbackText& text, const char* name, const FilePlace* place) {
+void appendPlace(Utf8Text& text, const char* name, const FilePlace* place) {
     appendFileName(text, name);
     if (place != nullptr && place->offset != 0) {
         appendText(text, ":");
@@ -130,14 +130,14 @@ void appendPlace(FeedbackText& text, const char* name, const FilePlace* place) {
     appendText(text, ": ");
 }
 
-void endLine(FeedbackText& text) {
+void endLine(Utf8Text& text) {
     appendText(text, "\n");
     writeOutput(text);
     clearText(text);
 }
 
 // "ok (n = 40, total 734, JAH 2)" for an analysed jury file.
-void appendSummary(FeedbackText& text, const JuryAnalysis& analysis) {
+void appendSummary(Utf8Text& text, const JuryAnalysis& analysis) {
     appendText(text, "ok (n = ");
     appendDecimal(text, analysis.blockCount);
     appendText(text, ", total ");
@@ -213,7 +213,7 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
 }
 
 // The warnings of the scan, one line each, in the order of their first places.
-void writeWarnings(FeedbackText& line, const char* name, const AsReadScan& scan) {
+void writeWarnings(Utf8Text& line, const char* name, const AsReadScan& scan) {
     bool written[AsReadIrregularityCount] = {};
     for (;;) {
         std::int32_t next = -1;

@@ -392,7 +392,7 @@ static_assert(message_table::fieldsKnown(StrictMessages, &StrictMessage::text, S
               "the messages name known fields");
 
 // Appends the field of index `field` of `r`; returns the figure appended.
-std::int64_t appendField(FeedbackText& text, const StrictResult& r, std::int32_t field) {
+std::int64_t appendField(Utf8Text& text, const StrictResult& r, std::int32_t field) {
     if (field == NumberField || field == BoundField) {
         const std::int32_t figure = field == NumberField ? r.number : r.bound;
         appendDecimal(text, figure);
@@ -445,12 +445,12 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
     return result;
 }
 
-void appendStrictProblem(FeedbackText& text, const StrictResult& result) {
+void appendStrictProblem(Utf8Text& text, const StrictResult& result) {
     using namespace strict_format_detail;
     const auto kind = static_cast<std::size_t>(result.problem);
     if (kind >= std::size(StrictMessages)) return;
     message_table::appendFilled(text, StrictMessages[kind].text, StrictFields,
-                                [&result](FeedbackText& out, std::int32_t field) {
+                                [&result](Utf8Text& out, std::int32_t field) {
                                     return appendField(out, result, field);
                                 });
 }

@@ -106,4 +106,4 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
 // Appends the English message of `result` (nothing when it is valid) to `text`, file bytes escaped
 // as the front ends escape them. The message holds no location: the caller puts "line:column: "
 // before it.
-void appendStrictProblem(FeedbackText& text, const StrictResult& result);
+void appendStrictProblem(Utf8Text& text, const StrictResult& result);

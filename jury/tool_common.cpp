@@ -4,11 +4,11 @@
 
 namespace tool_common_detail {
 
-void appendLineEnd(FeedbackText& text, bool crlf) { appendText(text, crlf ? "\r\n" : "\n"); }
+void appendLineEnd(Utf8Text& text, bool crlf) { appendText(text, crlf ? "\r\n" : "\n"); }
 
 }  // namespace tool_common_detail
 
-void appendJahAnswer(FeedbackText& text, Int16 margin, bool crlf) {
+void appendJahAnswer(Utf8Text& text, Int16 margin, bool crlf) {
     using namespace tool_common_detail;
     appendText(text, "JAH");
     appendLineEnd(text, crlf);
@@ -16,7 +16,7 @@ void appendJahAnswer(FeedbackText& text, Int16 margin, bool crlf) {
     appendLineEnd(text, crlf);
 }
 
-void appendEiAnswer(FeedbackText& text, const Group& group, bool crlf) {
+void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf) {
     using namespace tool_common_detail;
     appendText(text, "EI");
     appendLineEnd(text, crlf);
@@ -27,7 +27,7 @@ void appendEiAnswer(FeedbackText& text, const Group& group, bool crlf) {
     appendLineEnd(text, crlf);
 }
 
-void appendFileName(FeedbackText& text, const char* name) {
+void appendFileName(Utf8Text& text, const char* name) {
     using namespace tool_common_detail;
     if (name == nullptr) {
         appendText(text, "standard input");
@@ -60,7 +60,7 @@ bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, con
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer) {
     // Static storage, as the checker keeps its run: zeroed once with the program image.
     static Judging toolRun;
-    static FeedbackText toolText;
+    static Utf8Text toolText;
     clearText(toolText);
     bool crlf = false;
     const char* file = nullptr;

@@ -10,8 +10,8 @@
 
 // An answer file: "JAH" and `margin`, or "EI" and the values of `group` separated by single
 // spaces (an empty line for an empty group); every line ends with LF, or with CR LF when `crlf`.
-void appendJahAnswer(FeedbackText& text, Int16 margin, bool crlf);
-void appendEiAnswer(FeedbackText& text, const Group& group, bool crlf);
+void appendJahAnswer(Utf8Text& text, Int16 margin, bool crlf);
+void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf);
 
 // The arguments of rk-solve and rk-greedy after the program name: "--crlf" and at most one file
 // name, in any order. Returns false for any other argument; `file` is null when none is given.
@@ -19,11 +19,11 @@ bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, con
 
 // `name` as a person sees it, escaped as the front ends escape file bytes but never cut; "standard
 // input" when `name` is null.
-void appendFileName(FeedbackText& text, const char* name);
+void appendFileName(Utf8Text& text, const char* name);
 
 // Writes the answer of `answer`, called with the analysis of the jury file, to a text of `crlf`
 // line ends.
-using AnswerWriter = void (*)(FeedbackText& text, const JuryAnalysis& analysis, bool crlf);
+using AnswerWriter = void (*)(Utf8Text& text, const JuryAnalysis& analysis, bool crlf);
 
 // The whole of rk-solve and rk-greedy after the program name: the arguments (see
 // parseAnswerToolArguments), the jury file read as the checker reads it, and the answer of

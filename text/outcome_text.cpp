@@ -7,18 +7,18 @@
 
 namespace {
 
-void appendEscapedString(FeedbackText& text, const BoundedString& bytes) {
+void appendEscapedString(Utf8Text& text, const BoundedString& bytes) {
     appendEscaped(text, bytes.bytes, bytes.length);
 }
 
-void appendQuoted(FeedbackText& text, const BoundedString& bytes) {
+void appendQuoted(Utf8Text& text, const BoundedString& bytes) {
     appendText(text, "\"");
     appendEscapedString(text, bytes);
     appendText(text, "\"");
 }
 
 // "1 block" or "7 blocks": `count` and the noun, plural unless the count is 1.
-void appendCount(FeedbackText& text, std::int64_t count, const char* noun) {
+void appendCount(Utf8Text& text, std::int64_t count, const char* noun) {
     appendDecimal(text, count);
     appendText(text, " ");
     appendText(text, noun);
@@ -30,7 +30,7 @@ const char* fileName(FileRole file) {
 }
 
 // "cannot <verb> the answer file: error 5 (Input/output error)", or "...: it is not open".
-void appendFileFault(FeedbackText& text, const char* verb, const FaultFacts& fault) {
+void appendFileFault(Utf8Text& text, const char* verb, const FaultFacts& fault) {
     appendText(text, "cannot ");
     appendText(text, verb);
     appendText(text, " ");
@@ -79,7 +79,7 @@ constexpr bool phaseTableInOrder() {
 static_assert(phaseTableInOrder(), "one row of PhaseTable per ReadPhase, in its order");
 
 // `text`, then the fault's position as an ordinal and `afterPosition` when that is not null.
-void appendWithPosition(FeedbackText& text, const Outcome& outcome, const char* words,
+void appendWithPosition(Utf8Text& text, const Outcome& outcome, const char* words,
                         const char* afterPosition) {
     appendText(text, words);
     if (afterPosition == nullptr) return;
@@ -94,13 +94,13 @@ const PhaseWords& phaseWords(const Outcome& outcome) {
 }
 
 // " while reading ..." for the phase of a failed read, nothing when the phase is not known.
-void appendPhase(FeedbackText& text, const Outcome& outcome) {
+void appendPhase(Utf8Text& text, const Outcome& outcome) {
     const PhaseWords& words = phaseWords(outcome);
     appendWithPosition(text, outcome, words.whileReading, words.whileReadingAfterPosition);
 }
 
 // A failed read: the token that does not parse, the reader's own status, or the system error.
-void appendReadFault(FeedbackText& text, const Outcome& outcome) {
+void appendReadFault(Utf8Text& text, const Outcome& outcome) {
     const FaultFacts& fault = outcome.fault;
     if (isBadNumber(fault)) {
         if (fault.file == FileRole::Jury) appendText(text, "jury file: ");
@@ -114,7 +114,7 @@ void appendReadFault(FeedbackText& text, const Outcome& outcome) {
     appendPhase(text, outcome);
 }
 
-void appendWordFacts(FeedbackText& text, const Outcome& outcome) {
+void appendWordFacts(Utf8Text& text, const Outcome& outcome) {
     const WordFacts& word = outcome.word;
     appendText(text, "line 1 is ");
     appendQuoted(text, word.line);
@@ -130,7 +130,7 @@ void appendWordFacts(FeedbackText& text, const Outcome& outcome) {
     appendText(text, "\"");
 }
 
-void appendValueFacts(FeedbackText& text, const ValueFacts& value) {
+void appendValueFacts(Utf8Text& text, const ValueFacts& value) {
     appendText(text, "value ");
     appendDecimal(text, value.value);
     appendText(text, " (");
@@ -155,7 +155,7 @@ void appendValueFacts(FeedbackText& text, const ValueFacts& value) {
     appendText(text, value.juryBlocks == 1 ? ", already used" : ", all already used");
 }
 
-void appendSumFacts(FeedbackText& text, const SumFacts& sum) {
+void appendSumFacts(Utf8Text& text, const SumFacts& sum) {
     if (sum.valueCount == 0) {
         appendText(text, "line 2 holds no values");
     } else {
@@ -166,7 +166,7 @@ void appendSumFacts(FeedbackText& text, const SumFacts& sum) {
     appendDecimal(text, sum.half);
 }
 
-void appendJuryFacts(FeedbackText& text, const JuryFacts& jury) {
+void appendJuryFacts(Utf8Text& text, const JuryFacts& jury) {
     appendText(text, "jury file: value ");
     appendDecimal(text, jury.value);
     appendText(text, " (");
@@ -185,7 +185,7 @@ void appendJuryFacts(FeedbackText& text, const JuryFacts& jury) {
     }
 }
 
-void appendContradiction(FeedbackText& text, const Outcome& outcome) {
+void appendContradiction(Utf8Text& text, const Outcome& outcome) {
     const std::int32_t total = outcome.expected.electorTotal;
     appendText(text, "internal contradiction: the reachable totals ");
     appendDecimal(text, outcome.lowerSum);
@@ -207,7 +207,7 @@ const char* expectedWord(const Outcome& outcome) {
 }
 
 // What a correct answer says: "JAH, then the difference 3" or "EI, then 2 values adding up to 6".
-void appendJudgedAnswer(FeedbackText& text, const Outcome& outcome) {
+void appendJudgedAnswer(Utf8Text& text, const Outcome& outcome) {
     if (outcome.expected.evenSplitImpossible) {
         appendText(text, "JAH, then the difference ");
         appendDecimal(text, outcome.margin.claimed);
@@ -227,20 +227,20 @@ void appendJudgedAnswer(FeedbackText& text, const Outcome& outcome) {
     appendDecimal(text, outcome.sum.reached);
 }
 
-void appendUnreadableAnswer(FeedbackText& text, const Outcome& outcome) {
+void appendUnreadableAnswer(Utf8Text& text, const Outcome& outcome) {
     const PhaseWords& words = phaseWords(outcome);
     appendWithPosition(text, outcome, words.unreadable, words.unreadableAfterPosition);
 }
 
 }  // namespace
 
-void appendMessage(FeedbackText& text, const Outcome& outcome) {
+void appendMessage(Utf8Text& text, const Outcome& outcome) {
     const LegacyMessageRow& row = legacyMessageRow(outcome);
     appendLegacyText(text, row.text);
     if (row.echoesAnswerLine) appendEscapedString(text, outcome.word.line);
 }
 
-void appendFacts(FeedbackText& text, const Outcome& outcome) {
+void appendFacts(Utf8Text& text, const Outcome& outcome) {
     switch (outcome.kind) {
     case OutcomeKind::Accepted:
         appendText(text, "OK");
@@ -290,7 +290,7 @@ void appendFacts(FeedbackText& text, const Outcome& outcome) {
     appendDecimal(text, static_cast<std::int64_t>(outcome.kind));
 }
 
-void appendExpectedAnswer(FeedbackText& text, const ExpectedAnswer& expected) {
+void appendExpectedAnswer(Utf8Text& text, const ExpectedAnswer& expected) {
     if (!expected.known) {
         appendText(text, "the expected answer is not known: the jury file was not analysed");
         return;
@@ -304,7 +304,7 @@ void appendExpectedAnswer(FeedbackText& text, const ExpectedAnswer& expected) {
     }
 }
 
-void appendAnswerSummary(FeedbackText& text, const Outcome& outcome) {
+void appendAnswerSummary(Utf8Text& text, const Outcome& outcome) {
     switch (outcome.kind) {
     case OutcomeKind::Accepted:
     case OutcomeKind::WrongMargin:

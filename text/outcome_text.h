@@ -9,17 +9,17 @@
 
 // The legacy message (checker/legacy_message.h) in UTF-8: the fixed text with U+00E4 for "\x84",
 // and for a wrong answer word "Vale vastus " followed by line 1 escaped.
-void appendMessage(FeedbackText& text, const Outcome& outcome);
+void appendMessage(Utf8Text& text, const Outcome& outcome);
 
 // The English facts behind the outcome, one line without its line end; "OK" when accepted.
 // System errors show platform::systemErrorText where the platform has one.
-void appendFacts(FeedbackText& text, const Outcome& outcome);
+void appendFacts(Utf8Text& text, const Outcome& outcome);
 
 // The expected answer in English, one line: "the expected answer: JAH, the smallest possible
 // difference is 3", "the expected answer: EI, one group must reach 13", or that it is not known
 // because the jury file was not analysed.
-void appendExpectedAnswer(FeedbackText& text, const ExpectedAnswer& expected);
+void appendExpectedAnswer(Utf8Text& text, const ExpectedAnswer& expected);
 
 // What the answer file says, in English, one line, as far as the run read it: for example
 // "the answer file says: JAH, then the difference 5", or that it was not read.
-void appendAnswerSummary(FeedbackText& text, const Outcome& outcome);
+void appendAnswerSummary(Utf8Text& text, const Outcome& outcome);

@@ -2,19 +2,19 @@
 
 #include "platform/platform.h"
 
-void writeOutput(const FeedbackText& text) {
+void writeOutput(const Utf8Text& text) {
     platform::writeStandardOutput(text.bytes, text.length);
 }
 
-void writeError(const FeedbackText& text) {
+void writeError(const Utf8Text& text) {
     platform::writeStandardError(text.bytes, text.length);
 }
 
-std::uint16_t writeFile(const char* path, const FeedbackText& text) {
+std::uint16_t writeFile(const char* path, const Utf8Text& text) {
     return platform::writeWholeFile(path, text.bytes, text.length);
 }
 
-void appendWriteFailure(FeedbackText& text, const char* what, std::uint16_t code) {
+void appendWriteFailure(Utf8Text& text, const char* what, std::uint16_t code) {
     appendText(text, "cannot write ");
     appendText(text, what);
     appendText(text, ": ");

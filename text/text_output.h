@@ -6,15 +6,15 @@
 #include "text/utf8_text.h"
 
 // `text` to standard output or standard error; a failing write is ignored.
-void writeOutput(const FeedbackText& text);
-void writeError(const FeedbackText& text);
+void writeOutput(const Utf8Text& text);
+void writeError(const Utf8Text& text);
 
 // Creates or empties the file `path` and writes `text` to it. Returns 0, or the system's code of
 // the step that failed.
-std::uint16_t writeFile(const char* path, const FeedbackText& text);
+std::uint16_t writeFile(const char* path, const Utf8Text& text);
 
 // "cannot write <what>: error <code> (<system text>)" and LF, appended to `text`.
-void appendWriteFailure(FeedbackText& text, const char* what, std::uint16_t code);
+void appendWriteFailure(Utf8Text& text, const char* what, std::uint16_t code);
 
 // Writes the usage text `usage` (its lines ending in LF) on standard error; returns `exitCode`,
 // the exit code of a usage error.

@@ -7,12 +7,12 @@ constexpr char ReplacementCharacter[] = "\xEF\xBF\xBD";
 constexpr std::uint32_t ReplacementCodePoint = 0xFFFD;
 
 // Appends `count` bytes as one piece: all of them, or none and the text is full from then on.
-void appendPiece(FeedbackText& text, const char* bytes, std::int32_t count) {
-    if (text.full || text.length < 0 || text.length > FeedbackCapacity) {
+void appendPiece(Utf8Text& text, const char* bytes, std::int32_t count) {
+    if (text.full || text.length < 0 || text.length > Utf8TextCapacity) {
         text.full = true;
         return;
     }
-    if (count > FeedbackCapacity - text.length) {
+    if (count > Utf8TextCapacity - text.length) {
         text.full = true;
         return;
     }
@@ -69,18 +69,18 @@ std::int32_t decodeUtf8(const unsigned char* bytes, std::int32_t count, std::uin
 
 }  // namespace
 
-void clearText(FeedbackText& text) {
+void clearText(Utf8Text& text) {
     text.length = 0;
     text.full = false;
 }
 
-void appendText(FeedbackText& text, const char* literal) {
+void appendText(Utf8Text& text, const char* literal) {
     std::int32_t count = 0;
     while (literal[count] != '\0') ++count;
     appendText(text, literal, count);
 }
 
-void appendText(FeedbackText& text, const char* bytes, std::int32_t count) {
+void appendText(Utf8Text& text, const char* bytes, std::int32_t count) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes);
     std::int32_t done = 0;
     while (done < count) {
@@ -96,7 +96,7 @@ void appendText(FeedbackText& text, const char* bytes, std::int32_t count) {
     }
 }
 
-void appendDecimal(FeedbackText& text, std::int64_t value) {
+void appendDecimal(Utf8Text& text, std::int64_t value) {
     char digits[21];  // a sign and 20 digits
     char* const end = digits + sizeof digits;
     // The magnitude in unsigned arithmetic, so that the most negative value has one too.
@@ -107,7 +107,7 @@ void appendDecimal(FeedbackText& text, std::int64_t value) {
     appendPiece(text, first, static_cast<std::int32_t>(end - first));
 }
 
-void appendOrdinal(FeedbackText& text, std::int64_t value) {
+void appendOrdinal(Utf8Text& text, std::int64_t value) {
     appendDecimal(text, value);
     const std::int64_t lastTwo = (value < 0 ? -(value % 100) : value % 100);
     const char* suffix = "th";
@@ -119,7 +119,7 @@ void appendOrdinal(FeedbackText& text, std::int64_t value) {
     appendPiece(text, suffix, 2);
 }
 
-void appendEscaped(FeedbackText& text, const char* bytes, std::int32_t count) {
+void appendEscaped(Utf8Text& text, const char* bytes, std::int32_t count) {
     constexpr char Hex[] = "0123456789abcdef";
     const std::int32_t shown = count < EscapedByteLimit ? count : EscapedByteLimit;
     for (std::int32_t i = 0; i < shown; ++i) {
@@ -136,7 +136,7 @@ void appendEscaped(FeedbackText& text, const char* bytes, std::int32_t count) {
     if (count > EscapedByteLimit) appendPiece(text, "...", 3);
 }
 
-void appendSystemError(FeedbackText& text, std::uint16_t code, const char* systemText) {
+void appendSystemError(Utf8Text& text, std::uint16_t code, const char* systemText) {
     appendText(text, "error ");
     appendDecimal(text, code);
     if (systemText == nullptr) return;
@@ -147,7 +147,7 @@ void appendSystemError(FeedbackText& text, std::uint16_t code, const char* syste
     appendText(text, ")");
 }
 
-void appendLegacyText(FeedbackText& text, const char* literal) {
+void appendLegacyText(Utf8Text& text, const char* literal) {
     for (const char* at = literal; *at != '\0'; ++at) {
         if (*at == '\x84') {
             appendPiece(text, "\xC3\xA4", 2);
@@ -157,7 +157,7 @@ void appendLegacyText(FeedbackText& text, const char* literal) {
     }
 }
 
-void appendXmlEscaped(FeedbackText& text, const FeedbackText& source) {
+void appendXmlEscaped(Utf8Text& text, const Utf8Text& source) {
     const auto* at = reinterpret_cast<const unsigned char*>(source.bytes);
     const std::int32_t count = source.length;
     std::int32_t done = 0;

@@ -12,45 +12,45 @@
 
 #include <cstdint>
 
-constexpr std::int32_t FeedbackCapacity = 4096;
+constexpr std::int32_t Utf8TextCapacity = 4096;
 
 // A text built in a fixed buffer; start it with clearText (value-initialising it does the same).
-struct FeedbackText {
-    char bytes[FeedbackCapacity];
+struct Utf8Text {
+    char bytes[Utf8TextCapacity];
     std::int32_t length;
     bool full;  // a piece did not fit: every later append is dropped
 };
 
 // Empties `text` (the bytes are left as they are).
-void clearText(FeedbackText& text);
+void clearText(Utf8Text& text);
 
 // Appends UTF-8 text, each character whole; a byte that starts no well-formed UTF-8 sequence is
 // written as U+FFFD. Control characters pass unchanged: the caller's own line ends.
-void appendText(FeedbackText& text, const char* literal);
-void appendText(FeedbackText& text, const char* bytes, std::int32_t count);
-void appendDecimal(FeedbackText& text, std::int64_t value);
+void appendText(Utf8Text& text, const char* literal);
+void appendText(Utf8Text& text, const char* bytes, std::int32_t count);
+void appendDecimal(Utf8Text& text, std::int64_t value);
 
 // `value` in decimal with its English ordinal suffix: 1st, 2nd, 3rd, 4th, 11th, 12th, 21st, 111th.
-void appendOrdinal(FeedbackText& text, std::int64_t value);
+void appendOrdinal(Utf8Text& text, std::int64_t value);
 
 // Contestant or file bytes shown before the cut.
 constexpr std::int32_t EscapedByteLimit = 100;
 
 // Contestant or file bytes, escaped as above and cut after EscapedByteLimit bytes.
-void appendEscaped(FeedbackText& text, const char* bytes, std::int32_t count);
+void appendEscaped(Utf8Text& text, const char* bytes, std::int32_t count);
 
 // "error <code>", followed by " (<systemText>)" when `systemText` is not null (it is escaped).
-void appendSystemError(FeedbackText& text, std::uint16_t code, const char* systemText);
+void appendSystemError(Utf8Text& text, std::uint16_t code, const char* systemText);
 
 // A text in the checker's code page (ASCII, and "\x84" for the letter a-umlaut) in UTF-8: every
 // "\x84" becomes U+00E4.
-void appendLegacyText(FeedbackText& text, const char* literal);
+void appendLegacyText(Utf8Text& text, const char* literal);
 
 // `source` with '<', '>', '&' and '"' escaped and every character outside printable ASCII
 // written as a character reference of its code point ("&#228;" for U+00E4). A character that XML
 // does not allow (most control characters) and a byte that is not UTF-8 become "&#65533;", so the
 // result is always well-formed character data. `text` and `source` must be different texts.
-void appendXmlEscaped(FeedbackText& text, const FeedbackText& source);
+void appendXmlEscaped(Utf8Text& text, const Utf8Text& source);
 
 // True when the NUL-terminated `a` and `b` are equal.
 bool sameText(const char* a, const char* b);

@@ -245,7 +245,7 @@ TEST(AsRead, TiedToTheCheckersReading) {
 }
 
 std::string warning(const AsReadScan& scan, Kind kind) {
-    FeedbackText text{};
+    Utf8Text text{};
     appendAsReadWarning(text, scan, kind);
     return std::string(text.bytes, text.length);
 }

@@ -43,7 +43,7 @@ StrictResult checkBytes(const std::string& bytes, std::int32_t chunk, const Stri
 }
 
 std::string message(const StrictResult& result) {
-    FeedbackText text{};
+    Utf8Text text{};
     appendStrictProblem(text, result);
     return std::string(text.bytes, static_cast<std::size_t>(text.length));
 }
@@ -245,13 +245,13 @@ TEST(StrictFormat, OptionsBeyondTheDefaultsAreRefused) {
 // it: whole escapes only.
 TEST(StrictFormat, MessagesAreAppendedToTheCallersText) {
     const StrictResult r = checkBytes("3\n1 1001 3\n", 0, LfFile);
-    FeedbackText text{};
+    Utf8Text text{};
     appendText(text, "2:3: ");
     appendStrictProblem(text, r);
     EXPECT_EQ(std::string(text.bytes, static_cast<std::size_t>(text.length)),
               "2:3: value 1001 is above 1000");
     const StrictResult quoted = checkBytes("3\n1 2 3\n\x01\x02\n", 0, LfFile);
-    const std::string filler(FeedbackCapacity - 24, 'x');
+    const std::string filler(Utf8TextCapacity - 24, 'x');
     clearText(text);
     appendText(text, filler.c_str());
     appendStrictProblem(text, quoted);

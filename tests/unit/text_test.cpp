@@ -1,4 +1,4 @@
-// The UTF-8 texts of the front ends: the message and the English facts of every outcome kind,
+// The text layer: the message and the English facts of every outcome kind,
 // the escaping of contestant bytes, the XML of a testlib result file, a text that fills up, and
 // the path of a feedback file at the edge of its room.
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string str(const FeedbackText& text) { return std::string(text.bytes, text.length); }
+std::string str(const Utf8Text& text) { return std::string(text.bytes, text.length); }
 
 BoundedString bounded(const std::string& bytes) {
     BoundedString text = emptyBoundedString();
@@ -29,29 +29,29 @@ BoundedString bounded(const std::string& bytes) {
 
 template <typename Render>
 std::string render(Render render) {
-    FeedbackText text{};
+    Utf8Text text{};
     render(text);
     return str(text);
 }
 
 std::string messageOf(const Outcome& outcome) {
-    return render([&](FeedbackText& text) { appendMessage(text, outcome); });
+    return render([&](Utf8Text& text) { appendMessage(text, outcome); });
 }
 std::string factsOf(const Outcome& outcome) {
-    return render([&](FeedbackText& text) { appendFacts(text, outcome); });
+    return render([&](Utf8Text& text) { appendFacts(text, outcome); });
 }
 std::string summaryOf(const Outcome& outcome) {
-    return render([&](FeedbackText& text) { appendAnswerSummary(text, outcome); });
+    return render([&](Utf8Text& text) { appendAnswerSummary(text, outcome); });
 }
 std::string escaped(const std::string& bytes) {
-    return render([&](FeedbackText& text) {
+    return render([&](Utf8Text& text) {
         appendEscaped(text, bytes.data(), static_cast<std::int32_t>(bytes.size()));
     });
 }
 std::string xmlEscaped(const std::string& source) {
-    FeedbackText from{};
+    Utf8Text from{};
     appendText(from, source.data(), static_cast<std::int32_t>(source.size()));
-    return render([&](FeedbackText& text) { appendXmlEscaped(text, from); });
+    return render([&](Utf8Text& text) { appendXmlEscaped(text, from); });
 }
 
 // Jury blocks {2, 4, 7}: "JAH", margin 1; or blocks {3, 5, 7, 4, 2, 5}: "EI", half 13.
@@ -304,7 +304,7 @@ std::vector<OutcomeRow> outcomeRows() {
     };
 }
 
-TEST(FeedbackTest, EveryOutcomeKindHasItsMessageFactsAndSummary) {
+TEST(TextTest, EveryOutcomeKindHasItsMessageFactsAndSummary) {
     std::vector<bool> kindSeen(static_cast<std::size_t>(OutcomeKind::PathTooLong) + 1, false);
     for (const OutcomeRow& row : outcomeRows()) {
         SCOPED_TRACE(row.what);
@@ -320,10 +320,10 @@ TEST(FeedbackTest, EveryOutcomeKindHasItsMessageFactsAndSummary) {
 
 // Every channel's text is clean UTF-8, and as testlib's -appes result it is well-formed XML
 // whose only bytes are ASCII.
-TEST(FeedbackTest, EveryOutcomeRendersCleanUtf8AndWellFormedXml) {
+TEST(TextTest, EveryOutcomeRendersCleanUtf8AndWellFormedXml) {
     for (const OutcomeRow& row : outcomeRows()) {
         SCOPED_TRACE(row.what);
-        FeedbackText text{};
+        Utf8Text text{};
         appendMessage(text, row.outcome);
         appendText(text, ": ");
         appendFacts(text, row.outcome);
@@ -332,7 +332,7 @@ TEST(FeedbackTest, EveryOutcomeRendersCleanUtf8AndWellFormedXml) {
         appendText(text, "\n");
         appendAnswerSummary(text, row.outcome);
         EXPECT_TRUE(text_checks::isCleanUtf8(str(text))) << str(text);
-        FeedbackText xml{};
+        Utf8Text xml{};
         appendText(xml, "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = "
                         "\"wrong-answer\">");
         appendXmlEscaped(xml, text);
@@ -341,12 +341,12 @@ TEST(FeedbackTest, EveryOutcomeRendersCleanUtf8AndWellFormedXml) {
     }
 }
 
-TEST(FeedbackTest, ExpectedAnswerInEnglish) {
+TEST(TextTest, ExpectedAnswerInEnglish) {
     ExpectedAnswer jah{true, true, 3, 13, 3};
     ExpectedAnswer ei{true, false, 6, 26, 0};
     ExpectedAnswer unknown{};
     const auto expected = [](const ExpectedAnswer& answer) {
-        return render([&](FeedbackText& text) { appendExpectedAnswer(text, answer); });
+        return render([&](Utf8Text& text) { appendExpectedAnswer(text, answer); });
     };
     EXPECT_EQ(expected(jah), "the expected answer: JAH, the smallest possible difference is 3");
     EXPECT_EQ(expected(ei), "the expected answer: EI, one group must reach 13");
@@ -354,9 +354,9 @@ TEST(FeedbackTest, ExpectedAnswerInEnglish) {
               "the expected answer is not known: the jury file was not analysed");
 }
 
-TEST(FeedbackTest, SystemErrorWithAndWithoutText) {
+TEST(TextTest, SystemErrorWithAndWithoutText) {
     const auto error = [](std::uint16_t code, const char* systemText) {
-        return render([&](FeedbackText& text) { appendSystemError(text, code, systemText); });
+        return render([&](Utf8Text& text) { appendSystemError(text, code, systemText); });
     };
     EXPECT_EQ(error(5, "Input/output error"), "error 5 (Input/output error)");
     EXPECT_EQ(error(2, "No such file or directory"), "error 2 (No such file or directory)");
@@ -367,7 +367,7 @@ TEST(FeedbackTest, SystemErrorWithAndWithoutText) {
     EXPECT_EQ(platform::systemErrorText(2), nullptr);
 }
 
-TEST(FeedbackTest, ContestantBytesEscaped) {
+TEST(TextTest, ContestantBytesEscaped) {
     struct Row {
         std::string bytes;
         std::string shown;
@@ -401,7 +401,7 @@ TEST(FeedbackTest, ContestantBytesEscaped) {
     }
 }
 
-TEST(FeedbackTest, XmlEscaping) {
+TEST(TextTest, XmlEscaping) {
     struct Row {
         std::string source;
         std::string xml;
@@ -432,19 +432,19 @@ TEST(FeedbackTest, XmlEscaping) {
     }
 }
 
-TEST(FeedbackTest, XmlEscapingOfBytesThatAreNotUtf8) {
+TEST(TextTest, XmlEscapingOfBytesThatAreNotUtf8) {
     // A source filled by hand, past appendText's repair.
-    FeedbackText source{};
+    Utf8Text source{};
     const char bytes[] = "a\xff\xC3";
     for (int i = 0; i < 3; ++i) source.bytes[i] = bytes[i];
     source.length = 3;
-    EXPECT_EQ(render([&](FeedbackText& text) { appendXmlEscaped(text, source); }),
+    EXPECT_EQ(render([&](Utf8Text& text) { appendXmlEscaped(text, source); }),
               "a&#65533;&#65533;");
 }
 
-TEST(FeedbackTest, TextIsRepairedToUtf8) {
+TEST(TextTest, TextIsRepairedToUtf8) {
     const auto text = [](const std::string& bytes) {
-        return render([&](FeedbackText& into) {
+        return render([&](Utf8Text& into) {
             appendText(into, bytes.data(), static_cast<std::int32_t>(bytes.size()));
         });
     };
@@ -455,7 +455,7 @@ TEST(FeedbackTest, TextIsRepairedToUtf8) {
     EXPECT_EQ(text("\xF4\x90\x80\x80").size(), 12u);  // above U+10FFFF: four replacements
 }
 
-TEST(FeedbackTest, NumbersAndOrdinals) {
+TEST(TextTest, NumbersAndOrdinals) {
     struct Row {
         std::int64_t value;
         std::string ordinal;
@@ -468,11 +468,11 @@ TEST(FeedbackTest, NumbersAndOrdinals) {
         {1001, "1001st"}, {-1, "-1st"},   {-11, "-11th"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(render([&](FeedbackText& text) { appendOrdinal(text, row.value); }),
+        EXPECT_EQ(render([&](Utf8Text& text) { appendOrdinal(text, row.value); }),
                   row.ordinal);
     }
     const auto decimal = [](std::int64_t value) {
-        return render([&](FeedbackText& text) { appendDecimal(text, value); });
+        return render([&](Utf8Text& text) { appendDecimal(text, value); });
     };
     EXPECT_EQ(decimal(0), "0");
     EXPECT_EQ(decimal(-32768), "-32768");
@@ -482,14 +482,14 @@ TEST(FeedbackTest, NumbersAndOrdinals) {
 
 // A text with `free` bytes left, then `append`: the result must be the longest run of whole
 // pieces that fits, and nothing may follow once a piece did not fit.
-void expectWholePieces(const std::function<void(FeedbackText&)>& append,
+void expectWholePieces(const std::function<void(Utf8Text&)>& append,
                        const std::vector<std::string>& pieces) {
     std::string all;
     for (const std::string& piece : pieces) all += piece;
     for (std::int32_t free = 0; free <= static_cast<std::int32_t>(all.size()) + 1; ++free) {
         SCOPED_TRACE(free);
-        FeedbackText text{};
-        const std::string filler(static_cast<std::size_t>(FeedbackCapacity - free), 'f');
+        Utf8Text text{};
+        const std::string filler(static_cast<std::size_t>(Utf8TextCapacity - free), 'f');
         appendText(text, filler.data(), static_cast<std::int32_t>(filler.size()));
         append(text);
         appendText(text, "!");  // dropped whenever anything was, and whenever the text is full
@@ -510,40 +510,40 @@ void expectWholePieces(const std::function<void(FeedbackText&)>& append,
     }
 }
 
-TEST(FeedbackTest, FullTextKeepsWholeEscapes) {
+TEST(TextTest, FullTextKeepsWholeEscapes) {
     const std::string bytes = "a\\\x01" "b\xff";
     expectWholePieces(
-        [&](FeedbackText& text) { appendEscaped(text, bytes.data(), 5); },
+        [&](Utf8Text& text) { appendEscaped(text, bytes.data(), 5); },
         {"a", "\\\\", "\\x01", "b", "\\xff"});
     const std::string cut(101, 'c');
     std::vector<std::string> pieces(100, "c");
     pieces.push_back("...");
-    expectWholePieces([&](FeedbackText& text) { appendEscaped(text, cut.data(), 101); }, pieces);
+    expectWholePieces([&](Utf8Text& text) { appendEscaped(text, cut.data(), 101); }, pieces);
 }
 
-TEST(FeedbackTest, FullTextKeepsWholeCharacters) {
+TEST(TextTest, FullTextKeepsWholeCharacters) {
     const Outcome outcome = outcomeOf(OutcomeKind::WrongMargin, true, [](Outcome&) {});
-    expectWholePieces([&](FeedbackText& text) { appendMessage(text, outcome); },
+    expectWholePieces([&](Utf8Text& text) { appendMessage(text, outcome); },
                       {"V", "a", "l", "e", " ", "h", AUmlaut, AUmlaut, "l", "t", "e", " ", "v",
                        "a", "h", "e"});
     const std::string euro = "\xE2\x82\xAC" "1";
-    expectWholePieces([&](FeedbackText& text) { appendText(text, euro.data(), 4); },
+    expectWholePieces([&](Utf8Text& text) { appendText(text, euro.data(), 4); },
                       {"\xE2\x82\xAC", "1"});
 }
 
-TEST(FeedbackTest, FullTextKeepsWholeReferencesAndNumbers) {
-    FeedbackText source{};
+TEST(TextTest, FullTextKeepsWholeReferencesAndNumbers) {
+    Utf8Text source{};
     appendText(source, "<" "\xC3\xA4" "\n\"x");
-    expectWholePieces([&](FeedbackText& text) { appendXmlEscaped(text, source); },
+    expectWholePieces([&](Utf8Text& text) { appendXmlEscaped(text, source); },
                       {"&lt;", "&#228;", "&#10;", "&quot;", "x"});
-    expectWholePieces([](FeedbackText& text) { appendDecimal(text, -12345); }, {"-12345"});
-    expectWholePieces([](FeedbackText& text) { appendOrdinal(text, 22); }, {"22", "nd"});
+    expectWholePieces([](Utf8Text& text) { appendDecimal(text, -12345); }, {"-12345"});
+    expectWholePieces([](Utf8Text& text) { appendOrdinal(text, 22); }, {"22", "nd"});
 }
 
-TEST(FeedbackTest, ClearedTextStartsAgain) {
-    FeedbackText text{};
-    const std::string filler(FeedbackCapacity, 'f');
-    appendText(text, filler.data(), FeedbackCapacity);
+TEST(TextTest, ClearedTextStartsAgain) {
+    Utf8Text text{};
+    const std::string filler(Utf8TextCapacity, 'f');
+    appendText(text, filler.data(), Utf8TextCapacity);
     appendText(text, "x");
     EXPECT_TRUE(text.full);
     clearText(text);
@@ -554,7 +554,7 @@ TEST(FeedbackTest, ClearedTextStartsAgain) {
 
 // A directory and a name joined into a path of 4095 bytes fit with their NUL; one byte more does
 // not, and the path then holds its first 4095 bytes, still within the buffer.
-TEST(FeedbackTest, FeedbackPathFillsItsRoomExactly) {
+TEST(TextTest, FeedbackPathFillsItsRoomExactly) {
     const std::string name = "judgemessage.txt";
     // A directory that, joined to `name` with a slash between, makes `joined` bytes.
     const auto directory = [&](std::size_t joined) {
