@@ -24,7 +24,8 @@
 // and standard error, the testlib line (also ejudge's), the result file plain and as the -appes
 // document, the line of a result file that cannot be written, and the explanation. Each must be
 // clean UTF-8 (text_checks.h: well-formed, no control character but LF), uncut, with the lines
-// its protocol has; the -appes document must be well-formed XML, which with its declared encoding means ASCII.
+// its protocol has; the -appes document must be well-formed XML, which with its declared
+// encoding means ASCII.
 
 #include <bitset>
 #include <cstdint>
