@@ -10,6 +10,9 @@
 
 // Everything one run owns. The analysis holds the jury file's counts as read (the verification
 // uses up a copy), valid once outcome.expected.known is true.
+//
+// Every executable keeps its run, and the texts it writes, in static storage: zeroed once with
+// the program image, not on the stack at every start; each part is set before it is used.
 struct Judging {
     TextReader reader;
     JuryAnalysis analysis;

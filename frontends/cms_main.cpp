@@ -22,8 +22,6 @@ struct Comparison {
 };
 
 int compare(int argc, char** argv) {
-    // Static storage: zeroed with the program image, not on the stack; each part is set before
-    // it is used.
     static Comparison c;
     if (argc != 4) {
         return writeUsage(Usage, frontend::cmsExitCode(frontend::Verdict::Failure));

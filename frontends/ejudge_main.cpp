@@ -24,8 +24,6 @@ struct Check {
 };
 
 int check(int argc, char** argv) {
-    // Static storage: zeroed with the program image, not on the stack; each part is set before
-    // it is used.
     static Check c;
     if (argc < 3) {
         return writeUsage(Usage, frontend::ejudgeExitCode(frontend::Verdict::Failure));

@@ -25,8 +25,6 @@ struct Explanation {
 };
 
 int explain(int argc, char** argv) {
-    // Static storage: zeroed with the program image, not on the stack; each part is set before
-    // it is used.
     static Explanation e;
     if (argc > 3) return writeUsage(Usage, frontend::ExplainExitUsage);
     if (argc == 3) {

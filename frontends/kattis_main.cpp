@@ -24,8 +24,6 @@ struct Validation {
 };
 
 int validate(int argc, char** argv) {
-    // Static storage: zeroed with the program image, not on the stack; each part is set before
-    // it is used.
     static Validation v;
     if (argc < 4) {
         return writeUsage(Usage, frontend::kattisExitCode(frontend::Verdict::Failure));

@@ -6,8 +6,6 @@
 #include "frontends/legacy_report.h"
 
 void runChecker() {
-    // Static storage: zeroed once with the program image, not on the stack at every start; the
-    // run sets each part before using it.
     static Judging run;
     judge(run, "rk.sis", "rk.val");
     reportOutcome(run.outcome);

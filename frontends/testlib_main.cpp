@@ -24,8 +24,6 @@ struct Check {
 };
 
 int check(int argc, char** argv) {
-    // Static storage: zeroed with the program image, not on the stack; each part is set before
-    // it is used.
     static Check c;
     const bool appes = argc == 6 && (sameText(argv[5], "-appes") || sameText(argv[5], "-APPES"));
     if (argc < 4 || argc > 6 || (argc == 6 && !appes)) {

@@ -329,7 +329,6 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
 }
 
 int validate(int argc, const char* const* argv) {
-    // Static storage, as the checker keeps its run: zeroed once with the program image.
     static Validation v;
     Arguments arguments{};
     if (!parseArguments(argc, argv, arguments, v.line)) {

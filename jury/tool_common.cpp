@@ -58,7 +58,6 @@ bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, con
 }
 
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer) {
-    // Static storage, as the checker keeps its run: zeroed once with the program image.
     static Judging toolRun;
     static Utf8Text toolText;
     clearText(toolText);
