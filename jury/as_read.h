@@ -78,7 +78,8 @@ struct AsReadOptions {
     std::int32_t maxTotal;
     std::int32_t stopAfterValue;  // end the scan once this value is taken (0: read on to the end)
     std::int64_t locateOffset;    // a 1-based byte offset whose place to find (0: none)
-    // Called for n and for every value taken, in file order; may be null.
+    // Called for n and for every value taken, in file order; may be null (the tools pass null:
+    // it is how a test sees every number the scan takes, to hold it to the checker's reading).
     void (*onNumber)(void* context, const ScannedNumber& number);
     void* context;
 };
