@@ -13,10 +13,13 @@ bool nameFits(const char* name) {
     return true;
 }
 
-// Opens `name` on the reader, or attaches it to standard input when `name` is null.
-void openNamed(TextReader& reader, const char* name) {
+// Opens `name` on the run's reader, or attaches it to standard input when `name` is null,
+// through the run's read buffer when it has one.
+void openNamed(Judging& run, const char* name) {
+    TextReader& reader = run.reader;
+    if (name != nullptr) assign(reader, name);
+    if (run.readBuffer != nullptr) useBuffer(reader, run.readBuffer, run.readBufferSize);
     if (name == nullptr) return openStandardInput(reader);
-    assign(reader, name);
     openForReading(reader);
 }
 
@@ -34,7 +37,7 @@ bool openJury(Judging& run, const char* juryName) {
         setPathTooLong(outcome, FileRole::Jury);
         return false;
     }
-    openNamed(run.reader, juryName);
+    openNamed(run, juryName);
     const std::uint16_t status = takeIoStatus();
     if (status != 0) {
         setOpenFailure(outcome, FileRole::Jury, status);
@@ -64,7 +67,7 @@ void judge(Judging& run, const char* juryName, const char* answerName) {
     }
     if (!loadJury(run, juryName)) return;
 
-    openNamed(reader, answerName);
+    openNamed(run, answerName);
     if (const std::uint16_t status = takeIoStatus(); status != 0) {
         return setOpenFailure(outcome, FileRole::Answer, status);
     }

@@ -17,6 +17,8 @@ struct Judging {
     TextReader reader;
     JuryAnalysis analysis;
     Outcome outcome;
+    unsigned char* readBuffer;    // both files are read through this, in place of the reader's own
+    std::int32_t readBufferSize;  // buffer, when it is not null (see large_buffer.h)
 };
 
 // Judges the answer file `answerName` against the jury file `juryName`; a null `answerName`

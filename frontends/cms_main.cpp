@@ -5,6 +5,7 @@
 //
 // The jury file is <input>; <correct_output> is not read.
 
+#include "checker/large_buffer.h"
 #include "checker/run.h"
 #include "frontends/cms.h"
 #include "platform/platform.h"
@@ -26,6 +27,7 @@ int compare(int argc, char** argv) {
     if (argc != 4) {
         return writeUsage(Usage, frontend::cmsExitCode(frontend::Verdict::Failure));
     }
+    useLargeBuffer(c.run);
     judge(c.run, argv[1], argv[3]);
     frontend::renderCms(c.run.outcome, c.channels);
     return frontend::deliver(c.channels, nullptr);

@@ -5,6 +5,7 @@
 // The jury file is <input>, the contestant's answer file is <output>; the arguments after it
 // are not read.
 
+#include "checker/large_buffer.h"
 #include "checker/run.h"
 #include "frontends/ejudge.h"
 #include "frontends/testlib.h"
@@ -28,6 +29,7 @@ int check(int argc, char** argv) {
     if (argc < 3) {
         return writeUsage(Usage, frontend::ejudgeExitCode(frontend::Verdict::Failure));
     }
+    useLargeBuffer(c.run);
     judge(c.run, argv[1], argv[2]);
     clearText(c.text);
     frontend::appendTestlibText(c.text, c.run.outcome);

@@ -6,6 +6,7 @@
 //
 // Exit 0 whatever the decision; 2 with a usage line on standard error for more arguments.
 
+#include "checker/large_buffer.h"
 #include "checker/run.h"
 #include "frontends/explain.h"
 #include "platform/platform.h"
@@ -27,6 +28,7 @@ struct Explanation {
 int explain(int argc, char** argv) {
     static Explanation e;
     if (argc > 3) return writeUsage(Usage, frontend::ExplainExitUsage);
+    useLargeBuffer(e.run);
     if (argc == 3) {
         judge(e.run, argv[1], argv[2]);
     } else {

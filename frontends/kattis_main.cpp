@@ -5,6 +5,7 @@
 //
 // The jury file is <input>; <judge_answer> and the flags are not read.
 
+#include "checker/large_buffer.h"
 #include "checker/run.h"
 #include "frontends/kattis.h"
 #include "platform/platform.h"
@@ -28,6 +29,7 @@ int validate(int argc, char** argv) {
     if (argc < 4) {
         return writeUsage(Usage, frontend::kattisExitCode(frontend::Verdict::Failure));
     }
+    useLargeBuffer(v.run);
     judge(v.run, argv[1], nullptr);
     frontend::renderKattis(v.run.outcome, argv[3], v.path, v.channels);
     return frontend::deliver(v.channels, frontend::renderKattisFileFailure);

@@ -5,6 +5,7 @@
 //
 // The jury file is <input>, the contestant's answer file is <output>; <answer> is not read.
 
+#include "checker/large_buffer.h"
 #include "checker/run.h"
 #include "frontends/testlib.h"
 #include "platform/platform.h"
@@ -29,6 +30,7 @@ int check(int argc, char** argv) {
     if (argc < 4 || argc > 6 || (argc == 6 && !appes)) {
         return writeUsage(Usage, frontend::testlibExitCode(frontend::Verdict::Failure));
     }
+    useLargeBuffer(c.run);
     judge(c.run, argv[1], argv[2]);
     clearText(c.text);
     frontend::appendTestlibText(c.text, c.run.outcome);

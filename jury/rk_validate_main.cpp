@@ -15,6 +15,7 @@
 
 #include "jury/as_read.h"
 #include "jury/strict_format.h"
+#include "checker/large_buffer.h"
 #include "jury/tool_common.h"
 #include "platform/platform.h"
 #include "version/product_version.h"
@@ -330,6 +331,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
 
 int validate(int argc, const char* const* argv) {
     static Validation v;
+    useLargeBuffer(v.run);
     Arguments arguments{};
     if (!parseArguments(argc, argv, arguments, v.line)) {
         return writeUsage(Usage, ExitTrouble);

@@ -1,5 +1,6 @@
 #include "jury/tool_common.h"
 
+#include "checker/large_buffer.h"
 #include "platform/platform.h"
 
 namespace tool_common_detail {
@@ -64,6 +65,7 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
     bool crlf = false;
     const char* file = nullptr;
     if (!parseAnswerToolArguments(argc, argv, crlf, file)) return writeUsage(usage, 2);
+    useLargeBuffer(toolRun);
     if (!loadJury(toolRun, file)) {
         appendFileName(toolText, file);
         appendText(toolText, ": ");

@@ -32,7 +32,7 @@ bool refill(TextReader& reader) {
     if (reader.ended) return false;
     std::int32_t count = 0;
     const std::uint16_t code =
-        platform::readFile(reader.handle, reader.buffer, ReaderBufferSize, count);
+        platform::readFile(reader.handle, reader.buffer, reader.bufferSize, count);
     if (code != 0) {
         if (IoStatus == 0) IoStatus = code;
         return false;
@@ -50,7 +50,15 @@ int peekAfterRefill(TextReader& reader) {
     return reader.buffer[reader.bufPos];
 }
 
+void useBuffer(TextReader& reader, unsigned char* storage, std::int32_t size) {
+    reader.buffer = storage;
+    reader.bufferSize = size;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+}
+
 void assign(TextReader& reader, const char* name) {
+    useBuffer(reader, reader.ownBuffer, ReaderBufferSize);
     reader.handle = platform::NoFile;
     reader.mode = ReaderMode::Closed;
     reader.bufPos = 0;
@@ -68,6 +76,7 @@ namespace {
 // reader to reading from the start of a file. False when IoStatus stops the open.
 bool startReading(TextReader& reader) {
     if (IoStatus != 0) return false;
+    if (reader.buffer == nullptr) useBuffer(reader, reader.ownBuffer, ReaderBufferSize);
     if (reader.mode == ReaderMode::Reading) close(reader);
     reader.mode = ReaderMode::Reading;
     reader.bufPos = 0;

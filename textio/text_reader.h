@@ -1,6 +1,8 @@
 #pragma once
-// Sequential reading of one text file through a 256-byte buffer, with line operations and a
-// sticky status word instead of exceptions.
+// Sequential reading of one text file through a buffer (the reader's own 256 bytes, or a larger
+// one its owner gives it), with line operations and a sticky status word instead of exceptions.
+// What the reading decides never depends on the buffer's size, only how many system reads it
+// makes.
 //
 // Line ends: CR, LF, and CR LF as one. Byte 26 (Ctrl-Z) at the read position ends the file for
 // skipLine, atLineEnd and readInteger, and is never consumed by them.
@@ -28,9 +30,11 @@ enum class ReaderMode : std::uint8_t { Closed, Reading };
 struct TextReader {
     platform::FileHandle handle;
     ReaderMode mode;
-    std::int32_t bufPos;  // index of the next unread byte in buffer
-    std::int32_t bufEnd;  // count of valid bytes in buffer
-    unsigned char buffer[ReaderBufferSize];
+    std::int32_t bufPos;       // index of the next unread byte in buffer
+    std::int32_t bufEnd;       // count of valid bytes in buffer
+    unsigned char* buffer;     // the buffer in use: ownBuffer, unless useBuffer gave another
+    std::int32_t bufferSize;   // its size in bytes
+    unsigned char ownBuffer[ReaderBufferSize];
     BoundedString name;
     bool ended;  // a refill has delivered no bytes: later ones make no system call until reopened
     // Where things lie in the file, for the facts behind a decision; never read by the reading
@@ -45,8 +49,13 @@ struct TextReader {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one status word by design.
 extern std::uint16_t IoStatus;
 
-// Binds the reader to `name` (at most 255 bytes are kept) and resets it to closed, without
-// closing anything. Works whatever IoStatus holds.
+// Makes the reader read through the `size` bytes of `storage` (at least 1) in place of its own
+// buffer, from its next open on, until it is assigned again; the storage must outlive the
+// reading.
+void useBuffer(TextReader& reader, unsigned char* storage, std::int32_t size);
+
+// Binds the reader to `name` (at most 255 bytes are kept) and resets it to closed with its own
+// buffer, without closing anything. Works whatever IoStatus holds.
 void assign(TextReader& reader, const char* name);
 
 // Opens the assigned file for reading, closing it first if it is open. An existing file only,

@@ -115,7 +115,7 @@ for input in "$inputs"/*; do
     cp -a "$input" "$dir"
     (cd "$dir" && strace -o "$scratch/trace" -e trace=%file,read,write,close "$build/checker" \
       </dev/null >/dev/null 2>&1)
-    grep -v -e "^execve(" -e "^+++ exited" -e "^readlink(\"/proc/self/exe\"" "$scratch/trace" | sed "s|$build/|BUILD/|g" >"$out/$(basename "$input")/checker/syscalls"
+    grep -v -e "^execve(" -e "^+++ exited" -e "^readlink(\"/proc/self/exe\"" "$scratch/trace" | sed -e "s|$build/|BUILD/|g" -e "s|, 0x[0-9a-f]*, |, ADDRESS, |" >"$out/$(basename "$input")/checker/syscalls"
   fi
   [ -d "$input/rk.val" ] && answer_in=/dev/null
   run kattis "$input" "$answer_in" checker-kattis "$jury" rk.ans @feedback
