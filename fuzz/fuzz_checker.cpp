@@ -10,12 +10,13 @@
 //               would deliver that byte fails, at the file's size the read at its end, and one
 //               past it never
 //
-// The pair is judged twice, from the same files and faults: by the legacy front end, whose report
-// and exit code are checked, and by judge(), whose outcome is checked: its kind, its score and
-// message, the expected answer, and the facts of its kind. The harness works out all of it on its
+// The pair is judged from the same files and faults by the legacy front end, whose report and
+// exit code are checked, and by judge() through three buffers (64 KiB, 67 bytes and the reader's
+// own 256), whose outcome is checked each time: its kind, its score and message, the expected
+// answer, and the facts of its kind. The harness works out all of it on its
 // own, from the reading model in reference_reading.h (which also meets the injected read fault at
 // its byte) and a plain subset sum over the values as read there; nothing is taken from the
-// product's rendering of the outcome. Both runs must open and close each file as the harness
+// product's rendering of the outcome. Every run must open and close each file as the harness
 // expects, and nothing more.
 //
 // Then every channel of every front end is rendered from that outcome by the renderers the front
@@ -34,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/large_buffer.h"
 #include "checker/legacy_message.h"
 #include "checker/run.h"
 #include "frontends/cms.h"
@@ -549,12 +551,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkReport(expected, writesFail);
     checkFileUse(expected, "legacy");
 
-    serve();
+    // judge() through the reader's own 256 bytes, a small odd buffer and the front ends' large
+    // one: the same outcome and facts, and the same opens and closes, whatever the buffer.
+    static unsigned char buffer[LargeReaderBufferSize];
+    const std::int32_t bufferSizes[] = {LargeReaderBufferSize, 67, 0};
     static Judging run;
-    judge(run, "rk.sis", "rk.val");
-    checkOutcome(expected, run.outcome);
-    expectNumber("status left after the run", 0, IoStatus);
-    checkFileUse(expected, "judge");
+    for (const std::int32_t bufferSize : bufferSizes) {
+        serve();
+        run.readBuffer = bufferSize == 0 ? nullptr : buffer;
+        run.readBufferSize = bufferSize;
+        judge(run, "rk.sis", "rk.val");
+        checkOutcome(expected, run.outcome);
+        expectNumber("status left after the run", 0, IoStatus);
+        checkFileUse(expected, "judge");
+    }
     checkChannels(run);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "checker/large_buffer.h"
 #include "checker/legacy_message.h"
 #include "checker/run.h"
 #include "platform/memory_platform.h"
@@ -38,6 +39,8 @@ struct FactsRow {
 };
 
 const std::string AnswerRead = "Viga v\x84ljundfaili lugemisel";
+// Line 1 far longer than the 255 bytes compared, and than the reader's own buffer.
+const std::string LongLineOne = std::string(1000, 'x') + "\r\n1\r\n";
 const std::string JuryRead = "Viga sisendfaili lugemisel";
 
 std::string text(const BoundedString& s) { return std::string(s.bytes, s.length); }
@@ -148,6 +151,8 @@ TEST(OutcomeFacts, OneRowPerKind) {
          ReadPhase::AnswerMargin, StatusBadNumber, "12x", 10},
         {"read fault in line 1", ei, "EI\r\n3\r\n", OutcomeKind::AnswerReadFault, AnswerRead,
          ReadPhase::AnswerWord, 5, "", 0, 0, 0, 0, 0, "rk.val", 1},
+        {"read fault deep in a long line 1", ei, LongLineOne.c_str(), OutcomeKind::AnswerReadFault,
+         AnswerRead, ReadPhase::AnswerWord, 5, "", 0, 0, 0, 0, 0, "rk.val", 600},
         {"read fault after the values", ei, "EI\r\n3  \r\n", OutcomeKind::AnswerReadFault,
          AnswerRead, ReadPhase::AnswerLineEnd, 5, "", 0, 0, 0, 0, 0, "rk.val", 6},
         {"no jury file", nullptr, "EI\r\n", OutcomeKind::JuryOpenFailed,
@@ -171,22 +176,31 @@ TEST(OutcomeFacts, OneRowPerKind) {
          "Viga v\x84ljundfaili avamisel", ReadPhase::None, 2},
     };
     const std::int32_t chunks[] = {1, 3, 7, 256, 0};
+    // The reader's own 256 bytes (0), a small odd buffer, and the front ends' large one: the
+    // decisions and the facts are the same whatever the buffer.
+    static unsigned char buffers[LargeReaderBufferSize];
+    const std::int32_t bufferSizes[] = {0, 67, LargeReaderBufferSize};
     for (const FactsRow& row : rows) {
         for (const std::int32_t chunk : chunks) {
-            SCOPED_TRACE(std::string(row.name) + ", read size " + std::to_string(chunk));
-            memory_platform::reset();
-            IoStatus = 0;
-            if (row.jury != nullptr) memory_platform::addFile("rk.sis", row.jury, chunk);
-            if (row.answer != nullptr) memory_platform::addFile("rk.val", row.answer, chunk);
-            if (row.faultAt == OpenFails) {
-                memory_platform::failOpen(row.faultyFile, row.status);
-            } else if (row.faultAt != NoFault) {
-                memory_platform::failReadAt(row.faultyFile, row.faultAt, row.status);
+            for (const std::int32_t bufferSize : bufferSizes) {
+                SCOPED_TRACE(std::string(row.name) + ", read size " + std::to_string(chunk) +
+                             ", buffer " + std::to_string(bufferSize));
+                memory_platform::reset();
+                IoStatus = 0;
+                if (row.jury != nullptr) memory_platform::addFile("rk.sis", row.jury, chunk);
+                if (row.answer != nullptr) memory_platform::addFile("rk.val", row.answer, chunk);
+                if (row.faultAt == OpenFails) {
+                    memory_platform::failOpen(row.faultyFile, row.status);
+                } else if (row.faultAt != NoFault) {
+                    memory_platform::failReadAt(row.faultyFile, row.faultAt, row.status);
+                }
+                static Judging run;
+                run.readBuffer = bufferSize == 0 ? nullptr : buffers;
+                run.readBufferSize = bufferSize;
+                judge(run, "rk.sis", "rk.val");
+                expectFacts(row, run.outcome);
+                EXPECT_EQ(IoStatus, 0);
             }
-            static Judging run;
-            judge(run, "rk.sis", "rk.val");
-            expectFacts(row, run.outcome);
-            EXPECT_EQ(IoStatus, 0);
         }
     }
 }
