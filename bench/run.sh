@@ -9,11 +9,15 @@
 # prints a Markdown table of the median ratio of the checker's wall time to each reference's,
 # with the spread, peak RSS, and user-space instruction counts from callgrind when valgrind is
 # installed. A second table sets the front ends checker-kattis (the answer on standard input,
-# from a file and from a pipe) and checker-testlib against the checker on the same inputs.
+# from a file and from a pipe) and checker-testlib against the checker on the same inputs; a
+# third sets them on large answers (64 and 512 MiB) against a program that reads the same input
+# in 64 KiB reads and does nothing else, and against a Python output validator
+# (bench/python_validator.py).
 #
-#   bash bench/run.sh           full run (about a minute)
-#   bash bench/run.sh --quick   few pairs and 4 MiB instead of 64 MiB inputs: checks that the
-#                               table prints; its ratios mean little
+#   bash bench/run.sh           full run (a few minutes)
+#   bash bench/run.sh --quick   few pairs and 4 MiB instead of 64 MiB inputs (4 and 8 MiB in
+#                               the third table): checks that the tables print; their ratios
+#                               mean little
 #
 # BENCH_BUILD_DIR overrides the build directory (default build-bench). The exit code reports
 # build or harness failures and wrong reports, never a missed target: ratios are noisy on a
@@ -35,7 +39,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHECKER_STATI
 cmake --build "$build" --target checker checker-kattis checker-testlib >/dev/null
 refs=$build/bench-references
 mkdir -p "$refs"
-for program in empty floor harness; do
+for program in empty floor harness read64k; do
   cc -std=c11 -O2 -Wall -Wextra -static -fno-pie -no-pie -o "$refs/$program" \
     "$root/bench/$program.c"
 done
@@ -204,4 +208,60 @@ echo -n " | peak RSS KiB: front end / checker | instructions: front end / checke
 echo " | target | met |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${frontend_rows[@]}"
+
+# --- the front ends at the speed of the disk: large answers against a program that only reads
+# the same input the same way in 64 KiB reads (the floor of reading it), and against a plain
+# output validator in Python reading 4 KiB at a time. Instructions are left out: callgrind on
+# these sizes takes minutes.
+read64k=$refs/read64k
+python=$(command -v python3)
+validator=$root/bench/python_validator.py
+disk_sizes=(64 512) disk_pairs=(11 3)
+if [ $quick = 1 ]; then disk_sizes=(4 8) disk_pairs=(2 2); fi
+disk_rows=()
+for s in "${!disk_sizes[@]}"; do
+  mib=${disk_sizes[$s]}
+  for shape in blanks line; do
+    dir=$work/disk
+    rm -rf "$dir"
+    mkdir -p "$dir/feedback"
+    printf '3\n1 2 3\n' >"$dir/rk.sis"
+    bytes=$((mib * 1024 * 1024))
+    if [ $shape = blanks ]; then
+      { printf 'EI\n1'; head -c "$bytes" /dev/zero | tr '\0' ' '; printf '2\n'; } >"$dir/rk.val"
+      shape_label="answer line 2: $mib MiB of blanks" kattis_exit=42 testlib_exit=0 py_exit=42
+    else
+      { head -c "$bytes" < <(yes 12345 | tr '\n' ' '); printf '\n2 1\n'; } >"$dir/rk.val"
+      shape_label="answer line 1: $mib MiB long" kattis_exit=43 testlib_exit=1 py_exit=43
+    fi
+    for j in 0 1 2; do
+      case $j in
+        0) how="<rk.val" fe_label="checker-kattis, answer from a file"
+           invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit" ;;
+        1) how="<|rk.val" fe_label="checker-kattis, answer from a pipe"
+           invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit" ;;
+        2) how="<rk.val" fe_label="checker-testlib"
+           invocation="$testlib rk.sis rk.val rk.sis exit=$testlib_exit" ;;
+      esac
+      floor_invocation="$read64k $how"
+      [ $j = 2 ] && floor_invocation="$read64k rk.sis rk.val"
+      result=$("$refs/harness" "$dir" "${disk_pairs[$s]}" "$work/out" "$invocation" \
+        "$floor_invocation" "$python $validator $how exit=$py_exit")
+      read -r _ f_med f_p25 f_p75 _ _ rss_frontend _ <<<"$(grep '^read64k ' <<<"$result")"
+      read -r _ p_med _ _ p_min p_max _ _ <<<"$(grep '^python3 ' <<<"$result")"
+      verdict=$(awk -v f="$f_med" -v p="$p_max" \
+        'BEGIN { print (f <= 2.5 && p < 1) ? "yes" : "no" }')
+      row="| $fe_label: $shape_label | ${disk_pairs[$s]} | $f_med | $f_p25–$f_p75 | 2.5"
+      row+=" | $p_med | $p_min–$p_max | 1 | $rss_frontend | $verdict |"
+      disk_rows+=("$row")
+    done
+  done
+done
+rm -rf "$work/disk"
+
+echo
+echo -n "| front end: large answer | pairs | time / 64 KiB reads, median | IQR | target"
+echo " | time / Python validator, median | min–max | target (max) | peak RSS KiB | met |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
+printf '%s\n' "${disk_rows[@]}"
 exit $status
