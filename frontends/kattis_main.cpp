@@ -29,6 +29,7 @@ int validate(int argc, char** argv) {
         return writeUsage(Usage, frontend::kattisExitCode(frontend::Verdict::Failure));
     }
     judge(v.run, argv[1], nullptr);
+    finishRun(v.run);
     frontend::renderKattis(v.run.outcome, argv[3], v.path, v.channels);
     return frontend::deliver(v.channels, frontend::renderKattisFileFailure);
 }

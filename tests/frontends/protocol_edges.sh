@@ -2,7 +2,8 @@
 # The edges of one front end's protocol that the case folders do not reach: wrong argument counts,
 # a closed standard input, standard output or standard error on a pipe nobody reads, a file size
 # limit that stops every file write, names just within and just beyond the 255 bytes a reader
-# holds, and a Kattis feedback file's path just within and just beyond the 4095 bytes it may have.
+# holds, a Kattis feedback file's path just within and just beyond the 4095 bytes it may have,
+# and a feedback file and a result file under a limit of four descriptors.
 #
 #   protocol_edges.sh FRONTEND EXECUTABLE [LAUNCHER...]
 #
@@ -66,6 +67,11 @@ size_limited() {
   sed '$d' "$scratch/err.raw" >"$scratch/err"
 }
 
+# A script for bash -c that runs "$0" "$@" with at most four descriptors: 0-2 and one more. The
+# descriptors the test runner leaves open above 2 are closed first.
+four='for fd in $(ls /proc/$$/fd); do [ "$fd" -le 2 ] || eval "exec $fd>&-"; done
+  ulimit -n 4 && exec "$0" "$@"'
+
 # usage ARGS...: a wrong argument count fails with the usage line and writes nothing else.
 usage() {
   local code=$1 line=$2
@@ -121,6 +127,17 @@ case "$FE" in
         fe_fail "$label: the feedback directory holds: $(fe_listing "$scratch/feedback")"
       rm -f "$scratch/feedback"/*
     done
+    # Four descriptors: a jury value out of range ends the run with the jury file open, which is
+    # closed before judgeerror.txt is written.
+    printf '2\n1 1001\n' >"$dir/bad.sis"
+    fe_code=0
+    (cd "$dir" && exec bash -c "$four" "$FE_EXE" bad.sis rk.val "$scratch/feedback" <rk.val \
+      >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+    expected="Viga sisendfaili lugemisel"$'\n'"jury file: value 1001 (2nd) is above 1000"$'\n'
+    fe_expect_code "four descriptors" 1 "$fe_code"
+    fe_expect "four descriptors: judgeerror.txt" "$expected" "$scratch/feedback/judgeerror.txt"
+    fe_expect "four descriptors: standard error" "$expected" "$scratch/err"
+    rm -f "$dir/bad.sis" "$scratch/feedback"/*
     # No file can grow: the feedback is lost and said on standard error; the verdict stays.
     cp "$dir/rk.val" "$scratch/team_output"
     fe_code=$( (ulimit -f 0; cd "$dir" && "$FE_EXE" rk.sis rk.val "$scratch/feedback" \
@@ -164,6 +181,26 @@ case "$FE" in
       "FAIL Viga väljundfaili avamisel: the path of the answer file is longer than 255 bytes"$'\n' \
       "$scratch/err"
     if [ $native = 1 ]; then
+      # Four descriptors: the run ends at its first failure with the file it was reading still
+      # open (a wrong line 1: the answer file; a jury value out of range: the jury file), which
+      # is closed before the result file is written, so that the verdict reaches it.
+      printf 'EI\n' >"$dir/ei.val"
+      printf '2\n1 1001\n' >"$dir/bad.sis"
+      for row in "rk.sis ei.val 1" "bad.sis rk.val 3"; do
+        read -r jury answer code <<<"$row"
+        label="four descriptors, $jury and $answer"
+        rm -f "$scratch/result.txt"
+        fe_code=0
+        (cd "$dir" && exec bash -c "$four" "$FE_EXE" "$jury" "$answer" ans "$scratch/result.txt" \
+          </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+        fe_expect_code "$label" "$code" "$fe_code"
+        case "$code" in
+          1) expected='Vale vastus EI: line 1 is "EI" (2 bytes), expected "JAH"' ;;
+          3) expected="Viga sisendfaili lugemisel: jury file: value 1001 (2nd) is above 1000" ;;
+        esac
+        fe_expect "$label: result file" "$expected" "$scratch/result.txt"
+      done
+      rm "$dir/ei.val" "$dir/bad.sis"
       size_limited rk.sis rk.val ans "$scratch/limited.txt"
       fe_expect_code "file size limit, result file" 3 "$fe_code"
       fe_expect "file size limit, result file: standard error" \
