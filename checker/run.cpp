@@ -82,3 +82,7 @@ void judge(Judging& run, const char* juryName, const char* answerName) {
     }
     outcome.kind = OutcomeKind::Accepted;
 }
+
+void finishRun(Judging& run) {
+    if (run.reader.mode == ReaderMode::Reading) close(run.reader);
+}

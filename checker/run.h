@@ -37,3 +37,9 @@ bool loadJury(Judging& run, const char* juryName);
 // true, with run.outcome reset, or false with the failure in run.outcome: PathTooLong for a name
 // longer than the reader holds, with nothing opened, or the failed open.
 bool openJury(Judging& run, const char* juryName);
+
+// Closes the file that `run` left open: a run that ends at a failure leaves the file it was
+// reading open (nothing more is closed, as in the legacy checker), and a front end that writes a
+// file after the run calls this first, so that the file's descriptor is free for it. Standard
+// input stays open; the outcome stays as it is. Call it after judge, which leaves IoStatus 0.
+void finishRun(Judging& run);

@@ -7,16 +7,22 @@ namespace frontend {
 void clearChannels(Channels& channels) {
     clearText(channels.output);
     clearText(channels.error);
-    clearText(channels.file);
-    channels.filePath = nullptr;
-    channels.fileLabel = "";
+    for (FileChannel& file : channels.files) {
+        clearText(file.text);
+        file.path = nullptr;
+        file.label = "";
+        file.kind = FileKind::Regular;
+    }
     channels.exitCode = 0;
 }
 
 int deliver(Channels& channels, FileFailure onFileFailure) {
-    if (channels.filePath != nullptr) {
-        const std::uint16_t code = writeFile(channels.filePath, channels.file);
-        if (code != 0) onFileFailure(channels, code);
+    for (const FileChannel& file : channels.files) {
+        if (file.path == nullptr) continue;
+        const std::uint16_t code = file.kind == FileKind::Whole
+                                       ? writeFile(file.path, file.text)
+                                       : writeRegularFile(file.path, file.text);
+        if (code != 0) onFileFailure(channels, file, code);
     }
     if (channels.output.length > 0) writeOutput(channels.output);
     if (channels.error.length > 0) writeError(channels.error);

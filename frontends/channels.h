@@ -1,6 +1,6 @@
 #pragma once
 // What a front end writes, rendered before anything is written: standard output, standard error,
-// at most one file, and the exit code. Every text is UTF-8 with LF line ends (text/utf8_text.h).
+// at most two files, and the exit code. Every text is UTF-8 with LF line ends (text/utf8_text.h).
 
 #include <cstdint>
 
@@ -8,24 +8,43 @@
 
 namespace frontend {
 
+// How a file is written.
+enum class FileKind : std::uint8_t {
+    // Created, or emptied, by name as fopen does: a symbolic link standing there is followed, so
+    // that "/dev/stdout" names standard output (testlib's result file).
+    Whole,
+    // A regular file only (writeRegularFile): a symbolic link, a FIFO or a device standing there
+    // is a write failure, never followed, waited for or written (the feedback files).
+    Regular,
+};
+
+// One file a front end writes.
+struct FileChannel {
+    Utf8Text text;
+    const char* path;   // the file to create or empty and write; null: none
+    const char* label;  // the file as a message names it: "judgemessage.txt", "the result file"
+    FileKind kind;
+};
+
+constexpr int FileChannelCount = 2;
+
 struct Channels {
-    Utf8Text output;   // standard output, written when not empty
-    Utf8Text error;    // standard error, written when not empty
-    Utf8Text file;     // the file's text
-    const char* filePath;  // the file to create or empty and write; null: none
-    const char* fileLabel; // the file as a message names it: "judgemessage.txt", "the result file"
+    Utf8Text output;  // standard output, written when not empty
+    Utf8Text error;   // standard error, written when not empty
+    FileChannel files[FileChannelCount];  // written in this order, those with a path
     int exitCode;
 };
 
-// Empties every text of `channels`, with no file and exit code 0.
+// Empties every text of `channels`, with no file (each a regular one) and exit code 0.
 void clearChannels(Channels& channels);
 
-// Called when the file of `channels` cannot be written, with the system's code: it changes the
+// Called when `file` of `channels` cannot be written, with the system's code: it changes the
 // channels still to write (standard output, standard error, the exit code).
-using FileFailure = void (*)(Channels& channels, std::uint16_t code);
+using FileFailure = void (*)(Channels& channels, const FileChannel& file, std::uint16_t code);
 
-// Writes the file (calling `onFileFailure` when that fails), then standard output, then standard
-// error. Returns the exit code. A failing write to standard output or standard error is ignored.
+// Writes each file that has a path, in order (calling `onFileFailure` for one that fails), then
+// standard output, then standard error. Returns the exit code. A failing write to standard output
+// or standard error is ignored.
 int deliver(Channels& channels, FileFailure onFileFailure);
 
 // A file name built from a directory and a name, NUL-terminated.

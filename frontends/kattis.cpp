@@ -16,6 +16,13 @@ int kattisExitCode(Verdict verdict) {
     return 1;
 }
 
+bool wantsTeamMessage(int count, char* const* flags) {
+    for (int i = 0; i < count; ++i) {
+        if (sameText(flags[i], TeamMessageFlag)) return true;
+    }
+    return false;
+}
+
 namespace {
 
 // The feedback file a verdict writes.
@@ -24,37 +31,54 @@ const char* feedbackName(Verdict verdict) {
                                                                           : "judgeerror.txt";
 }
 
+// Names `file` `name` in `feedbackDirectory`, a regular file whose path is built in `path`; a
+// path that does not fit is said on standard error instead, and no file is written.
+void placeFeedbackFile(Channels& channels, FileChannel& file, const char* feedbackDirectory,
+                       const char* name, PathText& path) {
+    file.label = name;
+    file.kind = FileKind::Regular;
+    if (joinPath(path, feedbackDirectory, name)) {
+        file.path = path.bytes;
+        return;
+    }
+    appendText(channels.error, "cannot write ");
+    appendText(channels.error, name);
+    appendText(channels.error, ": the feedback directory's path is too long\n");
+}
+
 }  // namespace
 
-void renderKattis(const Outcome& outcome, const char* feedbackDirectory, PathText& path,
-                  Channels& channels) {
+void renderKattis(const Outcome& outcome, const char* feedbackDirectory, bool teamMessage,
+                  KattisPaths& paths, Channels& channels) {
     clearChannels(channels);
     const Verdict verdict = verdictOf(outcome);
-    Utf8Text& feedback = channels.file;
+    FileChannel& feedback = channels.files[0];
     if (verdict == Verdict::Accepted) {
-        appendText(feedback, "OK\n");
+        appendText(feedback.text, "OK\n");
     } else {
-        appendMessage(feedback, outcome);
-        appendText(feedback, "\n");
-        appendFacts(feedback, outcome);
-        appendText(feedback, "\n");
+        appendMessage(feedback.text, outcome);
+        appendText(feedback.text, "\n");
+        appendFacts(feedback.text, outcome);
+        appendText(feedback.text, "\n");
     }
     if (verdict != Verdict::Accepted && verdict != Verdict::WrongAnswer) {
-        appendText(channels.error, feedback.bytes, feedback.length);
+        appendText(channels.error, feedback.text.bytes, feedback.text.length);
     }
-    channels.fileLabel = feedbackName(verdict);
-    if (joinPath(path, feedbackDirectory, channels.fileLabel)) {
-        channels.filePath = path.bytes;
-    } else {
-        appendText(channels.error, "cannot write ");
-        appendText(channels.error, channels.fileLabel);
-        appendText(channels.error, ": the feedback directory's path is too long\n");
+    placeFeedbackFile(channels, feedback, feedbackDirectory, feedbackName(verdict),
+                      paths.feedback);
+    if (teamMessage && verdict == Verdict::WrongAnswer) {
+        // The message as CMS shows it to the contestant: never the expected answer.
+        FileChannel& team = channels.files[1];
+        appendMessage(team.text, outcome);
+        appendText(team.text, "\n");
+        placeFeedbackFile(channels, team, feedbackDirectory, "teammessage.txt",
+                          paths.teamMessage);
     }
     channels.exitCode = kattisExitCode(verdict);
 }
 
-void renderKattisFileFailure(Channels& channels, std::uint16_t code) {
-    appendWriteFailure(channels.error, channels.fileLabel, code);
+void renderKattisFileFailure(Channels& channels, const FileChannel& file, std::uint16_t code) {
+    appendWriteFailure(channels.error, file.label, code);
 }
 
 }  // namespace frontend

@@ -5,8 +5,11 @@
 // Exit 42 accepted, 43 wrong answer, 1 for the rest (standard input always exists for this judge,
 // so an answer that cannot be read is the judge's fault). A verdict writes
 // <feedback_dir>/judgemessage.txt ("OK", or the message and the facts, each a line); any other
-// outcome writes <feedback_dir>/judgeerror.txt and the same lines on standard error. A feedback
-// file that cannot be written is said on standard error and leaves the exit code as it is.
+// outcome writes <feedback_dir>/judgeerror.txt and the same lines on standard error. With the
+// validator flag team_message a wrong answer also writes <feedback_dir>/teammessage.txt, the
+// message alone on a line, for the team. Each is written as a regular file only (a symbolic
+// link, a FIFO or a device of that name is not written). A feedback file that cannot be written
+// is said on standard error and leaves the exit code as it is.
 
 #include "checker/outcome.h"
 #include "frontends/channels.h"
@@ -14,14 +17,28 @@
 
 namespace frontend {
 
+// The validator flag that asks for teammessage.txt.
+constexpr char TeamMessageFlag[] = "team_message";
+
+// True when the `count` validator flags `flags` (the arguments after the feedback directory)
+// hold TeamMessageFlag; the others are not read.
+bool wantsTeamMessage(int count, char* const* flags);
+
 // The exit code of `verdict`; a usage error is a failure.
 int kattisExitCode(Verdict verdict);
 
-// The channels of `outcome`, the feedback file's path built in `path` from `feedbackDirectory`.
-void renderKattis(const Outcome& outcome, const char* feedbackDirectory, PathText& path,
-                  Channels& channels);
+// The paths of the feedback files, which renderKattis builds.
+struct KattisPaths {
+    PathText feedback;     // judgemessage.txt or judgeerror.txt
+    PathText teamMessage;  // teammessage.txt
+};
 
-// The feedback file could not be written: a line on standard error says why.
-void renderKattisFileFailure(Channels& channels, std::uint16_t code);
+// The channels of `outcome`, the feedback files' paths built in `paths` from
+// `feedbackDirectory`; `teamMessage` (the flag) adds teammessage.txt to a wrong answer.
+void renderKattis(const Outcome& outcome, const char* feedbackDirectory, bool teamMessage,
+                  KattisPaths& paths, Channels& channels);
+
+// The feedback file `file` could not be written: a line on standard error says why.
+void renderKattisFileFailure(Channels& channels, const FileChannel& file, std::uint16_t code);
 
 }  // namespace frontend

@@ -3,7 +3,7 @@
 //
 //   checker-kattis <input> <judge_answer> <feedback_dir> [flags...] < team_output
 //
-// The jury file is <input>; <judge_answer> and the flags are not read.
+// The jury file is <input>; <judge_answer> is not read, and of the flags only team_message.
 
 #include "checker/large_buffer.h"
 #include "checker/run.h"
@@ -21,7 +21,7 @@ constexpr char Usage[] =
 struct Validation {
     Judging run;
     frontend::Channels channels;
-    frontend::PathText path;
+    frontend::KattisPaths paths;
 };
 
 int validate(int argc, char** argv) {
@@ -31,7 +31,9 @@ int validate(int argc, char** argv) {
     }
     useLargeBuffer(v.run);
     judge(v.run, argv[1], nullptr);
-    frontend::renderKattis(v.run.outcome, argv[3], v.path, v.channels);
+    finishRun(v.run);
+    frontend::renderKattis(v.run.outcome, argv[3], frontend::wantsTeamMessage(argc - 4, argv + 4),
+                           v.paths, v.channels);
     return frontend::deliver(v.channels, frontend::renderKattisFileFailure);
 }
 

@@ -61,9 +61,11 @@ void renderTestlib(const Outcome& outcome, const Utf8Text& testlibText,
     clearChannels(channels);
     const Verdict verdict = verdictOf(outcome);
     if (resultPath != nullptr) {
-        channels.filePath = resultPath;
-        channels.fileLabel = "the result file";
-        Utf8Text& result = channels.file;
+        FileChannel& file = channels.files[0];
+        file.path = resultPath;
+        file.label = "the result file";
+        file.kind = FileKind::Whole;  // as testlib's fopen: "/dev/stdout" is standard output
+        Utf8Text& result = file.text;
         if (appes) {
             appendText(result, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
             appendText(result, "<result outcome = \"");
@@ -79,10 +81,10 @@ void renderTestlib(const Outcome& outcome, const Utf8Text& testlibText,
     channels.exitCode = testlibExitCode(verdict);
 }
 
-void renderTestlibFileFailure(Channels& channels, std::uint16_t code) {
+void renderTestlibFileFailure(Channels& channels, const FileChannel& file, std::uint16_t code) {
     clearText(channels.error);
     appendText(channels.error, testlibPrefix(Verdict::Failure));
-    appendWriteFailure(channels.error, channels.fileLabel, code);
+    appendWriteFailure(channels.error, file.label, code);
     channels.exitCode = testlibExitCode(Verdict::Failure);
 }
 

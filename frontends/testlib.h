@@ -33,6 +33,6 @@ void renderTestlib(const Outcome& outcome, const Utf8Text& testlibText,
                    const char* resultPath, bool appes, Channels& channels);
 
 // The result file could not be written: standard error says so instead, and the run fails.
-void renderTestlibFileFailure(Channels& channels, std::uint16_t code);
+void renderTestlibFileFailure(Channels& channels, const FileChannel& file, std::uint16_t code);
 
 }  // namespace frontend

@@ -32,6 +32,7 @@ int check(int argc, char** argv) {
     }
     useLargeBuffer(c.run);
     judge(c.run, argv[1], argv[2]);
+    finishRun(c.run);
     clearText(c.text);
     frontend::appendTestlibText(c.text, c.run.outcome);
     frontend::renderTestlib(c.run.outcome, c.text, argc >= 5 ? argv[4] : nullptr, appes,

@@ -20,13 +20,13 @@
 // expects, and nothing more.
 //
 // Then every channel of every front end is rendered from that outcome by the renderers the front
-// ends call (frontends/kattis.h and the others): Kattis' feedback file and standard error (the
-// feedback file written, its directory's path too long, its write failing), CMS's standard output
-// and standard error, the testlib line (also ejudge's), the result file plain and as the -appes
-// document, the line of a result file that cannot be written, and the explanation. Each must be
-// clean UTF-8 (text_checks.h: well-formed, no control character but LF), uncut, with the lines
-// its protocol has; the -appes document must be well-formed XML, which with its declared
-// encoding means ASCII.
+// ends call (frontends/kattis.h and the others): Kattis' feedback files and standard error (the
+// feedback file and, with the flag, teammessage.txt written, their directory's path too long,
+// their writes failing), CMS's standard output and standard error, the testlib line (also
+// ejudge's), the result file plain and as the -appes document, the line of a result file that
+// cannot be written, and the explanation. Each must be clean UTF-8 (text_checks.h: well-formed,
+// no control character but LF), uncut, with the lines its protocol has; the -appes document must
+// be well-formed XML, which with its declared encoding means ASCII.
 
 #include <bitset>
 #include <cstdint>
@@ -460,25 +460,45 @@ void checkChannels(const Judging& run) {
     const Outcome& outcome = run.outcome;
     static Utf8Text text;
     static frontend::Channels channels;
-    static frontend::PathText path;
+    static frontend::KattisPaths paths;
     static char longDirectory[frontend::PathCapacity + 1];
     const frontend::Verdict verdict = frontend::verdictOf(outcome);
     const bool accepted = verdict == frontend::Verdict::Accepted;
-    const int kattisErrorLines = accepted || verdict == frontend::Verdict::WrongAnswer ? 0 : 2;
+    const bool wrong = verdict == frontend::Verdict::WrongAnswer;
+    const int kattisErrorLines = accepted || wrong ? 0 : 2;
+    const frontend::FileChannel& feedback = channels.files[0];
+    const frontend::FileChannel& team = channels.files[1];
 
-    frontend::renderKattis(outcome, "feedback", path, channels);
-    checkChannel("checker-kattis feedback file", channels.file, accepted ? 1 : 2);
+    frontend::renderKattis(outcome, "feedback", false, paths, channels);
+    if (team.path != nullptr) fail("checker-kattis: teammessage.txt without the flag");
+    frontend::renderKattis(outcome, "feedback", true, paths, channels);
+    checkChannel("checker-kattis feedback file", feedback.text, accepted ? 1 : 2);
     checkChannel("checker-kattis standard error, feedback written", channels.error,
                  kattisErrorLines);
-    frontend::renderKattisFileFailure(channels, WriteFaultCode);
-    checkChannel("checker-kattis standard error, feedback write failed", channels.error,
-                 kattisErrorLines + 1);
+    // teammessage.txt: on a wrong answer only, the feedback file's first line (the message).
+    checkChannel("checker-kattis teammessage.txt", team.text, wrong ? 1 : 0);
+    if ((team.path != nullptr) != wrong) {
+        fail("checker-kattis: teammessage.txt written for another outcome than a wrong answer");
+    }
+    if (wrong) {
+        const std::string lines(feedback.text.bytes,
+                                static_cast<std::size_t>(feedback.text.length));
+        expectText("checker-kattis teammessage.txt", lines.substr(0, lines.find('\n') + 1),
+                   std::string(team.text.bytes, static_cast<std::size_t>(team.text.length)));
+    }
+    for (const frontend::FileChannel& file : channels.files) {
+        if (file.path != nullptr) frontend::renderKattisFileFailure(channels, file, WriteFaultCode);
+    }
+    checkChannel("checker-kattis standard error, feedback writes failed", channels.error,
+                 kattisErrorLines + (wrong ? 2 : 1));
     for (char& c : longDirectory) c = 'd';
     longDirectory[frontend::PathCapacity] = '\0';
-    frontend::renderKattis(outcome, longDirectory, path, channels);
-    if (channels.filePath != nullptr) fail("checker-kattis: a path too long names a file");
-    checkChannel("checker-kattis standard error, feedback path too long", channels.error,
-                 kattisErrorLines + 1);
+    frontend::renderKattis(outcome, longDirectory, true, paths, channels);
+    if (feedback.path != nullptr || team.path != nullptr) {
+        fail("checker-kattis: a path too long names a file");
+    }
+    checkChannel("checker-kattis standard error, feedback paths too long", channels.error,
+                 kattisErrorLines + (wrong ? 2 : 1));
 
     frontend::renderCms(outcome, channels);
     checkChannel("checker-cms standard output", channels.output,
@@ -491,16 +511,16 @@ void checkChannels(const Judging& run) {
     checkChannel("checker-ejudge standard error", channels.error, 1);
     frontend::renderTestlib(outcome, text, "result", false, channels);
     checkChannel("checker-testlib standard error", channels.error, 1);
-    checkChannel("checker-testlib result file", channels.file, 0);
+    checkChannel("checker-testlib result file", channels.files[0].text, 0);
     frontend::renderTestlib(outcome, text, "result", true, channels);
-    checkChannel("checker-testlib -appes result file", channels.file, 0);
-    const std::string document(channels.file.bytes,
-                               static_cast<std::size_t>(channels.file.length));
+    checkChannel("checker-testlib -appes result file", channels.files[0].text, 0);
+    const std::string document(channels.files[0].text.bytes,
+                               static_cast<std::size_t>(channels.files[0].text.length));
     if (!text_checks::isWellFormedXml(document)) {
         fail("checker-testlib -appes result file: not well-formed XML:\n  '" + shown(document) +
              "'");
     }
-    frontend::renderTestlibFileFailure(channels, WriteFaultCode);
+    frontend::renderTestlibFileFailure(channels, channels.files[0], WriteFaultCode);
     checkChannel("checker-testlib standard error, result file not written", channels.error, 1);
 
     frontend::renderExplanation(run, channels);

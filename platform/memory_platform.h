@@ -61,11 +61,16 @@ void failErrorWrites(bool fail);
 // Bytes written to standard error since the last reset.
 const std::string& errorOutput();
 
-// writeWholeFile of `name` fails with `code` and leaves the file as it was.
+// writeWholeFile and writeRegularFile of `name` fail with `code` and leave the file as it was.
 void failCreate(const char* name, std::uint16_t code);
 
-// How often writeWholeFile wrote `name`, and the bytes `name` now holds (given by addFile or last
-// written); a written file can be opened and read like an added one.
+// `name` stands as something other than a regular file (a symbolic link, a FIFO):
+// writeRegularFile fails with `code` and leaves it as it was, while writeWholeFile writes into
+// it, as the system follows a link.
+void standNonRegular(const char* name, std::uint16_t code);
+
+// How often writeWholeFile or writeRegularFile wrote `name`, and the bytes `name` now holds
+// (given by addFile or last written); a written file can be opened and read like an added one.
 int createCount(const char* name);
 const std::string& fileContents(const char* name);
 

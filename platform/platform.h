@@ -43,6 +43,13 @@ void writeStandardError(const char* bytes, std::int32_t count);
 // failed, which may leave the file incomplete; never ends the process.
 std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count);
 
+// As writeWholeFile, for a regular file only: `name` is created, or emptied when it is a regular
+// file already, and written. A symbolic link standing at `name` is never followed (whether its
+// target exists or not), and a name that is anything else but a regular file (a FIFO, a device,
+// a directory) is neither waited for nor written: each is a failure with a nonzero code, and
+// what stands there is left as it was.
+std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t count);
+
 // Ends the process with exit code `code`.
 [[noreturn]] void exitProcess(int code);
 

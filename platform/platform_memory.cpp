@@ -24,6 +24,7 @@ struct MemoryFile {
     int reads = 0;
     int creates = 0;
     std::uint16_t createError = 0;
+    std::uint16_t nonRegularError = 0;  // not a regular file: writeRegularFile's code
     bool open = false;
 };
 
@@ -137,6 +138,10 @@ const std::string& errorOutput() { return state().errorOutput; }
 
 void failCreate(const char* name, std::uint16_t code) { fileNamed(name).createError = code; }
 
+void standNonRegular(const char* name, std::uint16_t code) {
+    fileNamed(name).nonRegularError = code;
+}
+
 int createCount(const char* name) { return fileNamed(name).creates; }
 
 const std::string& fileContents(const char* name) { return fileNamed(name).bytes; }
@@ -232,6 +237,12 @@ std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t c
     file.exists = true;
     ++file.creates;
     return Done;
+}
+
+std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t count) {
+    const MemoryFile& file = fileNamed(name);
+    if (file.nonRegularError != 0) return file.nonRegularError;
+    return writeWholeFile(name, bytes, count);
 }
 
 void exitProcess(int code) {

@@ -179,6 +179,40 @@ std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t c
     return error == 0 ? 0 : statusFromError(error);
 }
 
+std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t count) {
+    recordStandardDescriptors();
+    ignoreOutputSignals();
+    // A final symbolic link fails the open with ELOOP, a FIFO without a reader with ENXIO instead
+    // of waiting for one. The file is emptied only once it is known to be a regular file.
+    int fd = -1;
+    do {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is variadic, as above.
+        fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                    0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return statusFromError(errno);
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = ENXIO;  // a FIFO that has a reader, a device: as a FIFO without one
+    } else {
+        // Writes to the file wait as they would without O_NONBLOCK (a mandatory lock).
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
+        const int flags = ::fcntl(fd, F_GETFL);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
+        if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) error = errno;
+    }
+    while (error == 0 && ::ftruncate(fd, 0) != 0) {
+        if (errno != EINTR) error = errno;
+    }
+    if (error == 0) error = writeAll(fd, bytes, count);
+    // As in writeWholeFile: an interrupted close has released the descriptor all the same.
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    return error == 0 ? 0 : statusFromError(error);
+}
+
 void exitProcess(int code) { ::_exit(code); }
 
 }  // namespace platform

@@ -48,6 +48,20 @@ DWORD writeAll(HANDLE output, const char* bytes, std::int32_t count) {
     return 0;
 }
 
+// 0 when `file` is a plain file on a disk; ERROR_CANT_ACCESS_FILE for a symbolic link (a reparse
+// point), a directory or a device ("NUL", "CON"), or the error of the query that failed. Named
+// pipes have no names in a directory, so none stands at a file's name.
+DWORD plainFileError(HANDLE file) {
+    if (::GetFileType(file) != FILE_TYPE_DISK) return ERROR_CANT_ACCESS_FILE;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) {
+        const DWORD error = ::GetLastError();
+        return error != 0 ? error : ERROR_GEN_FAILURE;
+    }
+    const DWORD special = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    return (info.dwFileAttributes & special) != 0 ? ERROR_CANT_ACCESS_FILE : 0;
+}
+
 // Writes to the standard handle `which`, ignoring every failure, a missing handle included.
 void writeStandardHandle(DWORD which, const char* bytes, std::int32_t count) {
     const HANDLE output = ::GetStdHandle(which);
@@ -109,6 +123,20 @@ std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t c
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return statusFromLastError();
     DWORD error = writeAll(file, bytes, count);
+    if (!::CloseHandle(file) && error == 0) error = ::GetLastError();
+    return error == 0 ? 0 : statusFromError(error);
+}
+
+std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t count) {
+    // A symbolic link (a reparse point) is opened itself, not its target, and a file is emptied
+    // only once it is known to be a plain file on a disk.
+    const HANDLE file =
+        ::CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return statusFromLastError();
+    DWORD error = plainFileError(file);
+    if (error == 0 && !::SetEndOfFile(file)) error = ::GetLastError();
+    if (error == 0) error = writeAll(file, bytes, count);
     if (!::CloseHandle(file) && error == 0) error = ::GetLastError();
     return error == 0 ? 0 : statusFromError(error);
 }

@@ -10,6 +10,8 @@
 //   platform_driver create NAME TEXT [REPEAT]
 //                                       writes TEXT (REPEAT times) as the whole file NAME and
 //                                       prints "status N"
+//   platform_driver regular NAME TEXT [REPEAT]
+//                                       the same as a regular file only (writeRegularFile)
 //
 // Exits 0 after any of them, 2 on a usage error.
 
@@ -84,7 +86,7 @@ int writeToStandardError(const char* text) {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the file's bytes.
 char content[1 << 20];
 
-int createFile(const char* name, const char* text, const char* repeat) {
+int createFile(const char* name, const char* text, const char* repeat, bool regularOnly) {
     std::int32_t times = 0;
     for (const char* digit = repeat; *digit >= '0' && *digit <= '9'; ++digit) {
         times = times * 10 + (*digit - '0');
@@ -95,7 +97,8 @@ int createFile(const char* name, const char* text, const char* repeat) {
     for (std::int32_t i = 0; i < times; ++i, size += static_cast<std::int32_t>(length)) {
         std::memcpy(content + size, text, static_cast<std::size_t>(length));
     }
-    printStatus("status", platform::writeWholeFile(name, content, size));
+    printStatus("status", regularOnly ? platform::writeRegularFile(name, content, size)
+                                      : platform::writeWholeFile(name, content, size));
     return 0;
 }
 
@@ -106,9 +109,11 @@ int main(int argc, char** argv) {
         return copyStandardInput(argc == 3 ? argv[2] : nullptr);
     }
     if (argc == 3 && std::strcmp(argv[1], "stderr") == 0) return writeToStandardError(argv[2]);
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "create") == 0) {
-        return createFile(argv[2], argv[3], argc == 5 ? argv[4] : "1");
+    const bool regular = argc >= 2 && std::strcmp(argv[1], "regular") == 0;
+    if ((argc == 4 || argc == 5) && (regular || std::strcmp(argv[1], "create") == 0)) {
+        return createFile(argv[2], argv[3], argc == 5 ? argv[4] : "1", regular);
     }
-    print("usage: platform_driver stdin [FILE] | stderr TEXT | create NAME TEXT [REPEAT]\n");
+    print("usage: platform_driver stdin [FILE] | stderr TEXT | create NAME TEXT [REPEAT] |\n"
+          "       platform_driver regular NAME TEXT [REPEAT]\n");
     return 2;
 }

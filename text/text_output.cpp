@@ -14,6 +14,10 @@ std::uint16_t writeFile(const char* path, const Utf8Text& text) {
     return platform::writeWholeFile(path, text.bytes, text.length);
 }
 
+std::uint16_t writeRegularFile(const char* path, const Utf8Text& text) {
+    return platform::writeRegularFile(path, text.bytes, text.length);
+}
+
 void appendWriteFailure(Utf8Text& text, const char* what, std::uint16_t code) {
     appendText(text, "cannot write ");
     appendText(text, what);

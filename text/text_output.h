@@ -13,6 +13,10 @@ void writeError(const Utf8Text& text);
 // the step that failed.
 std::uint16_t writeFile(const char* path, const Utf8Text& text);
 
+// As writeFile, for a regular file only (platform::writeRegularFile): a symbolic link, a FIFO or
+// a device at `path` is a failure, never followed, waited for or written.
+std::uint16_t writeRegularFile(const char* path, const Utf8Text& text);
+
 // "cannot write <what>: error <code> (<system text>)" and LF, appended to `text`.
 void appendWriteFailure(Utf8Text& text, const char* what, std::uint16_t code);
 

@@ -120,6 +120,8 @@ for input in "$inputs"/*; do
   [ -d "$input/rk.val" ] && answer_in=/dev/null
   run kattis "$input" "$answer_in" checker-kattis "$jury" rk.ans @feedback
   run kattis.flags "$input" "$answer_in" checker-kattis "$jury" rk.ans @feedback case_sensitive
+  run kattis.team_message "$input" "$answer_in" checker-kattis "$jury" rk.ans @feedback \
+    case_sensitive team_message
   run cms "$input" /dev/null checker-cms "$jury" rk.ans "$answer"
   run testlib "$input" /dev/null checker-testlib "$jury" "$answer" rk.ans
   run testlib.result "$input" /dev/null checker-testlib "$jury" "$answer" rk.ans result.txt

@@ -146,29 +146,38 @@ check_kattis() {
   fe_expect "from a file: standard output" "" "$scratch/out"
 
   # Standard input from a pipe, absolute names from another directory, a separator at the end of
-  # the feedback directory, flags. Only a file's bytes go through a pipe unchanged.
+  # the feedback directory, flags, team_message last of them: a wrong answer also writes
+  # teammessage.txt, the message alone. Only a file's bytes go through a pipe unchanged.
+  local written=$name
+  [ "$verdict" = wrong ] && written+=$'\n'teammessage.txt
   if [ "$input" = /dev/null ] || [ -f "$input" ]; then
     mkdir "$scratch/feedback2" "$scratch/elsewhere"
     local fifo=$scratch/team_output
     mkfifo "$fifo"
     cat "$input" >"$fifo" &
     fe_run "from a pipe" "$scratch/elsewhere" "$fifo" "$(fe_path "$fe_jury")" "$input" \
-      "$scratch/feedback2/" case_sensitive space_change_sensitive float_tolerance 1e-6
+      "$scratch/feedback2/" case_sensitive space_change_sensitive float_tolerance 1e-6 \
+      team_message
     wait
     fe_expect_code "from a pipe" "$code" "$fe_code"
     fe_expect "from a pipe: $name" "$expected" "$scratch/feedback2/$name"
-    [ "$(fe_listing "$scratch/feedback2")" = "$name" ] ||
+    [ "$(fe_listing "$scratch/feedback2")" = "$written" ] ||
       fe_fail "from a pipe: the feedback directory holds '$(fe_listing "$scratch/feedback2")'"
+    if [ "$verdict" = wrong ]; then
+      fe_expect "from a pipe: teammessage.txt" "$message"$'\n' "$scratch/feedback2/teammessage.txt"
+    fi
     fe_expect "from a pipe: standard error" "$stderr" "$scratch/err"
   fi
 
   # A feedback directory that cannot be written, even by root: its path runs through a file.
+  # Each feedback file's failure is said, in the order they are written.
   : >"$scratch/plain"
   fe_run "unwritable feedback" "$fe_dir" "$input" "$fe_jury" "$scratch/no-such.ans" \
-    "$scratch/plain/feedback"
+    "$scratch/plain/feedback" team_message
   fe_expect_code "unwritable feedback" "$code" "$fe_code"
-  fe_expect "unwritable feedback: standard error" \
-    "${stderr}cannot write $name: error 20"$'\n' "$scratch/err"
+  local file failures=
+  while IFS= read -r file; do failures+="cannot write $file: error 20"$'\n'; done <<<"$written"
+  fe_expect "unwritable feedback: standard error" "$stderr$failures" "$scratch/err"
 }
 
 check_cms() {

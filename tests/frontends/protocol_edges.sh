@@ -2,7 +2,9 @@
 # The edges of one front end's protocol that the case folders do not reach: wrong argument counts,
 # a closed standard input, standard output or standard error on a pipe nobody reads, a file size
 # limit that stops every file write, names just within and just beyond the 255 bytes a reader
-# holds, and a Kattis feedback file's path just within and just beyond the 4095 bytes it may have.
+# holds, a Kattis feedback file's path just within and just beyond the 4095 bytes it may have,
+# feedback files' names that stand as symbolic links or FIFOs, testlib's result file through a
+# symbolic link, and a feedback file and a result file under a limit of four descriptors.
 #
 #   protocol_edges.sh FRONTEND EXECUTABLE [LAUNCHER...]
 #
@@ -66,6 +68,11 @@ size_limited() {
   sed '$d' "$scratch/err.raw" >"$scratch/err"
 }
 
+# A script for bash -c that runs "$0" "$@" with at most four descriptors: 0-2 and one more. The
+# descriptors the test runner leaves open above 2 are closed first.
+four='for fd in $(ls /proc/$$/fd); do [ "$fd" -le 2 ] || eval "exec $fd>&-"; done
+  ulimit -n 4 && exec "$0" "$@"'
+
 # usage ARGS...: a wrong argument count fails with the usage line and writes nothing else.
 usage() {
   local code=$1 line=$2
@@ -121,6 +128,60 @@ case "$FE" in
         fe_fail "$label: the feedback directory holds: $(fe_listing "$scratch/feedback")"
       rm -f "$scratch/feedback"/*
     done
+    # A feedback file's name that already stands as something else than a regular file is not
+    # written: a symbolic link to a file outside the feedback directory (which stays as it was),
+    # one to a file that does not exist (which is not made), a FIFO that nobody reads (the run
+    # does not wait for a reader). The failure is said on standard error, the other feedback
+    # file is written and the verdict stays.
+    for row in "judgemessage.txt link 40" "judgemessage.txt dangling 40" \
+        "judgemessage.txt fifo 6" "teammessage.txt link 40" "teammessage.txt dangling 40" \
+        "teammessage.txt fifo 6"; do
+      read -r name kind code <<<"$row"
+      case "$kind" in
+        link) label="$name a symbolic link out of the feedback directory" ;;
+        dangling) label="$name a symbolic link to no file" ;;
+        fifo) label="$name a FIFO" ;;
+      esac
+      rm -rf "$scratch/feedback" "$scratch/made"
+      mkdir "$scratch/feedback"
+      printf 'outside\n' >"$scratch/outside"
+      case "$kind" in
+        link) ln -s "$scratch/outside" "$scratch/feedback/$name" ;;
+        dangling) ln -s "$scratch/made" "$scratch/feedback/$name" ;;
+        fifo) mkfifo "$scratch/feedback/$name" ;;
+      esac
+      fe_code=0
+      (cd "$dir" && exec timeout 10 "$FE_EXE" rk.sis rk.val "$scratch/feedback" team_message \
+        <rk.val >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+      fe_expect_code "$label" 43 "$fe_code"
+      fe_expect "$label: standard error" "cannot write $name: error $code"$'\n' "$scratch/err"
+      fe_expect "$label: the file outside" "outside"$'\n' "$scratch/outside"
+      [ ! -e "$scratch/made" ] || fe_fail "$label: the link's target was made"
+      if [ "$name" = judgemessage.txt ]; then
+        fe_expect "$label: teammessage.txt" "$message"$'\n' "$scratch/feedback/teammessage.txt"
+      else
+        fe_expect "$label: judgemessage.txt" "$message"$'\n'"$facts"$'\n' \
+          "$scratch/feedback/judgemessage.txt"
+      fi
+      if [ "$kind" = fifo ]; then
+        [ -p "$scratch/feedback/$name" ] || fe_fail "$label: the FIFO is gone"
+      else
+        [ -L "$scratch/feedback/$name" ] || fe_fail "$label: the link is gone"
+      fi
+    done
+    rm -rf "$scratch/feedback"
+    mkdir "$scratch/feedback"
+    # Four descriptors: a jury value out of range ends the run with the jury file open, which is
+    # closed before judgeerror.txt is written.
+    printf '2\n1 1001\n' >"$dir/bad.sis"
+    fe_code=0
+    (cd "$dir" && exec bash -c "$four" "$FE_EXE" bad.sis rk.val "$scratch/feedback" <rk.val \
+      >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+    expected="Viga sisendfaili lugemisel"$'\n'"jury file: value 1001 (2nd) is above 1000"$'\n'
+    fe_expect_code "four descriptors" 1 "$fe_code"
+    fe_expect "four descriptors: judgeerror.txt" "$expected" "$scratch/feedback/judgeerror.txt"
+    fe_expect "four descriptors: standard error" "$expected" "$scratch/err"
+    rm -f "$dir/bad.sis" "$scratch/feedback"/*
     # No file can grow: the feedback is lost and said on standard error; the verdict stays.
     cp "$dir/rk.val" "$scratch/team_output"
     fe_code=$( (ulimit -f 0; cd "$dir" && "$FE_EXE" rk.sis rk.val "$scratch/feedback" \
@@ -163,7 +224,35 @@ case "$FE" in
     fe_expect "answer name of 256 bytes: standard error" \
       "FAIL Viga väljundfaili avamisel: the path of the answer file is longer than 255 bytes"$'\n' \
       "$scratch/err"
+    # The result file is opened by name, as testlib opens it: a symbolic link is followed.
+    ln -s "$scratch/result.target" "$scratch/result.link"
+    fe_run "result file a symbolic link" "$dir" /dev/null rk.sis rk.val ans "$scratch/result.link"
+    fe_expect_code "result file a symbolic link" 1 "$fe_code"
+    fe_expect "result file a symbolic link: its target" "$message: $facts" "$scratch/result.target"
     if [ $native = 1 ]; then
+      fe_run "result file /dev/stdout" "$dir" /dev/null rk.sis rk.val ans /dev/stdout
+      fe_expect_code "result file /dev/stdout" 1 "$fe_code"
+      fe_expect "result file /dev/stdout: standard output" "$message: $facts" "$scratch/out"
+      # Four descriptors: the run ends at its first failure with the file it was reading still
+      # open (a wrong line 1: the answer file; a jury value out of range: the jury file), which
+      # is closed before the result file is written, so that the verdict reaches it.
+      printf 'EI\n' >"$dir/ei.val"
+      printf '2\n1 1001\n' >"$dir/bad.sis"
+      for row in "rk.sis ei.val 1" "bad.sis rk.val 3"; do
+        read -r jury answer code <<<"$row"
+        label="four descriptors, $jury and $answer"
+        rm -f "$scratch/result.txt"
+        fe_code=0
+        (cd "$dir" && exec bash -c "$four" "$FE_EXE" "$jury" "$answer" ans "$scratch/result.txt" \
+          </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+        fe_expect_code "$label" "$code" "$fe_code"
+        case "$code" in
+          1) expected='Vale vastus EI: line 1 is "EI" (2 bytes), expected "JAH"' ;;
+          3) expected="Viga sisendfaili lugemisel: jury file: value 1001 (2nd) is above 1000" ;;
+        esac
+        fe_expect "$label: result file" "$expected" "$scratch/result.txt"
+      done
+      rm "$dir/ei.val" "$dir/bad.sis"
       size_limited rk.sis rk.val ans "$scratch/limited.txt"
       fe_expect_code "file size limit, result file" 3 "$fe_code"
       fe_expect "file size limit, result file: standard error" \

@@ -529,53 +529,70 @@ def group_stderr(group):
 
 
 # ---------------------------------------------------------------------------------------------
-# A whole file written by name: created or emptied, written in full, failures returned.
+# A whole file written by name ("create": writeWholeFile) and a regular file only ("regular":
+# writeRegularFile): created or emptied, written in full, failures returned. A regular file only
+# is never written through a symbolic link, into a FIFO or a device, and never waits for one.
+
+ELOOP, ENXIO = 40, 6
+
 
 def group_create(group):
     have_strace = group.need_strace()
+    for command in ("create", "regular"):
+        create_rows(group, command, have_strace)
+    regular_only_rows(group, have_strace)
 
-    def create(where, name, text, repeat=1, script=None, prefix=()):
-        argv = [group.driver, "create", name, text, str(repeat)]
-        if script is not None:
-            argv = ["bash", "-c", script + ' && exec "$0" "$@"'] + argv
-        return run(list(prefix) + argv, where)
 
+def create_file(group, command, where, name, text, repeat=1, script=None, prefix=()):
+    argv = [group.driver, command, name, text, str(repeat)]
+    if script is not None:
+        argv = ["bash", "-c", script + ' && exec "$0" "$@"'] + argv
+    return run(list(prefix) + argv, where)
+
+
+def create_rows(group, command, have_strace):
+    """The rows both operations share, each named with its command."""
+    def create(*args, **options):
+        return create_file(group, command, *args, **options)
+
+    regular = command == "regular"
     where = scratch()
     code, out, _ = create(where, "result.txt", "hello", script="umask 0")
     target = os.path.join(where, "result.txt")
     problems = exit_problems(code) + compare("output", out, b"status 0\n")
     problems += compare("contents", read(target), b"hello")
     problems += compare("mode", oct(os.stat(target).st_mode & 0o7777), oct(0o644))
-    group.row("a new file", problems)
+    group.row(command + ": a new file", problems)
 
     where = case_dir({"result.txt": b"x" * 1000})
     code, out, _ = create(where, "result.txt", "abc", 2)
     problems = exit_problems(code) + compare("output", out, b"status 0\n")
-    group.row("an existing longer file",
+    group.row(command + ": an existing longer file",
               problems + compare("contents", read(os.path.join(where, "result.txt")),
                                  b"abcabc"))
 
     where = case_dir({"plain": b""})
     os.mkdir(os.path.join(where, "folder"))
+    # A device: written by name, refused as a regular file only.
     for name, path, status in [("a path through a regular file", "plain/result.txt", 20),
                                ("a directory", "folder", 21),
                                ("a missing directory", "missing/result.txt", 2),
-                               ("/dev/full", "/dev/full", 28)]:
+                               ("/dev/full", "/dev/full", ENXIO if regular else 28)]:
         code, out, _ = create(where, path, "hello")
-        group.row(name, exit_problems(code) + compare("output", out, b"status %d\n" % status))
+        group.row(command + ": " + name,
+                  exit_problems(code) + compare("output", out, b"status %d\n" % status))
 
     # A file size limit of 1024 bytes: the write past it fails with EFBIG, without SIGXFSZ.
     where = scratch()
     code, out, _ = create(where, "result.txt", "0123456789", 300, script="ulimit -f 1")
     problems = exit_problems(code) + compare("output", out, b"status 27\n")
     size = os.path.getsize(os.path.join(where, "result.txt"))
-    group.row("a file size limit", problems + compare("size", size, 1024))
+    group.row(command + ": a file size limit", problems + compare("size", size, 1024))
 
     if not have_strace:
         return
     text = "0123456789"
-    for inject, trace, status, expected in [
-            ("?open,openat:error=EINTR:when=1..2", "?open,openat", 0, text),
+    rows = [("?open,openat:error=EINTR:when=1..2", "?open,openat", 0, text),
             ("write:retval=3:when=1", "write", 0, text[3:]),
             ("write:error=EINTR:when=1", "write", 0, text),
             ("write:error=EAGAIN:when=1", "write", 0, text),
@@ -584,8 +601,16 @@ def group_create(group):
             ("write:retval=0:when=1", "write", 5, ""),
             # EPERM is error 1, the smallest code there is.
             ("?open,openat:error=EPERM:when=1", "?open,openat", 1, None),
-            ("close:error=EIO:when=1", "close", 5, text)]:
-        where = scratch()
+            ("close:error=EIO:when=1", "close", 5, text)]
+    if regular:
+        # The steps between the open and the first write: each failure is returned and leaves
+        # the file it found as it was; an interrupted emptying is done again.
+        rows += [("?fstat,newfstatat:error=EIO:when=1", "?fstat,newfstatat", 5, "old"),
+                 ("fcntl:error=EBADF:when=2", "fcntl", 9, "old"),
+                 ("ftruncate:error=EIO:when=1", "ftruncate", 5, "old"),
+                 ("ftruncate:error=EINTR:when=1", "ftruncate", 0, text)]
+    for inject, trace, status, expected in rows:
+        where = case_dir({"result.txt": b"old"} if expected == "old" else {})
         target = os.path.join(where, "result.txt")
         log = os.path.join(where, ".trace")
         code, out, _ = create(where, target, text,
@@ -595,22 +620,75 @@ def group_create(group):
             problems += compare("a file made", os.path.exists(target), False)
         else:
             problems += compare("contents", read(target), expected.encode())
-        group.row("injected " + inject, problems)
+        group.row(command + ": injected " + inject, problems)
 
-    # The open's flags and mode, which no failure above shows.
+    # The open's flags and mode, which no failure above shows: a regular file only is emptied
+    # after the open, once it is known to be one, and written without O_NONBLOCK.
     where = scratch()
     target = os.path.join(where, "result.txt")
     log = os.path.join(where, ".trace")
-    create(where, target, "x", prefix=strace_argv(group, log, target, "?open,openat"))
+    create(where, target, "x", prefix=strace_argv(group, log, target, "?open,openat,fcntl"))
     opens = calls(log, "openat")
     flags = re.search(r", (O_[A-Z_|]+), (0\d+)\)", opens[0]) if len(opens) == 1 else None
+    expected = ["O_WRONLY", "O_CREAT", "O_CLOEXEC", "O_NOCTTY"]
+    expected += ["O_NOFOLLOW", "O_NONBLOCK"] if regular else ["O_TRUNC"]
     if flags is None:
         problems = ["open not found in %r" % opens]
     else:
-        problems = compare("flags", sorted(flags.group(1).split("|")),
-                           sorted(["O_WRONLY", "O_CREAT", "O_TRUNC", "O_CLOEXEC", "O_NOCTTY"]))
+        problems = compare("flags", sorted(flags.group(1).split("|")), sorted(expected))
         problems += compare("mode", flags.group(2), "0644")
-    group.row("open flags and mode", problems)
+    if regular:
+        set_flags = [line for line in calls(log, "fcntl") if "F_SETFL" in line]
+        if len(set_flags) != 1 or "O_NONBLOCK" in set_flags[0]:
+            problems.append("O_NONBLOCK not cleared: %r" % set_flags)
+    group.row(command + ": open flags and mode", problems)
+
+
+def regular_only_rows(group, have_strace):
+    """What stands at the name and is not a regular file: each is refused, left as it was, and
+    never waited for; writeWholeFile follows a link and writes into a FIFO that has a reader."""
+    for name, kind, status, whole_status in [
+            ("a symbolic link to a file", "link", ELOOP, 0),
+            ("a symbolic link to no file", "dangling", ELOOP, 0),
+            ("a FIFO without a reader", "fifo", ENXIO, None),
+            ("a FIFO with a reader", "fifo+reader", ENXIO, 0)]:
+        for command in ("regular", "create"):
+            if command == "create" and whole_status is None:
+                continue  # it waits for a reader, as fopen does
+            where = case_dir({"outside": b"outside"})
+            target = os.path.join(where, "result.txt")
+            outside = os.path.join(where, "outside")
+            made = os.path.join(where, "made")
+            reader = None
+            if kind == "link":
+                os.symlink(outside, target)
+            elif kind == "dangling":
+                os.symlink(made, target)
+            else:
+                os.mkfifo(target)
+                if kind == "fifo+reader":
+                    reader = os.open(target, os.O_RDONLY | os.O_NONBLOCK)
+            code, out, _ = create_file(group, command, where, "result.txt", "hello")
+            expected = status if command == "regular" else whole_status
+            problems = exit_problems(code) + compare("output", out, b"status %d\n" % expected)
+            written = b"" if command == "regular" else b"hello"
+            if reader is not None:
+                try:
+                    got = os.read(reader, 100)
+                except BlockingIOError:
+                    got = b""
+                os.close(reader)
+                problems += compare("bytes in the FIFO", got, written)
+            if kind == "link":
+                problems += compare("the file outside", read(outside),
+                                    written or b"outside")
+            if kind == "dangling":
+                problems += compare("the link's target made", os.path.exists(made),
+                                    command == "create")
+            kept = os.path.islink(target) if kind in ("link", "dangling") else \
+                os.path.exists(target) and not os.path.isfile(target)
+            problems += compare("what stands there kept", kept, True)
+            group.row("%s: %s" % (command, name), problems)
 
 
 GROUPS = {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Win32 layer's standard input, standard error and written files, through the platform
 # driver: standard input from a file and from a pipe (closing the reader leaves it open, so it
-# can be attached again), standard error, and a whole file created, emptied and refused.
+# can be attached again), standard error, and a whole file and a regular file only created,
+# emptied and refused.
 #
 #   platform_driver_cases.sh DRIVER_EXE LAUNCHER...
 set -u
@@ -45,9 +46,19 @@ printf 'abcabcabc' > abc3; expect "an existing file: contents" abc3 result.txt
 : > plain
 mkdir folder
 # ERROR_PATH_NOT_FOUND through a regular file, ERROR_ACCESS_DENIED for a directory.
-for row in 'plain\result.txt 3' 'folder 5'; do
-  read -r name code <<< "$row"
-  run create "$name" x > out
-  printf 'status %s\n' "$code" > expected; expect "create $name" expected out
+# A regular file only: an existing one emptied and written, a new one made; a directory or a
+# device (ERROR_CANT_ACCESS_FILE, 1920) refused, which a whole file by name writes into.
+printf 'old and longer contents' > regular.txt
+run regular regular.txt abc 3 > out
+expect "a regular file only, existing: status" status0 out
+expect "a regular file only, existing: contents" abc3 regular.txt
+run regular new.txt abc 3 > out
+expect "a regular file only, new: status" status0 out
+expect "a regular file only, new: contents" abc3 new.txt
+for row in 'create plain\result.txt 3' 'create folder 5' 'create NUL 0' \
+    'regular plain\result.txt 3' 'regular folder 5' 'regular NUL 1920'; do
+  read -r command name code <<< "$row"
+  run "$command" "$name" x > out
+  printf 'status %s\n' "$code" > expected; expect "$command $name" expected out
 done
 exit $failed
