@@ -491,7 +491,7 @@ void checkChannels(const Judging& run) {
     checkChannel("checker-testlib standard error", channels.error, 1);
     checkChannel("checker-testlib result file", channels.file, 0);
     frontend::renderTestlib(outcome, text, "result", true, channels);
-    checkChannel("checker-testlib -appes result file", channels.file, 0);
+    checkChannel("checker-testlib -appes result file", channels.file, 1);
     const std::string document(channels.file.bytes,
                                static_cast<std::size_t>(channels.file.length));
     if (!text_checks::isWellFormedXml(document)) {

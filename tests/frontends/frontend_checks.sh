@@ -241,7 +241,7 @@ check_testlib() {
   fe_expect "-appes: standard error" "$fe_prefix$fe_text"$'\n' "$scratch/err"
   fe_expect "-appes: result file" \
     "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"$outcome\">$(
-      fe_xml "$fe_text")</result>" "$scratch/result.xml"
+      fe_xml "$fe_text")</result>"$'\n' "$scratch/result.xml"
 
   # Result files that cannot be written even by root: a path through a file, a full device.
   local not_a_directory=20 disk_full=28
