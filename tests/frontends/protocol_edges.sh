@@ -132,8 +132,10 @@ case "$FE" in
     ;;
   cms)
     cms_usage="usage: checker-cms <input> <correct_output> <contestant_output>"
+    cms_usage+=" [batch | outputonly]"
     usage 1 "$cms_usage" rk.sis rk.val
-    usage 1 "$cms_usage" rk.sis rk.val rk.val extra
+    # CMS passes three arguments, or four (BatchAndOutput), never five.
+    usage 1 "$cms_usage" rk.sis rk.val rk.val batch extra
     broken_pipe 1 rk.sis no-such.out rk.val
     fe_expect_code "standard output on a broken pipe" 0 "$fe_code"
     fe_expect "standard output on a broken pipe: standard error" "$message"$'\n' "$scratch/other"
