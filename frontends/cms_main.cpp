@@ -1,9 +1,10 @@
 // checker-cms: a CMS comparator manager ("checker", comparator output evaluation;
 // frontends/cms.h).
 //
-//   checker-cms <input> <correct_output> <contestant_output>
+//   checker-cms <input> <correct_output> <contestant_output> [batch | outputonly]
 //
-// The jury file is <input>; <correct_output> is not read.
+// The jury file is <input>; <correct_output> is not read. The task type BatchAndOutput adds
+// "batch" or "outputonly", which is not read either.
 
 #include "checker/large_buffer.h"
 #include "checker/run.h"
@@ -14,7 +15,8 @@
 
 namespace cms_main {
 
-constexpr char Usage[] = "usage: checker-cms <input> <correct_output> <contestant_output>\n";
+constexpr char Usage[] =
+    "usage: checker-cms <input> <correct_output> <contestant_output> [batch | outputonly]\n";
 
 // What one run owns.
 struct Comparison {
@@ -24,7 +26,7 @@ struct Comparison {
 
 int compare(int argc, char** argv) {
     static Comparison c;
-    if (argc != 4) {
+    if (argc != 4 && argc != 5) {
         return writeUsage(Usage, frontend::cmsExitCode(frontend::Verdict::Failure));
     }
     useLargeBuffer(c.run);

@@ -72,7 +72,7 @@ void renderTestlib(const Outcome& outcome, const Utf8Text& testlibText,
             appendText(result, appesOutcomeName(verdict));
             appendText(result, "\">");
             appendXmlEscaped(result, testlibText);
-            appendText(result, "</result>");
+            appendText(result, "</result>\n");
         } else {
             appendText(result, testlibText.bytes, testlibText.length);
         }

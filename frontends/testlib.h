@@ -7,8 +7,9 @@
 // "wrong output format <message>" or "FAIL <message>: <facts>". The result file, when named, gets
 // the text after those words; with -appes that text in an XML document:
 //   <?xml version="1.0" encoding="windows-1251"?><result outcome = "wrong-answer">TEXT</result>
-// whose TEXT has '<', '>', '&' and '"' escaped and every character outside printable ASCII written
-// as a character reference. A result file that cannot be written is a failure.
+// and a LF, as testlib writes it, whose TEXT has '<', '>', '&' and '"' escaped and every
+// character outside printable ASCII written as a character reference. A result file that cannot
+// be written is a failure.
 
 #include "checker/outcome.h"
 #include "frontends/channels.h"

@@ -1,9 +1,12 @@
 // checker-testlib: a checker for judges that run testlib-protocol checkers
 // (frontends/testlib.h).
 //
-//   checker-testlib <input> <output> <answer> [<result_file> [-appes]]
+//   checker-testlib [--testset <testset>] [--group <group>] <input> <output> <answer>
+//                   [<result_file> [-appes]]
 //
-// The jury file is <input>, the contestant's answer file is <output>; <answer> is not read.
+// The jury file is <input>, the contestant's answer file is <output>; <answer> is not read. As
+// testlib does, every "--testset X" and "--group Y" is taken out of the command line, wherever
+// it stands, before the rest is read; X and Y are not read.
 
 #include "checker/large_buffer.h"
 #include "checker/run.h"
@@ -15,7 +18,32 @@
 namespace testlib_main {
 
 constexpr char Usage[] =
-    "FAIL usage: checker-testlib <input> <output> <answer> [<result_file> [-appes]]\n";
+    "FAIL usage: checker-testlib [--testset <testset>] [--group <group>] <input> <output> "
+    "<answer> [<result_file> [-appes]]\n";
+constexpr char NoTestset[] = "FAIL usage: expected a non-empty testset after --testset\n";
+constexpr char NoGroup[] = "FAIL usage: expected a group after --group\n";
+
+// Takes every "--testset X" and "--group Y" out of argv[1..argc-1], the argument after the flag
+// being its value whatever it is, and moves the rest up in order. Returns null, or the failure
+// line when a flag has no value or --testset an empty one (testlib's first pass over the
+// arguments, __testlib_set_testset_and_group, fails there before it reads the rest).
+const char* takeOutTestsetAndGroup(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const bool testset = sameText(argv[i], "--testset");
+        if (testset || sameText(argv[i], "--group")) {
+            if (i + 1 == argc || (testset && argv[i + 1][0] == '\0')) {
+                return testset ? NoTestset : NoGroup;
+            }
+            ++i;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    return nullptr;
+}
 
 // What one run owns.
 struct Check {
@@ -26,6 +54,10 @@ struct Check {
 
 int check(int argc, char** argv) {
     static Check c;
+    const char* const flagFailure = takeOutTestsetAndGroup(argc, argv);
+    if (flagFailure != nullptr) {
+        return writeUsage(flagFailure, frontend::testlibExitCode(frontend::Verdict::Failure));
+    }
     const bool appes = argc == 6 && (sameText(argv[5], "-appes") || sameText(argv[5], "-APPES"));
     if (argc < 4 || argc > 6 || (argc == 6 && !appes)) {
         return writeUsage(Usage, frontend::testlibExitCode(frontend::Verdict::Failure));

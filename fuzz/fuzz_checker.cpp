@@ -25,8 +25,11 @@
 // their writes failing), CMS's standard output and standard error, the testlib line (also
 // ejudge's), the result file plain and as the -appes document, the line of a result file that
 // cannot be written, and the explanation. Each must be clean UTF-8 (text_checks.h: well-formed,
-// no control character but LF), uncut, with the lines its protocol has; the -appes document must
-// be well-formed XML, which with its declared encoding means ASCII.
+// no control character but LF) that CMS reads as it stands (no line starts or ends with a blank,
+// none holds a character CMS refuses), uncut, with the lines its protocol has; the -appes
+// document must be well-formed XML, which with its declared encoding means ASCII. Line 1 in the
+// message and the facts, and a token that does not parse, must be quoted as the harness quotes
+// them.
 
 #include <bitset>
 #include <cstdint>
@@ -440,8 +443,31 @@ void runLegacy() { runChecker(); }
 // A system error code for the write failures the channels report.
 constexpr std::uint16_t WriteFaultCode = 28;
 
-// One channel's text: whole (not cut by the text's capacity), clean UTF-8, `lines` lines each
-// ending in LF.
+// Contestant bytes as every channel quotes them, worked out here: in double quotes, printable
+// ASCII as is but a backslash and a double quote after a backslash, any other byte as \xNN, cut
+// after 100 bytes with "..." inside the closing quote.
+std::string quotedModel(const std::string& bytes) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < bytes.size() && i < 100; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\\' || b == '"') {
+            out += '\\';
+            out += bytes[i];
+        } else if (b >= 32 && b < 127) {
+            out += bytes[i];
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            out += hex;
+        }
+    }
+    if (bytes.size() > 100) out += "...";
+    return out + "\"";
+}
+
+// One channel's text: whole (not cut by the text's capacity), clean UTF-8 that CMS would read as
+// it stands (no line starts or ends with a blank, none holds a character CMS refuses), `lines`
+// lines each ending in LF.
 void checkChannel(const char* channel, const Utf8Text& text, int lines) {
     const std::string bytes(text.bytes, static_cast<std::size_t>(text.length));
     const auto complain = [&](const char* what) {
@@ -449,14 +475,16 @@ void checkChannel(const char* channel, const Utf8Text& text, int lines) {
     };
     if (text.full) complain("the text was cut");
     if (!text_checks::isCleanUtf8(bytes)) complain("not clean UTF-8");
+    if (!text_checks::cmsReadsUnchanged(bytes)) complain("not read by CMS as it stands");
     int lineEnds = 0;
     for (const char c : bytes) lineEnds += c == '\n' ? 1 : 0;
     if (lineEnds != lines) complain(("not " + std::to_string(lines) + " lines").c_str());
     if (lines > 0 && bytes.back() != '\n') complain("the last line has no line end");
 }
 
-// Every channel of every front end, rendered from the run by the front ends' own renderers.
-void checkChannels(const Judging& run) {
+// Every channel of every front end, rendered from the run by the front ends' own renderers; the
+// contestant bytes they show (line 1, a token that does not parse) against the harness's quoting.
+void checkChannels(const Judging& run, const Expected& e) {
     const Outcome& outcome = run.outcome;
     static Utf8Text text;
     static frontend::Channels channels;
@@ -473,6 +501,23 @@ void checkChannels(const Judging& run) {
     if (team.path != nullptr) fail("checker-kattis: teammessage.txt without the flag");
     frontend::renderKattis(outcome, "feedback", true, paths, channels);
     checkChannel("checker-kattis feedback file", feedback.text, accepted ? 1 : 2);
+    const std::string feedbackText(feedback.text.bytes,
+                                   static_cast<std::size_t>(feedback.text.length));
+    if (e.kind == OutcomeKind::WrongAnswerWord) {
+        const std::string facts = "line 1 is " + quotedModel(e.line) + " (";
+        expectText("checker-kattis feedback file, line 1 quoted",
+                   WrongWordPrefix + quotedModel(e.line) + "\n" + facts,
+                   feedbackText.substr(0, WrongWordPrefix.size() + facts.size() +
+                                              quotedModel(e.line).size() + 1));
+    }
+    if (e.fault.status == reference::BadNumber && (e.kind == OutcomeKind::AnswerReadFault ||
+                                                   e.kind == OutcomeKind::JuryReadFault)) {
+        const std::string token = " does not parse: " + quotedModel(e.fault.token) + "\n";
+        const std::size_t start =
+            feedbackText.size() < token.size() ? 0 : feedbackText.size() - token.size();
+        expectText("checker-kattis feedback file, the token quoted", token,
+                   feedbackText.substr(start));
+    }
     checkChannel("checker-kattis standard error, feedback written", channels.error,
                  kattisErrorLines);
     // teammessage.txt: on a wrong answer only, the feedback file's first line (the message).
@@ -504,6 +549,11 @@ void checkChannels(const Judging& run) {
     checkChannel("checker-cms standard output", channels.output,
                  verdict == frontend::Verdict::Failure ? 0 : 1);
     checkChannel("checker-cms standard error", channels.error, 1);
+    if (e.kind == OutcomeKind::WrongAnswerWord) {
+        expectText("checker-cms standard error", WrongWordPrefix + quotedModel(e.line) + "\n",
+                   std::string(channels.error.bytes,
+                               static_cast<std::size_t>(channels.error.length)));
+    }
 
     clearText(text);
     frontend::appendTestlibText(text, outcome);
@@ -513,7 +563,7 @@ void checkChannels(const Judging& run) {
     checkChannel("checker-testlib standard error", channels.error, 1);
     checkChannel("checker-testlib result file", channels.files[0].text, 0);
     frontend::renderTestlib(outcome, text, "result", true, channels);
-    checkChannel("checker-testlib -appes result file", channels.files[0].text, 0);
+    checkChannel("checker-testlib -appes result file", channels.files[0].text, 1);
     const std::string document(channels.files[0].text.bytes,
                                static_cast<std::size_t>(channels.files[0].text.length));
     if (!text_checks::isWellFormedXml(document)) {
@@ -585,6 +635,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectNumber("status left after the run", 0, IoStatus);
         checkFileUse(expected, "judge");
     }
-    checkChannels(run);
+    checkChannels(run, expected);
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Checks on the texts the front ends write, for unit tests and fuzz targets: feedback must be
-// well-formed UTF-8 with no control character but LF, and a testlib result file must be
-// well-formed XML. Written apart from the product's own decoding, so that a fault there shows.
+// well-formed UTF-8 with no control character but LF, CMS must read every line as written, and a
+// testlib result file must be well-formed XML. Written apart from the product's own decoding, so
+// that a fault there shows.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,46 @@ inline bool isCleanUtf8(const std::string& text) {
         if (codePoint >= 0x7F && codePoint <= 0x9F) return false;
     }
     return true;
+}
+
+// True when CMS refuses the character `codePoint` in a line a manager writes on standard error
+// (_sanitize_message in cms/grading/steps/trusted.py, whose refusal fails the evaluation):
+// U+0000 to U+0008, U+000A to U+001F and U+007F to U+00BF.
+inline bool cmsRefuses(std::uint32_t codePoint) {
+    return codePoint <= 0x08 || (codePoint >= 0x0A && codePoint <= 0x1F) ||
+           (codePoint >= 0x7F && codePoint <= 0xBF);
+}
+
+// True when Python's str.isspace() holds for `codePoint`, so that str.strip() takes it off either
+// end of a line.
+inline bool isPythonSpace(std::uint32_t codePoint) {
+    return (codePoint >= 0x09 && codePoint <= 0x0D) || (codePoint >= 0x1C && codePoint <= 0x20) ||
+           codePoint == 0x85 || codePoint == 0xA0 || codePoint == 0x1680 ||
+           (codePoint >= 0x2000 && codePoint <= 0x200A) || codePoint == 0x2028 ||
+           codePoint == 0x2029 || codePoint == 0x202F || codePoint == 0x205F ||
+           codePoint == 0x3000;
+}
+
+// True when CMS reads every line of `text` (UTF-8, lines ending in LF) as it stands: as
+// extract_outcome_and_text does, each line is stripped and must then pass _sanitize_message; a
+// line must neither start nor end with a character strip() takes off, nor hold one CMS refuses.
+inline bool cmsReadsUnchanged(const std::string& text) {
+    std::size_t at = 0;
+    bool lineStart = true;
+    std::uint32_t last = 0;
+    while (at < text.size()) {
+        std::uint32_t codePoint = 0;
+        if (!nextCodePoint(text, at, codePoint)) return false;
+        if (codePoint == '\n') {
+            if (!lineStart && isPythonSpace(last)) return false;
+            lineStart = true;
+            continue;
+        }
+        if (cmsRefuses(codePoint) || (lineStart && isPythonSpace(codePoint))) return false;
+        lineStart = false;
+        last = codePoint;
+    }
+    return lineStart || !isPythonSpace(last);
 }
 
 // A small non-validating reader for well-formedness: an optional XML declaration, comments and

@@ -95,11 +95,9 @@ void appendFilled(Utf8Text& out, const char* text, const char* const (&names)[N]
     }
 }
 
-// File bytes escaped as the front ends escape them, in double quotes.
+// File bytes quoted as the front ends quote them (appendQuoted).
 inline void appendQuotedBytes(Utf8Text& out, const unsigned char* bytes, std::int32_t count) {
-    appendText(out, "\"");
-    appendEscaped(out, reinterpret_cast<const char*>(bytes), count);
-    appendText(out, "\"");
+    appendQuoted(out, reinterpret_cast<const char*>(bytes), count);
 }
 
 }  // namespace message_table

@@ -17,6 +17,9 @@
 #   ../../checker`, for Windows `cd examples\<name> && ..\..\checker.exe` in wine's cmd) prints
 #   the example's report.expected byte for byte and exits with code 0; each front end judges
 #   every example through its protocol as tests/frontends/run_frontend_case.sh runs it;
+# - every example command of the README's "Judging systems" (each ```sh block there), run with
+#   bash from the unpacked Linux folder, prints exactly the block of output shown after it
+#   (standard output and error together), or nothing when no output block follows;
 # - the jury tools, on each example's rk.sis and on a jury file that defeats the greedy split:
 #   `rk-validate --as-read --crlf` says ok, the unpacked checker judges rk-solve's answer 200 with
 #   score 100, and rk-greedy's 200 (score 0 on the greedy's defeat);
@@ -74,6 +77,33 @@ greedy_defeat=$scratch/greedy-defeat
 mkdir "$greedy_defeat"
 printf '5\r\n3 3 2 2 2\r\n' >"$greedy_defeat/rk.sis"
 accepted_report=$'200\r\nScore: 100\r\nError: OK\r\n.'
+
+# readme_examples README DIR: writes each ```sh block of README's "## Judging systems" into
+# DIR/NN.sh, and the output block that follows it (the next fenced block without a language,
+# after one empty line) into DIR/NN.out, empty when none follows.
+readme_examples() {
+  mkdir -p "$2"
+  perl -e '
+    my ($readme, $dir) = @ARGV;
+    open my $in, "<", $readme or die "$readme: $!\n";
+    my @lines = <$in>;
+    my ($in_section, $n) = (0, 0);
+    for (my $i = 0; $i < @lines; $i++) {
+      if ($lines[$i] =~ /^## /) { $in_section = $lines[$i] eq "## Judging systems\n"; next }
+      next unless $in_section && $lines[$i] eq "```sh\n";
+      my ($command, $output) = ("", "");
+      for ($i++; $i < @lines && $lines[$i] ne "```\n"; $i++) { $command .= $lines[$i] }
+      if ($i + 2 < @lines && $lines[$i + 1] eq "\n" && $lines[$i + 2] eq "```\n") {
+        for ($i += 3; $i < @lines && $lines[$i] ne "```\n"; $i++) { $output .= $lines[$i] }
+      }
+      $i < @lines or die "$readme: a block that does not end\n";
+      $n++;
+      for (["sh", $command], ["out", $output]) {
+        open my $out, ">", sprintf("%s/%02d.%s", $dir, $n, $_->[0]) or die "$!\n";
+        print $out $_->[1];
+      }
+    }' "$1" "$2"
+}
 
 # listing DIR: every file and folder below DIR, folders with a trailing slash, sorted.
 listing() {
@@ -193,6 +223,20 @@ while read -r _ archive; do
       "$example_dir/report.expected" "$scratch/stdout" "$scratch/stderr" "$code"
     [ "$failed" = 0 ] || fail "$archive: unpacked checker$suffix on examples/$example"
   done
+
+  # The README's example commands of the judging systems, from the unpacked Linux folder.
+  if [ -z "$suffix" ]; then
+    readme_examples "$folder/README.md" "$scratch/readme-examples"
+    for command in "$scratch/readme-examples"/*.sh; do
+      [ -e "$command" ] || { fail "$archive: the README shows no example command"; break; }
+      (cd "$folder" && bash "$command") </dev/null >"$scratch/readme-output" 2>&1 || true
+      if ! cmp -s "${command%.sh}.out" "$scratch/readme-output"; then
+        fail "$archive: the README's example prints other lines than it shows:"
+        cat "$command"
+        diff "${command%.sh}.out" "$scratch/readme-output" || true
+      fi
+    done
+  fi
 
   # The front ends, each through its judge's protocol.
   for frontend in "${frontends[@]}"; do

@@ -7,14 +7,9 @@
 
 namespace {
 
-void appendEscapedString(Utf8Text& text, const BoundedString& bytes) {
-    appendEscaped(text, bytes.bytes, bytes.length);
-}
-
-void appendQuoted(Utf8Text& text, const BoundedString& bytes) {
-    appendText(text, "\"");
-    appendEscapedString(text, bytes);
-    appendText(text, "\"");
+// Contestant bytes in double quotes (utf8_text.h): line 1, a token.
+void appendQuotedString(Utf8Text& text, const BoundedString& bytes) {
+    appendQuoted(text, bytes.bytes, bytes.length);
 }
 
 // "1 block" or "7 blocks": `count` and the noun, plural unless the count is 1.
@@ -107,7 +102,7 @@ void appendReadFault(Utf8Text& text, const Outcome& outcome) {
         appendText(text, "the number at byte ");
         appendDecimal(text, fault.tokenOffset);
         appendText(text, " does not parse: ");
-        appendQuoted(text, fault.token);
+        appendQuotedString(text, fault.token);
         return;
     }
     appendFileFault(text, "read", fault);
@@ -117,7 +112,7 @@ void appendReadFault(Utf8Text& text, const Outcome& outcome) {
 void appendWordFacts(Utf8Text& text, const Outcome& outcome) {
     const WordFacts& word = outcome.word;
     appendText(text, "line 1 is ");
-    appendQuoted(text, word.line);
+    appendQuotedString(text, word.line);
     appendText(text, " (");
     appendCount(text, word.line.length, "byte");
     if (word.line.length == BoundedStringCapacity) appendText(text, " or more");
@@ -237,7 +232,7 @@ void appendUnreadableAnswer(Utf8Text& text, const Outcome& outcome) {
 void appendMessage(Utf8Text& text, const Outcome& outcome) {
     const LegacyMessageRow& row = legacyMessageRow(outcome);
     appendLegacyText(text, row.text);
-    if (row.echoesAnswerLine) appendEscapedString(text, outcome.word.line);
+    if (row.echoesAnswerLine) appendQuotedString(text, outcome.word.line);
 }
 
 void appendFacts(Utf8Text& text, const Outcome& outcome) {
@@ -315,7 +310,7 @@ void appendAnswerSummary(Utf8Text& text, const Outcome& outcome) {
         return;
     case OutcomeKind::WrongAnswerWord:
         appendText(text, "the answer file says: ");
-        appendQuoted(text, outcome.word.line);
+        appendQuotedString(text, outcome.word.line);
         appendText(text, " on line 1");
         return;
     case OutcomeKind::InvalidValue:

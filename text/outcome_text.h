@@ -2,13 +2,14 @@
 // The outcome of a run in words, as UTF-8 (see utf8_text.h): the checker's message, and in
 // English the facts behind it, the expected answer and what the answer file says.
 //
-// "\x84" of a message becomes U+00E4; contestant bytes are escaped.
+// "\x84" of a message becomes U+00E4; contestant bytes are escaped and quoted (appendQuoted).
 
 #include "checker/outcome.h"
 #include "text/utf8_text.h"
 
 // The legacy message (checker/legacy_message.h) in UTF-8: the fixed text with U+00E4 for "\x84",
-// and for a wrong answer word "Vale vastus " followed by line 1 escaped.
+// and for a wrong answer word "Vale vastus " followed by line 1 quoted: "Vale vastus \"JAH \"",
+// whose blank at the end survives a judge that strips the line (CMS does).
 void appendMessage(Utf8Text& text, const Outcome& outcome);
 
 // The English facts behind the outcome, one line without its line end; "OK" when accepted.

@@ -119,13 +119,17 @@ void appendOrdinal(Utf8Text& text, std::int64_t value) {
     appendPiece(text, suffix, 2);
 }
 
-void appendEscaped(Utf8Text& text, const char* bytes, std::int32_t count) {
+namespace {
+
+// The bytes escaped and cut, and a double quote written "\"" when `quoted`.
+void appendEscapedBytes(Utf8Text& text, const char* bytes, std::int32_t count, bool quoted) {
     constexpr char Hex[] = "0123456789abcdef";
     const std::int32_t shown = count < EscapedByteLimit ? count : EscapedByteLimit;
     for (std::int32_t i = 0; i < shown; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\\') {
-            appendPiece(text, "\\\\", 2);
+        if (byte == '\\' || (quoted && byte == '"')) {
+            const char escape[] = {'\\', bytes[i]};
+            appendPiece(text, escape, 2);
         } else if (byte >= 0x20u && byte <= 0x7Eu) {
             appendPiece(text, bytes + i, 1);
         } else {
@@ -134,6 +138,18 @@ void appendEscaped(Utf8Text& text, const char* bytes, std::int32_t count) {
         }
     }
     if (count > EscapedByteLimit) appendPiece(text, "...", 3);
+}
+
+}  // namespace
+
+void appendEscaped(Utf8Text& text, const char* bytes, std::int32_t count) {
+    appendEscapedBytes(text, bytes, count, false);
+}
+
+void appendQuoted(Utf8Text& text, const char* bytes, std::int32_t count) {
+    appendPiece(text, "\"", 1);
+    appendEscapedBytes(text, bytes, count, true);
+    appendPiece(text, "\"", 1);
 }
 
 void appendSystemError(Utf8Text& text, std::uint16_t code, const char* systemText) {

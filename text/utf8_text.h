@@ -4,7 +4,9 @@
 //
 // Every text is valid UTF-8 with no control character but the caller's own: contestant bytes
 // (a line, a token) show printable ASCII as is, a backslash as "\\" and every other byte as "\xNN"
-// (lower-case hex), cut after 100 bytes with "..." following.
+// (lower-case hex), cut after 100 bytes with "..." following. Quoted, they stand in double
+// quotes, a double quote among them as "\"" and the "..." inside the closing quote, so that a
+// reader that strips blanks from the ends of a line keeps those of the bytes.
 //
 // A text that fills up drops the rest silently: an append takes whole pieces (a character, an
 // escape, a number, a character reference) or nothing, and once one piece did not fit every later
@@ -38,6 +40,9 @@ constexpr std::int32_t EscapedByteLimit = 100;
 
 // Contestant or file bytes, escaped as above and cut after EscapedByteLimit bytes.
 void appendEscaped(Utf8Text& text, const char* bytes, std::int32_t count);
+
+// The same in double quotes, a double quote among them written "\"": "JAH " as "\"JAH \"".
+void appendQuoted(Utf8Text& text, const char* bytes, std::int32_t count);
 
 // "error <code>", followed by " (<systemText>)" when `systemText` is not null (it is escaped).
 void appendSystemError(Utf8Text& text, std::uint16_t code, const char* systemText);

@@ -180,6 +180,20 @@ check_kattis() {
   fe_expect "unwritable feedback: standard error" "$stderr$failures" "$scratch/err"
 }
 
+# fe_cms_reads_unchanged FILE: CMS reads every line of FILE as it stands: it strips each line
+# (Python's str.strip()) and fails the evaluation on U+0000-U+0008, U+000A-U+001F and
+# U+007F-U+00BF in it (_sanitize_message in cms/grading/steps/trusted.py).
+fe_cms_reads_unchanged() {
+  perl -e '
+    local $/; open my $in, "<:raw", $ARGV[0] or die; my $text = <$in>;
+    utf8::decode($text) or exit 1;
+    my $space = "[\\x09-\\x0D\\x1C-\\x20\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}" .
+                "\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}]";
+    for my $line (split /\n/, $text) {
+      exit 1 if $line =~ /[\x00-\x08\x0A-\x1F\x7F-\xBF]/ || $line =~ /^$space|$space$/;
+    }' "$1"
+}
+
 check_cms() {
   local verdict=$1 message=$2 out code=0
   case "$verdict" in
@@ -187,10 +201,18 @@ check_cms() {
     wrong|format) out=$'0.0\n' ;;
     failure) out= code=1 ;;
   esac
-  fe_run "cms" "$fe_dir" /dev/null "$fe_jury" "$scratch/no-such.out" "$fe_answer"
-  fe_expect_code "cms" "$code" "$fe_code"
-  fe_expect "cms: standard output" "$out" "$scratch/out"
-  fe_expect "cms: standard error" "$message"$'\n' "$scratch/err"
+  # Three arguments, and the fourth of the task type BatchAndOutput, which changes nothing.
+  local mode label
+  for mode in "" batch outputonly; do
+    label="cms${mode:+, $mode}"
+    fe_run "$label" "$fe_dir" /dev/null "$fe_jury" "$scratch/no-such.out" "$fe_answer" \
+      ${mode:+"$mode"}
+    fe_expect_code "$label" "$code" "$fe_code"
+    fe_expect "$label: standard output" "$out" "$scratch/out"
+    fe_expect "$label: standard error" "$message"$'\n' "$scratch/err"
+    fe_cms_reads_unchanged "$scratch/err" ||
+      fe_fail "$label: CMS does not read standard error as written: $(od -An -c "$scratch/err")"
+  done
 }
 
 # fe_testlib_expectation VERDICT MESSAGE EJUDGE: sets fe_prefix, fe_text and fe_expected_code to
@@ -250,7 +272,7 @@ check_testlib() {
   fe_expect "-appes: standard error" "$fe_prefix$fe_text"$'\n' "$scratch/err"
   fe_expect "-appes: result file" \
     "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"$outcome\">$(
-      fe_xml "$fe_text")</result>" "$scratch/result.xml"
+      fe_xml "$fe_text")</result>"$'\n' "$scratch/result.xml"
 
   # Result files that cannot be written even by root: a path through a file, a full device.
   local not_a_directory=20 disk_full=28

@@ -193,8 +193,10 @@ case "$FE" in
     ;;
   cms)
     cms_usage="usage: checker-cms <input> <correct_output> <contestant_output>"
+    cms_usage+=" [batch | outputonly]"
     usage 1 "$cms_usage" rk.sis rk.val
-    usage 1 "$cms_usage" rk.sis rk.val rk.val extra
+    # CMS passes three arguments, or four (BatchAndOutput), never five.
+    usage 1 "$cms_usage" rk.sis rk.val rk.val batch extra
     broken_pipe 1 rk.sis no-such.out rk.val
     fe_expect_code "standard output on a broken pipe" 0 "$fe_code"
     fe_expect "standard output on a broken pipe: standard error" "$message"$'\n' "$scratch/other"
@@ -203,10 +205,48 @@ case "$FE" in
     fe_expect "standard error on a broken pipe, a failure: standard output" "" "$scratch/other"
     ;;
   testlib)
-    testlib_usage="FAIL usage: checker-testlib <input> <output> <answer> [<result_file> [-appes]]"
+    testlib_usage="FAIL usage: checker-testlib [--testset <testset>] [--group <group>] <input>"
+    testlib_usage+=" <output> <answer> [<result_file> [-appes]]"
     usage 3 "$testlib_usage" rk.sis rk.val
     usage 3 "$testlib_usage" rk.sis rk.val ans "$scratch/result.txt" -xml
     usage 3 "$testlib_usage" rk.sis rk.val ans "$scratch/result.txt" -appes more
+    usage 3 "$testlib_usage" --testset tests rk.sis rk.val --group 1
+    # --testset and --group are taken out wherever they stand, the argument after each being its
+    # value whatever it is; what is left judges as without them.
+    wrong_line="wrong answer $message: $facts"
+    xml="<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"wrong-answer\">"
+    xml+="Vale h&#228;&#228;lte vahe: $facts</result>"$'\n'
+    result=$scratch/flag-result
+    flagged() {
+      local label="flags: $*" expected_file=$1
+      shift
+      rm -f "$result"
+      fe_run "$label" "$dir" /dev/null "$@"
+      fe_expect_code "$label" 1 "$fe_code"
+      fe_expect "$label: standard error" "$wrong_line"$'\n' "$scratch/err"
+      if [ -n "$expected_file" ]; then
+        fe_expect "$label: result file" "$expected_file" "$result"
+      else
+        [ ! -e "$result" ] || fe_fail "$label: a result file was written"
+      fi
+    }
+    flagged "" --testset tests --group 1 rk.sis rk.val ans
+    flagged "" rk.sis rk.val ans --group g1
+    flagged "" rk.sis --testset 01 rk.val --group 2 ans
+    flagged "" --group --testset --testset --group rk.sis rk.val ans
+    flagged "" --group "" rk.sis rk.val ans
+    flagged "$message: $facts" rk.sis rk.val ans "$result" --group -appes
+    flagged "$xml" rk.sis rk.val ans --testset tests "$result" --group 1 -appes
+    flagged "$xml" rk.sis rk.val ans "$result" -appes --group ""
+    # A flag with no argument after it, or --testset with an empty one, fails before the rest is
+    # read, as testlib does: no result file is written.
+    no_testset="FAIL usage: expected a non-empty testset after --testset"
+    no_group="FAIL usage: expected a group after --group"
+    usage 3 "$no_testset" rk.sis rk.val ans "$scratch/result.txt" --testset
+    usage 3 "$no_testset" --testset "" rk.sis rk.val ans "$scratch/result.txt"
+    usage 3 "$no_testset" --testset "" --group
+    usage 3 "$no_group" rk.sis rk.val ans "$scratch/result.txt" -appes --group
+    usage 3 "$no_group" --group
     [ ! -e "$scratch/result.txt" ] || fe_fail "usage: a result file was written"
     broken_pipe 2 rk.sis rk.val ans "$scratch/result.txt"
     fe_expect_code "standard error on a broken pipe" 1 "$fe_code"
@@ -247,7 +287,7 @@ case "$FE" in
           </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
         fe_expect_code "$label" "$code" "$fe_code"
         case "$code" in
-          1) expected='Vale vastus EI: line 1 is "EI" (2 bytes), expected "JAH"' ;;
+          1) expected='Vale vastus "EI": line 1 is "EI" (2 bytes), expected "JAH"' ;;
           3) expected="Viga sisendfaili lugemisel: jury file: value 1001 (2nd) is above 1000" ;;
         esac
         fe_expect "$label: result file" "$expected" "$scratch/result.txt"

@@ -25,8 +25,9 @@ mkdir "$run_dir"
 stage_case "$case_dir" "$run_dir" || exit 2
 
 # The report's status line, score and message, the message in UTF-8 as the front ends show it:
-# "ä" for the byte 0x84, and the echoed answer line escaped (printable ASCII as is, a backslash
-# doubled, any other byte as \xNN, cut after 100 bytes with "..." after it).
+# "ä" for the byte 0x84, and the echoed answer line escaped and quoted (printable ASCII as is, a
+# backslash and a double quote after a backslash, any other byte as \xNN, cut after 100 bytes
+# with "..." after it, all in double quotes).
 { read -r status; read -r score; IFS= read -r message; } < <(perl -e '
   local $/; open my $in, "<:raw", $ARGV[0] or die; my $report = <$in>;
   my @lines = split /\r\n/, $report, -1;
@@ -40,11 +41,11 @@ stage_case "$case_dir" "$run_dir" || exit 2
     my $shown = "";
     for my $byte (split //, substr($line, 0, 100)) {
       my $n = ord $byte;
-      $shown .= $byte eq "\\" ? "\\\\" : ($n >= 0x20 && $n <= 0x7E) ? $byte
-                                       : sprintf("\\x%02x", $n);
+      $shown .= ($byte eq "\\" || $byte eq "\"") ? "\\$byte"
+              : ($n >= 0x20 && $n <= 0x7E) ? $byte : sprintf("\\x%02x", $n);
     }
     $shown .= "..." if length $line > 100;
-    $text = $prefix . $shown;
+    $text = $prefix . "\"$shown\"";
   } else {
     $text =~ s/\x84/\xC3\xA4/g;
   }

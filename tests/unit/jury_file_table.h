@@ -235,7 +235,7 @@ inline std::vector<InvalidRow> invalidRows() {
         {"a long line 3, cut", "3\n1 2 3\n" + letters150 + "\n", LfFile, P::TextAfterLine2, 3,
          1, "text after line 2: \"" + letters150.substr(0, 100) + "...\""},
         {"bytes escaped in a quote", "3\n1 2 3\nC:\\x \x01\xc3\xa9\"\n", LfFile,
-         P::TextAfterLine2, 3, 1, "text after line 2: \"C:\\\\x \\x01\\xc3\\xa9\"\""},
+         P::TextAfterLine2, 3, 1, "text after line 2: \"C:\\\\x \\x01\\xc3\\xa9\\\"\""},
         {"a quote stops at the line end", "3\n1 2 3\nab\r\ncd\n", LfFile, P::TextAfterLine2, 3,
          1, "text after line 2: \"ab\""},
     };

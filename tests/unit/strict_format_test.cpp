@@ -273,7 +273,7 @@ TEST(StrictFormat, QuotedBytesEscapedAsInFeedback) {
         {"a\\b", "a\\\\b"},
         {"\x00\x09\x0a\x1f"s, "\\x00\\x09\\x0a\\x1f"},
         {"\x7f\x80\xc3\xa9\xff", "\\x7f\\x80\\xc3\\xa9\\xff"},
-        {"\"'", "\"'"},
+        {"\"'", "\\\"'"},  // a double quote inside the quotes after a backslash
         {hundred, hundred},
         {hundred + "x", hundred + "..."},
         {repeat("\x01", 101), repeat("\\x01", 100) + "..."},

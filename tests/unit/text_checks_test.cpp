@@ -1,5 +1,6 @@
-// The checks that every feedback text is clean UTF-8 and every result file well-formed XML: each
-// must refuse what a reader would refuse, or the feedback tests and the fuzz target prove nothing.
+// The checks that every feedback text is clean UTF-8, that CMS reads it as written, and that every
+// result file is well-formed XML: each must refuse what a reader would refuse, or the feedback
+// tests and the fuzz target prove nothing.
 
 #include "fuzz/text_checks.h"
 
@@ -8,6 +9,40 @@
 #include <string>
 
 namespace {
+
+// CMS strips each line of a manager's standard error and refuses U+0000 to U+0008, U+000A to
+// U+001F and U+007F to U+00BF in it: the check holds a text to both, line by line.
+TEST(TextChecksTest, CmsReadsUnchanged) {
+    struct Row {
+        std::string text;
+        bool unchanged;
+    };
+    const Row rows[] = {
+        {"", true},
+        {"0.0\n", true},
+        {"Vale vastus \"JAH \"\n", true},
+        {"Vale h\xC3\xA4\xC3\xA4lte vahe\nADMIN_MESSAGE: a\n", true},
+        {"\xC3\x80 \xE2\x82\xAC", true},   // U+00C0, just past the refused range, and U+20AC
+        {"Vale vastus JAH \n", false},     // a blank at the end of a line
+        {"Vale vastus \n", false},
+        {"x\t", false},
+        {" x\n", false},                  // and at its start
+        {"x\n\ty\n", false},               // on the second line
+        {"x\xC2\xA0", false},              // U+00A0, stripped as well as refused
+        {"x\xE3\x80\x80", false},          // U+3000, stripped
+        {"\xE2\x80\xA8x", false},          // U+2028
+        {"a\x08" "b", false},             // refused: U+0008
+        {"a\x1b[2Jb", false},
+        {"a\x7f", false},
+        {"a\xC2\xBF" "b", false},         // U+00BF, the last refused
+        {"a\rb\n", false},
+        {"a\x84", false},                  // not UTF-8
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(text_checks::cmsReadsUnchanged(row.text), row.unchanged) << row.text;
+    }
+    EXPECT_TRUE(text_checks::cmsReadsUnchanged("a\tb"));  // a tab inside a line passes
+}
 
 TEST(TextChecksTest, CleanUtf8) {
     struct Row {

@@ -48,6 +48,11 @@ std::string escaped(const std::string& bytes) {
         appendEscaped(text, bytes.data(), static_cast<std::int32_t>(bytes.size()));
     });
 }
+std::string quoted(const std::string& bytes) {
+    return render([&](Utf8Text& text) {
+        appendQuoted(text, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    });
+}
 std::string xmlEscaped(const std::string& source) {
     Utf8Text from{};
     appendText(from, source.data(), static_cast<std::int32_t>(source.size()));
@@ -106,31 +111,41 @@ std::vector<OutcomeRow> outcomeRows() {
          "OK", "OK", "the answer file says: EI, then 3 values adding up to 13"},
         {"wrong word",
          outcomeOf(K::WrongAnswerWord, true, [](Outcome& o) { o.word.line = bounded("jah"); }),
-         "Vale vastus jah", "line 1 is \"jah\" (3 bytes), expected \"JAH\"",
+         "Vale vastus \"jah\"", "line 1 is \"jah\" (3 bytes), expected \"JAH\"",
          "the answer file says: \"jah\" on line 1"},
         {"wrong word, one byte",
          outcomeOf(K::WrongAnswerWord, false, [](Outcome& o) { o.word.line = bounded("X"); }),
-         "Vale vastus X", "line 1 is \"X\" (1 byte), expected \"EI\"",
+         "Vale vastus \"X\"", "line 1 is \"X\" (1 byte), expected \"EI\"",
          "the answer file says: \"X\" on line 1"},
         {"wrong word, empty line",
          outcomeOf(K::WrongAnswerWord, false, [](Outcome& o) { o.word.line = bounded(""); }),
-         "Vale vastus ", "line 1 is \"\" (0 bytes), expected \"EI\"",
+         "Vale vastus \"\"", "line 1 is \"\" (0 bytes), expected \"EI\"",
          "the answer file says: \"\" on line 1"},
+        {"wrong word, a blank at the end, which a judge that strips the line would lose",
+         outcomeOf(K::WrongAnswerWord, true, [](Outcome& o) { o.word.line = bounded("JAH "); }),
+         "Vale vastus \"JAH \"", "line 1 is \"JAH \" (4 bytes), expected \"JAH\"",
+         "the answer file says: \"JAH \" on line 1"},
+        {"wrong word, double quotes",
+         outcomeOf(K::WrongAnswerWord, false,
+                   [](Outcome& o) { o.word.line = bounded("\"EI\""); }),
+         "Vale vastus \"\\\"EI\\\"\"",
+         "line 1 is \"\\\"EI\\\"\" (4 bytes), expected \"EI\"",
+         "the answer file says: \"\\\"EI\\\"\" on line 1"},
         {"wrong word, terminal escape and DOS letter",
          outcomeOf(K::WrongAnswerWord, true,
                    [](Outcome& o) { o.word.line = bounded("J\x1b[2J\\\x84H\xff"); }),
-         "Vale vastus J\\x1b[2J\\\\\\x84H\\xff",
+         "Vale vastus \"J\\x1b[2J\\\\\\x84H\\xff\"",
          "line 1 is \"J\\x1b[2J\\\\\\x84H\\xff\" (9 bytes), expected \"JAH\"",
          "the answer file says: \"J\\x1b[2J\\\\\\x84H\\xff\" on line 1"},
         {"wrong word, line as long as the reader holds",
          outcomeOf(K::WrongAnswerWord, true, [&](Outcome& o) { o.word.line = bounded(long255); }),
-         "Vale vastus " + std::string(100, 'J') + "...",
+         "Vale vastus \"" + std::string(100, 'J') + "...\"",
          "line 1 is \"" + std::string(100, 'J') + "...\" (255 bytes or more), expected \"JAH\"",
          "the answer file says: \"" + std::string(100, 'J') + "...\" on line 1"},
         {"wrong word, line one byte short of the reader's hold",
          outcomeOf(K::WrongAnswerWord, true,
                    [&](Outcome& o) { o.word.line = bounded(long255.substr(1)); }),
-         "Vale vastus " + std::string(100, 'J') + "...",
+         "Vale vastus \"" + std::string(100, 'J') + "...\"",
          "line 1 is \"" + std::string(100, 'J') + "...\" (254 bytes), expected \"JAH\"",
          "the answer file says: \"" + std::string(100, 'J') + "...\" on line 1"},
         {"wrong margin",
@@ -197,7 +212,7 @@ std::vector<OutcomeRow> outcomeRows() {
                                               std::string("1\0\x9b\"", 4), 300);
                                     o.fault.position = 2; }),
          "Viga v" + AUmlaut + "ljundfaili lugemisel",
-         "the number at byte 300 does not parse: \"1\\x00\\x9b\"\"",
+         "the number at byte 300 does not parse: \"1\\x00\\x9b\\\"\"",
          "the answer file says: EI, then line 2 cannot be read at its 2nd value"},
         {"answer read error in line 1",
          outcomeOf(K::AnswerReadFault, true,
@@ -401,6 +416,33 @@ TEST(TextTest, ContestantBytesEscaped) {
     }
 }
 
+// Quoted, the bytes keep blanks at either end inside the quotes, a double quote among them is
+// escaped (unquoted it is not), and the cut's "..." stands inside the closing quote.
+TEST(TextTest, ContestantBytesQuoted) {
+    struct Row {
+        std::string bytes;
+        std::string quoted;
+    };
+    const std::string a99(99, 'a');
+    const Row rows[] = {
+        {"", "\"\""},
+        {"JAH ", "\"JAH \""},
+        {" EI\t", "\" EI\\x09\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"\\\"", "\"\\\\\\\"\""},
+        {a99 + "\"", "\"" + a99 + "\\\"\""},              // 100 bytes: whole
+        {a99 + "\"b", "\"" + a99 + "\\\"...\""},          // the 100th byte is a quote, then the cut
+        {a99 + "a\"", "\"" + a99 + "a...\""},              // a quote beyond the cut is not shown
+        {a99 + "\x84\xff", "\"" + a99 + "\\x84...\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.quoted);
+        EXPECT_EQ(quoted(row.bytes), row.quoted);
+        EXPECT_TRUE(text_checks::isCleanUtf8(quoted(row.bytes)));
+    }
+    EXPECT_EQ(escaped("a\"b"), "a\"b");
+}
+
 TEST(TextTest, XmlEscaping) {
     struct Row {
         std::string source;
@@ -519,6 +561,9 @@ TEST(TextTest, FullTextKeepsWholeEscapes) {
     std::vector<std::string> pieces(100, "c");
     pieces.push_back("...");
     expectWholePieces([&](Utf8Text& text) { appendEscaped(text, cut.data(), 101); }, pieces);
+    const std::string quote = "a\"" "\xff";
+    expectWholePieces([&](Utf8Text& text) { appendQuoted(text, quote.data(), 3); },
+                      {"\"", "a", "\\\"", "\\xff", "\""});
 }
 
 TEST(TextTest, FullTextKeepsWholeCharacters) {
