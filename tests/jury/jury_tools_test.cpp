@@ -319,7 +319,10 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
          ": cannot open the jury file: error 2 (No such file or directory)\n"
          "good.sis: ok (n = 1, total 7, JAH 7)\n", ""},
         {Validate, {std::string(300, 'a')}, 2,
-         std::string(300, 'a') + ": the path of the jury file is longer than 255 bytes\n", ""},
+         std::string(300, 'a') +
+             ": the path of the jury file is too long for the system: error 36 (File name too "
+             "long)\n",
+         ""},
         {Solve, {"good.sis", "bad.sis"}, 2, "", "usage: rk-solve [--crlf] [FILE]"},
         {Solve, {"-x"}, 2, "", "usage: rk-solve"},
         {Solve, {"missing.sis"}, 1, "",

@@ -290,17 +290,33 @@ std::vector<OutcomeRow> outcomeRows() {
          "internal contradiction: the reachable totals 6 and 6 nearest to half of 12 leave no "
          "difference",
          NotRead},
+        // The facts name the limit the run held the path to, or the system's refusal.
         {"answer path too long",
          outcomeOf(K::PathTooLong, true,
-                   [](Outcome& o) { fault(o, FileRole::Answer, ReadPhase::None, 0); }),
+                   [](Outcome& o) {
+                       fault(o, FileRole::Answer, ReadPhase::None, 0);
+                       o.fault.pathLimit = 4095;
+                   }),
          "Viga v" + AUmlaut + "ljundfaili avamisel",
-         "the path of the answer file is longer than 255 bytes",
+         "the path of the answer file is longer than 4095 bytes",
          "the answer file was not opened: its path is too long"},
-        {"jury path too long",
+        {"jury path too long for the reader",
          outcomeOf(K::PathTooLong, true,
-                   [](Outcome& o) { fault(o, FileRole::Jury, ReadPhase::None, 0); }),
+                   [](Outcome& o) {
+                       fault(o, FileRole::Jury, ReadPhase::None, 0);
+                       o.fault.pathLimit = 255;
+                   }),
          "Viga sisendfaili avamisel", "the path of the jury file is longer than 255 bytes",
          NotRead},
+        {"answer path too long for the system",
+         outcomeOf(K::PathTooLong, true,
+                   [](Outcome& o) {
+                       fault(o, FileRole::Answer, ReadPhase::None, 36);
+                       o.fault.pathLimit = 4095;
+                   }),
+         "Viga v" + AUmlaut + "ljundfaili avamisel",
+         "the path of the answer file is too long for the system: error 36",
+         "the answer file was not opened: its path is too long"},
     };
 }
 
