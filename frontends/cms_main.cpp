@@ -26,7 +26,7 @@ int compare(int argc, char** argv) {
     if (argc != 4) {
         return writeUsage(Usage, frontend::cmsExitCode(frontend::Verdict::Failure));
     }
-    judge(c.run, argv[1], argv[3]);
+    judgePaths(c.run, argv[1], argv[3]);
     frontend::renderCms(c.run.outcome, c.channels);
     return frontend::deliver(c.channels, nullptr);
 }

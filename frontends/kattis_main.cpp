@@ -28,7 +28,7 @@ int validate(int argc, char** argv) {
     if (argc < 4) {
         return writeUsage(Usage, frontend::kattisExitCode(frontend::Verdict::Failure));
     }
-    judge(v.run, argv[1], nullptr);
+    judgePaths(v.run, argv[1], nullptr);
     frontend::renderKattis(v.run.outcome, argv[3], v.path, v.channels);
     return frontend::deliver(v.channels, frontend::renderKattisFileFailure);
 }

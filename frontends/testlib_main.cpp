@@ -29,7 +29,7 @@ int check(int argc, char** argv) {
     if (argc < 4 || argc > 6 || (argc == 6 && !appes)) {
         return writeUsage(Usage, frontend::testlibExitCode(frontend::Verdict::Failure));
     }
-    judge(c.run, argv[1], argv[2]);
+    judgePaths(c.run, argv[1], argv[2]);
     clearText(c.text);
     frontend::appendTestlibText(c.text, c.run.outcome);
     frontend::renderTestlib(c.run.outcome, c.text, argc >= 5 ? argv[4] : nullptr, appes,

@@ -568,32 +568,34 @@ TEST(TextTest, ClearedTextStartsAgain) {
     EXPECT_FALSE(text.full);
 }
 
-// A directory and a name joined into a path of 4095 bytes fit with their NUL; one byte more does
-// not, and the path then holds its first 4095 bytes, still within the buffer.
-TEST(TextTest, FeedbackPathFillsItsRoomExactly) {
+// A directory and a name joined into a path of 4095 bytes are a path the platform opens; one byte
+// more is not, and the path then holds as much as its buffer takes (4096 bytes and the NUL):
+// still too long, so that the run refuses it rather than open a shorter path, another file.
+TEST(TextTest, JoinedPathFitsThePlatformsLimitExactly) {
     const std::string name = "judgemessage.txt";
     // A directory that, joined to `name` with a slash between, makes `joined` bytes.
     const auto directory = [&](std::size_t joined) {
         return std::string(joined - name.size() - 1, 'd');
     };
-    const auto cut = [](const std::string& path) { return path.substr(0, 4095); };
+    const auto cut = [](const std::string& path) { return path.substr(0, 4096); };
     struct Row {
         const char* label;
         std::string directory;
         bool fits;
         std::string path;
     };
-    const std::string full(4095, 'd');
+    const std::string full(4096, 'd');
     const Row rows[] = {
         {"short", "feedback", true, "feedback/" + name},
         {"a slash at the end is not doubled", "feedback/", true, "feedback/" + name},
         {"no directory", "", true, name},
         {"4095 bytes", directory(4095), true, directory(4095) + "/" + name},
-        {"4096 bytes", directory(4096), false, cut(directory(4096) + "/" + name)},
+        {"4096 bytes, held whole", directory(4096), false, directory(4096) + "/" + name},
+        {"4097 bytes", directory(4097), false, cut(directory(4097) + "/" + name)},
         {"4095 bytes, the directory's own slash", directory(4095) + "/", true,
          directory(4095) + "/" + name},
         {"4096 bytes, the directory's own slash", directory(4096) + "/", false,
-         cut(directory(4096) + "/" + name)},
+         directory(4096) + "/" + name},
         {"the directory fills the room, no room for the slash", full, false, full},
         {"the directory and its slash fill the room", full.substr(1) + "/", false,
          full.substr(1) + "/"},
@@ -615,6 +617,9 @@ TEST(TextTest, FeedbackPathFillsItsRoomExactly) {
         EXPECT_TRUE(path == row.path)
             << "ends in \"" << path.substr(path.size() < 24 ? 0 : path.size() - 24) << "\"";
         EXPECT_EQ(std::string(guarded.after, sizeof guarded.after), std::string(8, 'x'));
+        if (!fits) {
+            EXPECT_GT(path.size(), static_cast<std::size_t>(platform::longestPath()));
+        }
     }
 }
 
