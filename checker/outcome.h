@@ -24,7 +24,7 @@ enum class OutcomeKind : std::uint8_t {
     AnswerOpenFailed,
     AnswerCloseFailed,       // no file content reaches it, as JuryCloseFailed
     InternalContradiction,   // no jury file reaches it: reachable totals pair up as x, S - x
-    PathTooLong,             // a file name longer than the reader holds (front ends' arguments)
+    PathTooLong,             // a file name longer than the run takes, or the system opens
 };
 constexpr std::int32_t OutcomeKindCount = static_cast<std::int32_t>(OutcomeKind::PathTooLong) + 1;
 
@@ -52,9 +52,11 @@ struct FaultFacts {
     FileRole file;
     ReadPhase phase;
     std::uint16_t status;     // the reader's status: a system error code, or one of the reader's
+                              // (PathTooLong: 0 when the run refused the name by its length)
     BoundedString token;      // that token, its first 255 bytes
     std::int64_t tokenOffset; // 1-based byte offset of the token's first byte in the file
     std::int32_t position;    // JuryValue, AnswerValue: 1-based position among the values
+    std::int32_t pathLimit;   // PathTooLong: the longest name the run took, in bytes
 };
 
 // True when the read failed at a token that does not parse, whose bytes and offset `fault` keeps.

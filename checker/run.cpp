@@ -1,54 +1,74 @@
 #include "checker/run.h"
 
 #include "checker/answer_verification.h"
+#include "platform/platform.h"
 
 namespace {
 
-// True when `name` fits the reader's name whole.
-bool nameFits(const char* name) {
+// How a run takes the names it is given: judge's way or judgePaths'.
+enum class NameRoute : std::uint8_t {
+    ReaderName,    // the reader's own name, at most 255 bytes
+    PlatformPath,  // the caller's path, handed to the platform, at most platform::longestPath()
+};
+
+// The longest name `route` takes, in bytes.
+std::int32_t longestName(NameRoute route) {
+    return route == NameRoute::ReaderName ? BoundedStringCapacity : platform::longestPath();
+}
+
+// True when `name` is at most `longest` bytes.
+bool nameFits(const char* name, std::int32_t longest) {
     std::int32_t length = 0;
     while (name[length] != '\0') {
-        if (++length > BoundedStringCapacity) return false;
+        if (++length > longest) return false;
     }
     return true;
 }
 
-// Opens `name` on the run's reader, or attaches it to standard input when `name` is null,
-// through the run's read buffer when it has one.
-void openNamed(Judging& run, const char* name) {
+// Opens `name` on the run's reader by `route`, or attaches it to standard input when `name` is
+// null, through the run's read buffer when it has one.
+void openNamed(Judging& run, const char* name, NameRoute route) {
     TextReader& reader = run.reader;
-    if (name != nullptr) assign(reader, name);
+    if (name != nullptr && route == NameRoute::ReaderName) assign(reader, name);
     if (run.readBuffer != nullptr) useBuffer(reader, run.readBuffer, run.readBufferSize);
     if (name == nullptr) return openStandardInput(reader);
+    if (route == NameRoute::PlatformPath) return openPath(reader, name);
     openForReading(reader);
 }
 
-void setPathTooLong(Outcome& outcome, FileRole file) {
+// `file`'s name is too long: for `route` (`status` 0), or for the system (its code).
+void setPathTooLong(Outcome& outcome, FileRole file, NameRoute route, std::uint16_t status) {
     outcome.kind = OutcomeKind::PathTooLong;
     outcome.fault.file = file;
+    outcome.fault.status = status;
+    outcome.fault.pathLimit = longestName(route);
 }
 
-}  // namespace
+// The open of `file` failed with `status`.
+void setFailedOpen(Outcome& outcome, FileRole file, NameRoute route, std::uint16_t status) {
+    if (platform::isNameTooLong(status)) return setPathTooLong(outcome, file, route, status);
+    setOpenFailure(outcome, file, status);
+}
 
-bool openJury(Judging& run, const char* juryName) {
+bool openJuryBy(Judging& run, const char* juryName, NameRoute route) {
     Outcome& outcome = run.outcome;
     outcome = Outcome{};
-    if (juryName != nullptr && !nameFits(juryName)) {
-        setPathTooLong(outcome, FileRole::Jury);
+    if (juryName != nullptr && !nameFits(juryName, longestName(route))) {
+        setPathTooLong(outcome, FileRole::Jury, route, 0);
         return false;
     }
-    openNamed(run, juryName);
+    openNamed(run, juryName, route);
     const std::uint16_t status = takeIoStatus();
     if (status != 0) {
-        setOpenFailure(outcome, FileRole::Jury, status);
+        setFailedOpen(outcome, FileRole::Jury, route, status);
         return false;
     }
     return true;
 }
 
-bool loadJury(Judging& run, const char* juryName) {
+bool loadJuryBy(Judging& run, const char* juryName, NameRoute route) {
     Outcome& outcome = run.outcome;
-    if (!openJury(run, juryName)) return false;
+    if (!openJuryBy(run, juryName, route)) return false;
     if (!analyseJuryFile(run.reader, run.analysis, outcome)) return false;
     const JuryAnalysis& analysis = run.analysis;
     outcome.expected = ExpectedAnswer{true, analysis.evenSplitImpossible, analysis.blockCount,
@@ -56,20 +76,21 @@ bool loadJury(Judging& run, const char* juryName) {
     return true;
 }
 
-void judge(Judging& run, const char* juryName, const char* answerName) {
+void judgeBy(Judging& run, const char* juryName, const char* answerName, NameRoute route) {
     Outcome& outcome = run.outcome;
     TextReader& reader = run.reader;
     // Both names are checked before anything is opened.
-    if (answerName != nullptr && !nameFits(answerName) &&
-        (juryName == nullptr || nameFits(juryName))) {
+    const std::int32_t longest = longestName(route);
+    if (answerName != nullptr && !nameFits(answerName, longest) &&
+        (juryName == nullptr || nameFits(juryName, longest))) {
         outcome = Outcome{};
-        return setPathTooLong(outcome, FileRole::Answer);
+        return setPathTooLong(outcome, FileRole::Answer, route, 0);
     }
-    if (!loadJury(run, juryName)) return;
+    if (!loadJuryBy(run, juryName, route)) return;
 
-    openNamed(run, answerName);
+    openNamed(run, answerName, route);
     if (const std::uint16_t status = takeIoStatus(); status != 0) {
-        return setOpenFailure(outcome, FileRole::Answer, status);
+        return setFailedOpen(outcome, FileRole::Answer, route, status);
     }
 
     if (!verifyAnswer(reader, run.analysis, outcome)) return;
@@ -81,6 +102,24 @@ void judge(Judging& run, const char* juryName, const char* answerName) {
         return;
     }
     outcome.kind = OutcomeKind::Accepted;
+}
+
+}  // namespace
+
+bool openJury(Judging& run, const char* juryPath) {
+    return openJuryBy(run, juryPath, NameRoute::PlatformPath);
+}
+
+bool loadJury(Judging& run, const char* juryPath) {
+    return loadJuryBy(run, juryPath, NameRoute::PlatformPath);
+}
+
+void judge(Judging& run, const char* juryName, const char* answerName) {
+    judgeBy(run, juryName, answerName, NameRoute::ReaderName);
+}
+
+void judgePaths(Judging& run, const char* juryPath, const char* answerPath) {
+    judgeBy(run, juryPath, answerPath, NameRoute::PlatformPath);
 }
 
 void finishRun(Judging& run) {

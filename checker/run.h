@@ -22,21 +22,33 @@ struct Judging {
 };
 
 // Judges the answer file `answerName` against the jury file `juryName`; a null `answerName`
-// judges the process's standard input instead, with the same steps. A name longer than the
-// reader holds (255 bytes) is the failure PathTooLong, with nothing opened.
+// judges the process's standard input instead, with the same steps. Each name becomes the
+// reader's own (assign, openForReading): a name longer than the reader holds (255 bytes) is the
+// failure PathTooLong, with nothing opened. The legacy checker's way, whose names are fixed.
 void judge(Judging& run, const char* juryName, const char* answerName);
 
-// The jury half of judge: opens the jury file `juryName` as openJury does, analyses and closes
-// it. Returns true with the analysis and outcome.expected set, or false with the failure in
-// run.outcome; the outcome's kind is Accepted on success only as a placeholder, as no answer was
-// judged.
-bool loadJury(Judging& run, const char* juryName);
+// judge for the paths a judging system passes, absolute and as deep in its tree as may be: each
+// goes to the platform as it is (openPath), and one longer than the platform opens
+// (platform::longestPath: 4095 bytes on Linux, 259 on Windows) is the failure PathTooLong, with
+// nothing opened. The front ends' way.
+//
+// Either way, an open that the system refuses because the name is too long (a part of a POSIX
+// path above 255 bytes, a Windows path longer than MAX_PATH once joined to the current directory)
+// is the failure PathTooLong too, with the system's code: the judging system's fault, never the
+// contestant's.
+void judgePaths(Judging& run, const char* juryPath, const char* answerPath);
 
-// Opens the jury file `juryName` on the run's reader, or attaches it to standard input when
-// `juryName` is null (closing the reader leaves that open). The reader must not be open. Returns
-// true, with run.outcome reset, or false with the failure in run.outcome: PathTooLong for a name
-// longer than the reader holds, with nothing opened, or the failed open.
-bool openJury(Judging& run, const char* juryName);
+// The jury half of judgePaths, for the jury tools: opens the jury file `juryPath` as openJury
+// does, analyses and closes it. Returns true with the analysis and outcome.expected set, or false
+// with the failure in run.outcome; the outcome's kind is Accepted on success only as a
+// placeholder, as no answer was judged.
+bool loadJury(Judging& run, const char* juryPath);
+
+// Opens the jury file `juryPath` on the run's reader as judgePaths does, or attaches it to
+// standard input when `juryPath` is null (closing the reader leaves that open). The reader must
+// not be open. Returns true, with run.outcome reset, or false with the failure in run.outcome:
+// PathTooLong for a path longer than the platform opens, with nothing opened, or the failed open.
+bool openJury(Judging& run, const char* juryPath);
 
 // Closes the file that `run` left open: a run that ends at a failure leaves the file it was
 // reading open (nothing more is closed, as in the legacy checker), and a front end that writes a

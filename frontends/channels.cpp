@@ -31,19 +31,19 @@ int deliver(Channels& channels, FileFailure onFileFailure) {
 
 bool joinPath(PathText& path, const char* directory, const char* name) {
     std::int32_t length = 0;
-    bool fits = true;
+    bool whole = true;
     const auto put = [&](char byte) {
         if (length < PathCapacity - 1) {
             path.bytes[length++] = byte;
         } else {
-            fits = false;
+            whole = false;
         }
     };
     for (const char* at = directory; *at != '\0'; ++at) put(*at);
     if (length > 0 && path.bytes[length - 1] != '/') put('/');
     for (const char* at = name; *at != '\0'; ++at) put(*at);
     path.bytes[length] = '\0';
-    return fits;
+    return whole && length <= platform::longestPath();
 }
 
 }  // namespace frontend

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "text/utf8_text.h"
 
 namespace frontend {
@@ -47,15 +48,18 @@ using FileFailure = void (*)(Channels& channels, const FileChannel& file, std::u
 // or standard error is ignored.
 int deliver(Channels& channels, FileFailure onFileFailure);
 
-// A file name built from a directory and a name, NUL-terminated.
-constexpr std::int32_t PathCapacity = 4096;
+// A file name built from a directory and a name, NUL-terminated: room for one byte more than the
+// longest path of any platform layer, and the NUL.
+constexpr std::int32_t PathCapacity = platform::LongestPathOfAnyLayer + 2;
 struct PathText {
     char bytes[PathCapacity];
 };
 
 // Sets `path` to `directory` "/" `name`, the "/" left out when `directory` is empty or already
-// ends in one. Returns false when that does not fit: `path` then holds its first
-// PathCapacity - 1 bytes, far more than a reader takes, so that opening it fails as too long.
+// ends in one. Returns false when that is longer than the platform opens
+// (platform::longestPath): `path` then holds as much of it as the buffer takes, which is still
+// longer than the platform opens, so that a run refuses it as too long and never opens a shorter
+// path that may be another file.
 bool joinPath(PathText& path, const char* directory, const char* name);
 
 }  // namespace frontend

@@ -30,7 +30,7 @@ int compare(int argc, char** argv) {
         return writeUsage(Usage, frontend::cmsExitCode(frontend::Verdict::Failure));
     }
     useLargeBuffer(c.run);
-    judge(c.run, argv[1], argv[3]);
+    judgePaths(c.run, argv[1], argv[3]);
     frontend::renderCms(c.run.outcome, c.channels);
     return frontend::deliver(c.channels, nullptr);
 }

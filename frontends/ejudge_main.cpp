@@ -30,7 +30,7 @@ int check(int argc, char** argv) {
         return writeUsage(Usage, frontend::ejudgeExitCode(frontend::Verdict::Failure));
     }
     useLargeBuffer(c.run);
-    judge(c.run, argv[1], argv[2]);
+    judgePaths(c.run, argv[1], argv[2]);
     clearText(c.text);
     frontend::appendTestlibText(c.text, c.run.outcome);
     frontend::renderEjudge(c.run.outcome, c.text, c.channels);

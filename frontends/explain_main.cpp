@@ -30,13 +30,13 @@ int explain(int argc, char** argv) {
     if (argc > 3) return writeUsage(Usage, frontend::ExplainExitUsage);
     useLargeBuffer(e.run);
     if (argc == 3) {
-        judge(e.run, argv[1], argv[2]);
+        judgePaths(e.run, argv[1], argv[2]);
     } else {
-        // A cut name is far longer than the reader takes: the run reports it as too long.
+        // A joined path too long to open stays too long: the run reports it as such.
         const char* const directory = argc == 2 ? argv[1] : "";
         static_cast<void>(frontend::joinPath(e.jury, directory, "rk.sis"));
         static_cast<void>(frontend::joinPath(e.answer, directory, "rk.val"));
-        judge(e.run, e.jury.bytes, e.answer.bytes);
+        judgePaths(e.run, e.jury.bytes, e.answer.bytes);
     }
     frontend::renderExplanation(e.run, e.channels);
     return frontend::deliver(e.channels, nullptr);

@@ -30,7 +30,7 @@ int validate(int argc, char** argv) {
         return writeUsage(Usage, frontend::kattisExitCode(frontend::Verdict::Failure));
     }
     useLargeBuffer(v.run);
-    judge(v.run, argv[1], nullptr);
+    judgePaths(v.run, argv[1], nullptr);
     finishRun(v.run);
     frontend::renderKattis(v.run.outcome, argv[3], frontend::wantsTeamMessage(argc - 4, argv + 4),
                            v.paths, v.channels);

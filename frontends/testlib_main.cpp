@@ -63,7 +63,7 @@ int check(int argc, char** argv) {
         return writeUsage(Usage, frontend::testlibExitCode(frontend::Verdict::Failure));
     }
     useLargeBuffer(c.run);
-    judge(c.run, argv[1], argv[2]);
+    judgePaths(c.run, argv[1], argv[2]);
     finishRun(c.run);
     clearText(c.text);
     frontend::appendTestlibText(c.text, c.run.outcome);

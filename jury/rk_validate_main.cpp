@@ -119,9 +119,17 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, Utf8Text&
     return true;
 }
 
-// "FILE:" and, for a place, "line:column:", then a space.
-void appendPlace(Utf8Text& text, const char* name, const FilePlace* place) {
-    appendFileName(text, name);
+// Starts the line `text` with "FILE:" and, for a place, "line:column:", then a space. A file's
+// name goes to standard output at once, where its line goes (writeFileName: a name of any length
+// is written whole, and the text keeps its room for the rest); the name "standard input" stays in
+// the text, whose line goes to standard error.
+void startLine(Utf8Text& text, const char* name, const FilePlace* place) {
+    clearText(text);
+    if (name != nullptr) {
+        writeFileName(text, name, writeOutput);
+    } else {
+        appendFileName(text, nullptr);
+    }
     if (place != nullptr && place->offset != 0) {
         appendText(text, ":");
         appendDecimal(text, place->line);
@@ -167,7 +175,7 @@ void closeJury(Validation& v) {
 
 // A line for a file that cannot be opened: its name and the reason.
 int cannotOpen(Validation& v, const char* name) {
-    appendPlace(v.line, name, nullptr);
+    startLine(v.line, name, nullptr);
     appendFacts(v.line, v.run.outcome);
     endLine(v.line);
     return ExitTrouble;
@@ -188,13 +196,13 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
     const StrictResult& r = v.strict;
     if (r.problem != StrictProblem::None) {
         const FilePlace place{1, r.line, r.column};
-        appendPlace(v.line, name, &place);
+        startLine(v.line, name, &place);
         appendStrictProblem(v.line, r);
         endLine(v.line);
         return r.problem == StrictProblem::ReadFailed ? ExitTrouble : ExitInvalid;
     }
     // The summary is the checker's own; on a strict-valid file it reads what the check read.
-    appendPlace(v.line, name, nullptr);
+    startLine(v.line, name, nullptr);
     if (!loadJury(v.run, name)) {
         appendText(v.line, "strict-valid, but the checker rejects it: ");
         appendFacts(v.line, v.run.outcome);
@@ -224,7 +232,7 @@ void writeWarnings(Utf8Text& line, const char* name, const AsReadScan& scan) {
         }
         if (next < 0) return;
         written[next] = true;
-        appendPlace(line, name, &scan.notes[next].first);
+        startLine(line, name, &scan.notes[next].first);
         appendText(line, "warning: ");
         appendAsReadWarning(line, scan, static_cast<AsReadIrregularity>(next));
         endLine(line);
@@ -262,18 +270,18 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         } else if (scanned && badNumber) {
             place = &v.scan.located;
         }
-        appendPlace(v.line, name, place);
+        startLine(v.line, name, place);
         appendFacts(v.line, failure);
         endLine(v.line);
         if (scanned) writeWarnings(v.line, name, v.scan);
         return failureCode(failure);
     }
     const JuryAnalysis& analysis = v.run.analysis;
-    appendPlace(v.line, name, nullptr);
+    startLine(v.line, name, nullptr);
     appendSummary(v.line, analysis);
     endLine(v.line);
     if (!scanJury(v, name, limits, 0, 0)) {
-        appendPlace(v.line, name, nullptr);
+        startLine(v.line, name, nullptr);
         appendText(v.line, "warning: cannot open the file again to scan it: ");
         appendFacts(v.line, v.run.outcome);
         endLine(v.line);
@@ -282,14 +290,14 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
     const AsReadScan& scan = v.scan;
     writeWarnings(v.line, name, scan);
     if (scan.end == AsReadEnd::ReadFailed) {
-        appendPlace(v.line, name, &scan.endPlace);
+        startLine(v.line, name, &scan.endPlace);
         appendText(v.line, "warning: the scan cannot read on: ");
         appendSystemError(v.line, scan.status, platform::systemErrorText(scan.status));
         endLine(v.line);
     } else if (scan.end != AsReadEnd::EndOfFile || scan.blockCount != analysis.blockCount ||
                scan.total != analysis.electorTotal ||
                !sameCounts(scan.valueCount, analysis.valueCount)) {
-        appendPlace(v.line, name, nullptr);
+        startLine(v.line, name, nullptr);
         appendText(v.line, "warning: the scan of the bytes does not agree with the "
                                  "checker's reading, so these warnings may be wrong");
         endLine(v.line);
@@ -304,14 +312,14 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     if (arguments.asRead) {
         if (loadJury(v.run, nullptr)) return KattisValid;
         const Outcome& failure = v.run.outcome;
-        appendPlace(v.line, nullptr, nullptr);
+        startLine(v.line, nullptr, nullptr);
         appendFacts(v.line, failure);
         appendText(v.line, "\n");
         writeError(v.line);
         return failureCode(failure) == ExitTrouble ? ExitTrouble : KattisInvalid;
     }
     if (!reopenJury(v, nullptr)) {
-        appendPlace(v.line, nullptr, nullptr);
+        startLine(v.line, nullptr, nullptr);
         appendFacts(v.line, v.run.outcome);
         appendText(v.line, "\n");
         writeError(v.line);
@@ -322,7 +330,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     const StrictResult& r = v.strict;
     if (r.problem == StrictProblem::None) return KattisValid;
     const FilePlace place{1, r.line, r.column};
-    appendPlace(v.line, nullptr, &place);
+    startLine(v.line, nullptr, &place);
     appendStrictProblem(v.line, r);
     appendText(v.line, "\n");
     writeError(v.line);

@@ -42,6 +42,30 @@ void appendFileName(Utf8Text& text, const char* name) {
     }
 }
 
+void writeFileName(Utf8Text& text, const char* name, TextWriter write) {
+    using namespace tool_common_detail;
+    clearText(text);
+    if (name == nullptr) {
+        appendFileName(text, nullptr);
+    } else {
+        // A part of EscapedByteLimit bytes takes at most four bytes each ("\xNN").
+        constexpr std::int32_t LongestPart = 4 * EscapedByteLimit;
+        std::int32_t length = 0;
+        while (name[length] != '\0') ++length;
+        for (std::int32_t at = 0; at < length; at += EscapedByteLimit) {
+            if (text.length > Utf8TextCapacity - LongestPart) {
+                write(text);
+                clearText(text);
+            }
+            const std::int32_t piece =
+                length - at < EscapedByteLimit ? length - at : EscapedByteLimit;
+            appendEscaped(text, name + at, piece);
+        }
+    }
+    if (text.length > 0) write(text);
+    clearText(text);
+}
+
 bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file) {
     crlf = false;
     file = nullptr;
@@ -67,7 +91,7 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
     if (!parseAnswerToolArguments(argc, argv, crlf, file)) return writeUsage(usage, 2);
     useLargeBuffer(toolRun);
     if (!loadJury(toolRun, file)) {
-        appendFileName(toolText, file);
+        writeFileName(toolText, file, writeError);
         appendText(toolText, ": ");
         appendFacts(toolText, toolRun.outcome);
         appendText(toolText, "\n");

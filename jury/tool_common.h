@@ -21,6 +21,15 @@ bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, con
 // input" when `name` is null.
 void appendFileName(Utf8Text& text, const char* name);
 
+// Where a text goes: writeOutput or writeError.
+using TextWriter = void (*)(const Utf8Text& text);
+
+// Writes `name` as appendFileName shows it through `write`, built in `text` a part at a time, and
+// leaves `text` empty. A path may be 4095 bytes, each byte escaped to four, which one text does
+// not hold: written ahead of the rest of its line, the name goes out whole, and the text keeps
+// its room for the rest.
+void writeFileName(Utf8Text& text, const char* name, TextWriter write);
+
 // Writes the answer of `answer`, called with the analysis of the jury file, to a text of `crlf`
 // line ends.
 using AnswerWriter = void (*)(Utf8Text& text, const JuryAnalysis& analysis, bool crlf);

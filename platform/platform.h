@@ -10,11 +10,26 @@ namespace platform {
 using FileHandle = std::intptr_t;
 constexpr FileHandle NoFile = -1;
 
+// The longest path of any layer, in bytes without its NUL (the POSIX layer's): the room a buffer
+// sized before the layer is known must keep for a path.
+constexpr std::int32_t LongestPathOfAnyLayer = 4095;
+
+// The longest path, in bytes without its NUL, that this layer opens: POSIX 4095 (Linux's
+// PATH_MAX, 4096 with the NUL); Win32 259 (MAX_PATH, 260 with the NUL, the limit of the ANSI calls
+// the layer makes, held in bytes: a path of two-byte characters gets no more); in memory 4095, as
+// POSIX. A longer path never reaches openFile: the run refuses it first.
+std::int32_t longestPath();
+
 // Opens the existing file `name` (NUL-terminated, relative to the current directory) for reading
 // only, without sharing it where the system has share modes; a directory does not open.
 // Returns 0 and sets `handle`, or returns a nonzero code derived from the system's error and sets
 // `handle` to NoFile.
 std::uint16_t openFile(const char* name, FileHandle& handle);
+
+// True when `code`, returned by openFile, says that the system refused the name as too long
+// (POSIX ENAMETOOLONG: the path, or one of its names above 255 bytes; Win32
+// ERROR_FILENAME_EXCED_RANGE: the full path, a relative name joined to the current directory).
+bool isNameTooLong(std::uint16_t code);
 
 // Attaches `handle` to the process's standard input, to be read like a file; closing it leaves
 // it open. Returns 0, or a nonzero code and sets `handle` to NoFile when the process was started

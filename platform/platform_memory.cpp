@@ -39,6 +39,8 @@ constexpr platform::FileHandle FirstHandle = 3;
 constexpr std::uint16_t Done = 0;
 constexpr std::uint16_t NoSuchFile = 2;
 constexpr std::uint16_t InvalidHandle = 6;
+// POSIX's ENAMETOOLONG, the code a test gives an open the system refuses as too long.
+constexpr std::uint16_t NameTooLong = 36;
 
 struct State {
     std::vector<MemoryFile> files;
@@ -163,6 +165,8 @@ int runUntilExit(void (*body)()) {
 
 namespace platform {
 
+std::int32_t longestPath() { return LongestPathOfAnyLayer; }
+
 std::uint16_t openFile(const char* name, FileHandle& handle) {
     handle = NoFile;
     MemoryFile& file = fileNamed(name);
@@ -176,6 +180,8 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     }
     return Done;
 }
+
+bool isNameTooLong(std::uint16_t code) { return code == NameTooLong; }
 
 std::uint16_t attachStandardInput(FileHandle& handle) {
     handle = NoFile;

@@ -90,6 +90,8 @@ int writeAll(int fd, const char* bytes, std::int32_t count) {
 
 }  // namespace
 
+std::int32_t longestPath() { return LongestPathOfAnyLayer; }
+
 std::uint16_t openFile(const char* name, FileHandle& handle) {
     recordStandardDescriptors();
     handle = NoFile;
@@ -114,6 +116,8 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     handle = fd;
     return 0;
 }
+
+bool isNameTooLong(std::uint16_t code) { return code == ENAMETOOLONG; }
 
 std::uint16_t attachStandardInput(FileHandle& handle) {
     handle = NoFile;

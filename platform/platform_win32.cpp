@@ -71,6 +71,9 @@ void writeStandardHandle(DWORD which, const char* bytes, std::int32_t count) {
 
 }  // namespace
 
+// MAX_PATH counts the NUL.
+std::int32_t longestPath() { return MAX_PATH - 1; }
+
 std::uint16_t openFile(const char* name, FileHandle& handle) {
     handle = NoFile;
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open.
@@ -80,6 +83,8 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     handle = reinterpret_cast<FileHandle>(file);
     return 0;
 }
+
+bool isNameTooLong(std::uint16_t code) { return code == ERROR_FILENAME_EXCED_RANGE; }
 
 std::uint16_t attachStandardInput(FileHandle& handle) {
     handle = NoFile;

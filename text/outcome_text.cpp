@@ -276,8 +276,14 @@ void appendFacts(Utf8Text& text, const Outcome& outcome) {
     case OutcomeKind::PathTooLong:
         appendText(text, "the path of ");
         appendText(text, fileName(outcome.fault.file));
+        if (outcome.fault.status != 0) {
+            appendText(text, " is too long for the system: ");
+            appendSystemError(text, outcome.fault.status,
+                              platform::systemErrorText(outcome.fault.status));
+            return;
+        }
         appendText(text, " is longer than ");
-        appendDecimal(text, BoundedStringCapacity);
+        appendDecimal(text, outcome.fault.pathLimit);
         appendText(text, " bytes");
         return;
     }

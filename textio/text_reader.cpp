@@ -106,6 +106,13 @@ void openForReading(TextReader& reader) {
     finishOpen(reader, platform::openFile(path, reader.handle));
 }
 
+void openPath(TextReader& reader, const char* path) {
+    if (!startReading(reader)) return;
+    reader.name = emptyBoundedString();
+    reader.badToken.length = 0;
+    finishOpen(reader, platform::openFile(path, reader.handle));
+}
+
 void openStandardInput(TextReader& reader) {
     if (!startReading(reader)) return;
     reader.name = emptyBoundedString();

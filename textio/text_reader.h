@@ -35,7 +35,7 @@ struct TextReader {
     unsigned char* buffer;     // the buffer in use: ownBuffer, unless useBuffer gave another
     std::int32_t bufferSize;   // its size in bytes
     unsigned char ownBuffer[ReaderBufferSize];
-    BoundedString name;
+    BoundedString name;  // the name openForReading opens; empty after openPath, openStandardInput
     bool ended;  // a refill has delivered no bytes: later ones make no system call until reopened
     // Where things lie in the file, for the facts behind a decision; never read by the reading
     // itself.
@@ -62,6 +62,13 @@ void assign(TextReader& reader, const char* name);
 // not shared with other processes. On failure IoStatus gets the system's code and the reader
 // stays closed.
 void openForReading(TextReader& reader);
+
+// Opens the file at `path` (NUL-terminated) as assign and openForReading open a name, but hands
+// `path` itself to the platform, of any length: the caller keeps it alive during the call and
+// holds it to the platform's limit (platform::longestPath). The reader's name is left empty. An
+// open reader is closed first; on failure IoStatus gets the system's code and the reader stays
+// closed.
+void openPath(TextReader& reader, const char* path);
 
 // Attaches the reader to the process's standard input, with no name, as openForReading opens a
 // file: an open reader is closed first, and on failure IoStatus gets the system's code and the

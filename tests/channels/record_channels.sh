@@ -21,7 +21,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 inputs=$scratch/inputs
 mkdir "$inputs"
-long_name=$(printf 'x%.0s' {1..256})
+long_name=$(printf 'x%.0s' {1..4096})
 have_strace=0
 command -v strace >/dev/null && have_strace=1
 

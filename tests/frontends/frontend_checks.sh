@@ -78,10 +78,11 @@ fe_run() {
   [ "$(fe_listing "$cwd")" = "$before" ] || fe_fail "$label: the run changed its directory"
 }
 
-# fe_path NAME: NAME as an absolute path (it is relative to RUN_DIR unless it starts with /).
+# fe_path NAME: NAME as an absolute path (it is relative to RUN_DIR unless it starts with / or,
+# for wine, a drive).
 fe_path() {
   case "$1" in
-    /*) printf '%s' "$1" ;;
+    /*|[A-Z]:/*) printf '%s' "$1" ;;
     *) printf '%s' "$fe_dir/$1" ;;
   esac
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The edges of one front end's protocol that the case folders do not reach: wrong argument counts,
 # a closed standard input, standard output or standard error on a pipe nobody reads, a file size
-# limit that stops every file write, names just within and just beyond the 255 bytes a reader
-# holds, a Kattis feedback file's path just within and just beyond the 4095 bytes it may have,
-# feedback files' names that stand as symbolic links or FIFOs, testlib's result file through a
-# symbolic link, and a feedback file and a result file under a limit of four descriptors.
+# limit that stops every file write, paths as deep as a judge passes them and one byte beyond the
+# longest the system opens, a name the system refuses as too long, a Kattis feedback file's path
+# just within and just beyond the 4095 bytes it may have, feedback files' names that stand as
+# symbolic links or FIFOs, testlib's result file through a symbolic link, and a feedback file and
+# a result file under a limit of four descriptors.
 #
 #   protocol_edges.sh FRONTEND EXECUTABLE [LAUNCHER...]
 #
@@ -30,13 +31,36 @@ printf 'JAH\n5\n' >"$dir/rk.val"
 message="Vale häälte vahe"
 facts="wrong margin: the answer says 5, the smallest possible difference is 1"
 
-# A name of exactly LENGTH bytes ending in /NAME, under the run directory, made to exist.
-long_name() {
-  local length=$1 name=$2 parent
-  parent=$(printf 'd%.0s' $(seq 1 $((length - ${#name} - 1))))
-  mkdir -p "$dir/$parent"
-  cp "$dir/$name" "$dir/$parent/$name"
-  printf '%s' "$parent/$name"
+# The longest path the system opens, and the drive ahead of an absolute path under wine.
+if [ $native = 1 ]; then limit=4095 drive=; else limit=259 drive=Z:; fi
+
+# deep_dir LENGTH: a chain of short directories under the scratch directory, made with mkdir -p,
+# whose files rk.sis and rk.val (the run directory's, copied) have absolute paths of LENGTH
+# bytes, the drive included; prints the chain's path, without the drive.
+deep_dir() {
+  local length=$1 path=$scratch/deep$1 rest piece
+  rest=$((length - ${#drive} - ${#path} - 7))  # 7: "/rk.sis"
+  while [ "$rest" -gt 0 ]; do
+    if [ "$rest" -gt 17 ]; then piece=15; else piece=$((rest - 1)); fi
+    path+=/$(printf 'p%.0s' $(seq 1 "$piece"))
+    rest=$((rest - piece - 1))
+  done
+  mkdir -p "$path"
+  # A path beyond the limit is no argument cp takes: the files are copied from inside.
+  (cd "$path" && cp "$dir/rk.sis" "$dir/rk.val" .)
+  printf '%s' "$path"
+}
+
+# paths_row LABEL ARGS...: check_frontend ARGS, naming the row when something differs.
+paths_row() {
+  local label=$1 before=$failed
+  shift
+  failed=0
+  rm -rf "$scratch/row"
+  mkdir "$scratch/row"
+  scratch=$scratch/row check_frontend "$@"
+  [ "$failed" = 0 ] || echo "  in the row: $label"
+  [ "$before" = 0 ] || failed=1
 }
 
 # broken_pipe STREAM ARGS...: runs the front end in the run directory with STREAM (1 or 2) on a
@@ -82,6 +106,27 @@ usage() {
   fe_expect "usage ($# arguments): standard error" "$line"$'\n' "$scratch/err"
   fe_expect "usage ($# arguments): standard output" "" "$scratch/out"
 }
+
+# Paths as judges pass them: problemtools passes real, absolute paths, ejudge test_dir/test_base,
+# and a test folder deep in a judging machine's tree has a long path. Files whose paths are 300
+# and 4000 bytes (under wine 259, the longest Windows opens) are judged as the short names are, in
+# every variant of the protocol; one byte beyond the longest path the system opens is the failure
+# that names the limit, never a shorter path, for either file (Kattis: the jury file; its answer
+# is standard input).
+if [ $native = 1 ]; then judged="300 4000" refused="4096"; else judged=259 refused="260 4000"; fi
+for length in $judged; do
+  deep=$(deep_dir "$length")
+  paths_row "paths of $length bytes" "$dir" "$drive$deep/rk.sis" "$drive$deep/rk.val" wrong \
+    "$message" "$facts"
+done
+for length in $refused; do
+  deep=$(deep_dir "$length")
+  paths_row "a jury file's path of $length bytes" "$dir" "$drive$deep/rk.sis" rk.val failure \
+    "Viga sisendfaili avamisel" "the path of the jury file is longer than $limit bytes"
+  [ "$FE" = kattis ] && continue
+  paths_row "an answer file's path of $length bytes" "$dir" rk.sis "$drive$deep/rk.val" failure \
+    "Viga väljundfaili avamisel" "the path of the answer file is longer than $limit bytes"
+done
 
 case "$FE" in
   kattis)
@@ -252,18 +297,15 @@ case "$FE" in
     fe_expect_code "standard error on a broken pipe" 1 "$fe_code"
     fe_expect "standard error on a broken pipe: result file" "$message: $facts" \
       "$scratch/result.txt"
-    # Names of 255 bytes are read; one more byte is a failure, not a presentation error.
-    answer=$(long_name 255 rk.val)
-    fe_run "answer name of 255 bytes" "$dir" /dev/null rk.sis "$answer" ans
-    fe_expect_code "answer name of 255 bytes" 1 "$fe_code"
-    fe_expect "answer name of 255 bytes: standard error" "wrong answer $message: $facts"$'\n' \
-      "$scratch/err"
-    answer=$(long_name 256 rk.val)
-    fe_run "answer name of 256 bytes" "$dir" /dev/null rk.sis "$answer" ans
-    fe_expect_code "answer name of 256 bytes" 3 "$fe_code"
-    fe_expect "answer name of 256 bytes: standard error" \
-      "FAIL Viga väljundfaili avamisel: the path of the answer file is longer than 255 bytes"$'\n' \
-      "$scratch/err"
+    # An answer name that the system refuses as too long, one name in it of more than 255 bytes,
+    # is a failure, not a presentation error. (Wine gives such a name a missing file's code.)
+    if [ $native = 1 ]; then
+      label="answer name too long for the system"
+      fe_run "$label" "$dir" /dev/null rk.sis "$(printf 'x%.0s' {1..256})" ans
+      fe_expect_code "$label" 3 "$fe_code"
+      fe_expect "$label: standard error" "FAIL Viga väljundfaili avamisel: the path of the \
+answer file is too long for the system: error 36"$'\n' "$scratch/err"
+    fi
     # The result file is opened by name, as testlib opens it: a symbolic link is followed.
     ln -s "$scratch/result.target" "$scratch/result.link"
     fe_run "result file a symbolic link" "$dir" /dev/null rk.sis rk.val ans "$scratch/result.link"
@@ -312,20 +354,20 @@ case "$FE" in
     usage 2 "usage: checker-explain [<dir>] | checker-explain <rk.sis> <rk.val>" a b c
     broken_pipe 1
     fe_expect_code "standard output on a broken pipe" 0 "$fe_code"
-    # A folder whose rk.sis has a name of 255 bytes is read, given with a separator at its end
-    # (which is not doubled); one byte more is too long.
-    jury=$(long_name 255 rk.sis)
-    cp "$dir/rk.val" "$dir/${jury%rk.sis}rk.val"
-    fe_run "folder, names of 255 bytes" "$dir" /dev/null "${jury%rk.sis}"
-    fe_expect_code "folder, names of 255 bytes" 0 "$fe_code"
+    # The folder form joins the folder and the names: a folder whose rk.sis has a path of the
+    # longest the system opens is read, given with a separator at its end (which is not doubled);
+    # one byte more is too long, never cut to a shorter path.
+    deep=$(deep_dir "$limit")
+    fe_run "folder, paths of $limit bytes" "$dir" /dev/null "$drive$deep/"
+    fe_expect_code "folder, paths of $limit bytes" 0 "$fe_code"
     [ "$(sed -n 3p "$scratch/out")" = "Error: $message" ] ||
-      fe_fail "folder, names of 255 bytes: $(sed -n 3p "$scratch/out")"
-    jury=$(long_name 256 rk.sis)
-    fe_run "folder, names of 256 bytes" "$dir" /dev/null "${jury%/rk.sis}"
-    fe_expect_code "folder, names of 256 bytes" 0 "$fe_code"
+      fe_fail "folder, paths of $limit bytes: $(sed -n 3p "$scratch/out")"
+    deep=$(deep_dir $((limit + 1)))
+    fe_run "folder, paths of $((limit + 1)) bytes" "$dir" /dev/null "$drive$deep"
+    fe_expect_code "folder, paths of $((limit + 1)) bytes" 0 "$fe_code"
     [ "$(sed -n 2p "$scratch/out")" = "Error: Viga sisendfaili avamisel" ] &&
-      [ "$(tail -n 1 "$scratch/out")" = "the path of the jury file is longer than 255 bytes" ] ||
-      fe_fail "folder, names of 256 bytes: $(cat "$scratch/out")"
+      [ "$(tail -n 1 "$scratch/out")" = "the path of the jury file is longer than $limit bytes" ] ||
+      fe_fail "folder, paths of $((limit + 1)) bytes: $(cat "$scratch/out")"
     ;;
   *) fe_fail "unknown front end" ;;
 esac

@@ -15,7 +15,7 @@ if [ ${#FE_LAUNCHER[@]} -gt 0 ]; then platform=wine; fi
 
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
-long_name=$(printf 'x%.0s' {1..256})
+long_name=$(printf 'x%.0s' {1..4096})
 failed=0
 
 # verdict_of KIND: the verdict every judge gives an outcome of KIND.

@@ -283,6 +283,12 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
     writeFile(scratch.path("good.sis"), "1\n7\n");
     writeFile(scratch.path("bad.sis"), "1\n07\n");
     writeFile(scratch.path("empty.sis"), "");
+    // A name shown escaped (as a name of UTF-8 letters is) longer than one text holds, its parts of
+    // 100 bytes reaching 3697 bytes shown, where a part escaped whole (400 bytes) no longer fits:
+    // 101 letters, then 999 control bytes.
+    const std::string escapedName = std::string(101, 'a') + std::string(999, '\x01');
+    std::string escapedShown(101, 'a');
+    for (int i = 0; i < 999; ++i) escapedShown += "\\x01";
     struct Row {
         std::string program;
         std::vector<std::string> args;
@@ -318,8 +324,20 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
         {Validate, {"", "good.sis"}, 2,
          ": cannot open the jury file: error 2 (No such file or directory)\n"
          "good.sis: ok (n = 1, total 7, JAH 7)\n", ""},
+        {Validate, {std::string(4096, 'a')}, 2,
+         std::string(4096, 'a') + ": the path of the jury file is longer than 4095 bytes\n", ""},
         {Validate, {std::string(300, 'a')}, 2,
-         std::string(300, 'a') + ": the path of the jury file is longer than 255 bytes\n", ""},
+         std::string(300, 'a') +
+             ": the path of the jury file is too long for the system: error 36 (File name too "
+             "long)\n",
+         ""},
+        {Validate, {escapedName}, 2,
+         escapedShown +
+             ": the path of the jury file is too long for the system: error 36 (File name too "
+             "long)\n",
+         ""},
+        {Solve, {std::string(5000, 'a')}, 1, "",
+         std::string(5000, 'a') + ": the path of the jury file is longer than 4095 bytes\n"},
         {Solve, {"good.sis", "bad.sis"}, 2, "", "usage: rk-solve [--crlf] [FILE]"},
         {Solve, {"-x"}, 2, "", "usage: rk-solve"},
         {Solve, {"missing.sis"}, 1, "",

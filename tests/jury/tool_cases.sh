@@ -88,6 +88,54 @@ judge "solve on d.sis" d.sis d.val "$accepted"
 "${launcher[@]}" "$greedy" d.sis >g.val 2>/dev/null
 judge "greedy on d.sis" d.sis g.val '200\r\nScore: 0\r\nError: Vale vastus JAH\r\n'
 
+# Paths as deep as a judging machine's tree makes them, from a chain of short directories: a jury
+# file whose path is 300 or 4000 bytes (under wine 259, the longest Windows opens) is read and
+# named whole, on lines longer than one text holds (e.sis: a warning of 150 bytes, the path
+# ahead); one byte beyond the longest path the system opens is the failure that names the limit,
+# with the path named whole.
+if [ ${#launcher[@]} = 0 ]; then
+  judged="300 4000" refused=4096 limit=4095 drive=
+else
+  judged=259 refused="260 4000" limit=259 drive=Z:
+fi
+printf '2\n%s15 3\n' "$(printf '0%.0s' {1..298})" >e.sis
+zeros=$(printf '0%.0s' {1..100})
+# deep_dir LENGTH: a directory holding the jury files above whose paths are LENGTH bytes, the
+# drive included; prints it with the drive.
+deep_dir() {
+  local path=$scratch/deep$1 rest piece
+  rest=$(($1 - ${#drive} - ${#path} - 6))  # 6: "/a.sis"
+  while [ "$rest" -gt 0 ]; do
+    if [ "$rest" -gt 17 ]; then piece=15; else piece=$((rest - 1)); fi
+    path+=/$(printf 'p%.0s' $(seq 1 "$piece"))
+    rest=$((rest - piece - 1))
+  done
+  mkdir -p "$path"
+  (cd "$path" && cp "$scratch"/[ade].sis .)
+  printf '%s' "$drive$path"
+}
+for length in $judged; do
+  deep=$(deep_dir "$length")
+  expect "strict, a path of $length bytes" 0 "$deep/a.sis: ok (n = 3, total 13, JAH 1)\n" '' \
+    /dev/null "$validate" --crlf "$deep/a.sis"
+  expect "as read, a path of $length bytes" 0 "$deep/e.sis: ok (n = 2, total 15, JAH 15)
+$deep/e.sis:2:1: warning: \"$zeros...\" is not plain decimal: read as 0 (2 numbers in all)
+$deep/e.sis:2:1: warning: a token longer than 255 bytes is read as two: \"$zeros...\"
+$deep/e.sis:2:302: warning: 1 token after the values is never read: \"3\"\n" '' /dev/null \
+    "$validate" --as-read "$deep/e.sis"
+  expect "solve, a path of $length bytes" 0 'JAH\n1\n' '' /dev/null "$solve" "$deep/a.sis"
+  expect "greedy, a path of $length bytes" 0 'JAH\n2\n' '' /dev/null "$greedy" "$deep/d.sis"
+done
+for length in $refused; do
+  deep=$(deep_dir "$length")
+  too_long="$deep/a.sis: the path of the jury file is longer than $limit bytes\n"
+  expect "strict, a path of $length bytes" 2 "$too_long" '' /dev/null "$validate" "$deep/a.sis"
+  expect "as read, a path of $length bytes" 2 "$too_long" '' /dev/null "$validate" --as-read \
+    "$deep/a.sis"
+  expect "solve, a path of $length bytes" 1 '' "$too_long" /dev/null "$solve" "$deep/a.sis"
+  expect "greedy, a path of $length bytes" 1 '' "$too_long" /dev/null "$greedy" "$deep/a.sis"
+done
+
 # A file that cannot be opened: exit 2 and the system's code (its text differs between systems).
 "${launcher[@]}" "$validate" --as-read missing.sis </dev/null >got.out 2>/dev/null
 code=$?

@@ -234,30 +234,76 @@ TEST(OutcomeFacts, ExpectedAnswerOnceTheJuryFileIsRead) {
     EXPECT_FALSE(run.outcome.expected.known);
 }
 
-TEST(OutcomeFacts, PathLongerThanTheReaderHoldsOpensNothing) {
-    const std::string fits(255, 'a');
-    const std::string tooLong(256, 'a');
+// The names a run takes: the legacy checker's through the reader's name, up to 255 bytes; the
+// front ends' and the jury tools' as paths, up to the platform's limit (4095 bytes, the in-memory
+// layer's as POSIX's). A longer name is refused before anything is opened, and the facts keep the
+// limit; an open that the system refuses as too long is the same failure, with its code.
+TEST(OutcomeFacts, NamesUpToTheLimitOfTheirRouteAndNoLonger) {
+    enum class Route { Judge, JudgePaths, LoadJury };
+    const std::string name255(255, 'a');
+    const std::string name256(256, 'a');
+    const std::string name4095(4095, 'a');
+    const std::string name4096(4096, 'a');
+    constexpr std::uint16_t TooLongForTheSystem = 36;  // the in-memory layer's ENAMETOOLONG
     struct Row {
+        const char* label;
+        Route route;
         std::string jury, answer;
         OutcomeKind kind;
-        FileRole file;
-    } rows[] = {
-        {tooLong, "rk.val", OutcomeKind::PathTooLong, FileRole::Jury},
-        {"rk.sis", tooLong, OutcomeKind::PathTooLong, FileRole::Answer},
-        {fits, "rk.val", OutcomeKind::Accepted, FileRole::Jury},
+        FileRole file = FileRole::Jury;
+        std::int32_t limit = 0;
+        std::uint16_t status = 0;  // PathTooLong: 0 refused by its length, else the system's code
+        const char* refusedBySystem = nullptr;  // the open of this name fails as too long
+    };
+    const Row rows[] = {
+        {"judge: jury of 255 bytes", Route::Judge, name255, "rk.val", OutcomeKind::Accepted},
+        {"judge: jury of 256 bytes", Route::Judge, name256, "rk.val", OutcomeKind::PathTooLong,
+         FileRole::Jury, 255},
+        {"judge: answer of 256 bytes", Route::Judge, "rk.sis", name256, OutcomeKind::PathTooLong,
+         FileRole::Answer, 255},
+        {"paths: jury of 256 bytes", Route::JudgePaths, name256, "rk.val", OutcomeKind::Accepted},
+        {"paths: jury of 4095 bytes", Route::JudgePaths, name4095, "rk.val",
+         OutcomeKind::Accepted},
+        {"paths: answer of 4095 bytes", Route::JudgePaths, "rk.sis", name4095,
+         OutcomeKind::Accepted},
+        {"paths: jury of 4096 bytes", Route::JudgePaths, name4096, "rk.val",
+         OutcomeKind::PathTooLong, FileRole::Jury, 4095},
+        {"paths: answer of 4096 bytes", Route::JudgePaths, "rk.sis", name4096,
+         OutcomeKind::PathTooLong, FileRole::Answer, 4095},
+        {"paths: both of 4096 bytes, the jury file named", Route::JudgePaths, name4096, name4096,
+         OutcomeKind::PathTooLong, FileRole::Jury, 4095},
+        {"paths: answer refused by the system", Route::JudgePaths, "rk.sis", "rk.val",
+         OutcomeKind::PathTooLong, FileRole::Answer, 4095, TooLongForTheSystem, "rk.val"},
+        {"judge: jury refused by the system", Route::Judge, "rk.sis", "rk.val",
+         OutcomeKind::PathTooLong, FileRole::Jury, 255, TooLongForTheSystem, "rk.sis"},
+        {"loadJury: 4095 bytes", Route::LoadJury, name4095, "", OutcomeKind::Accepted},
+        {"loadJury: 4096 bytes", Route::LoadJury, name4096, "", OutcomeKind::PathTooLong,
+         FileRole::Jury, 4095},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
         memory_platform::reset();
         IoStatus = 0;
-        memory_platform::addFile(row.jury == fits ? fits.c_str() : "rk.sis", "1\r\n0\r\n");
-        memory_platform::addFile("rk.val", "EI\r\n");
+        memory_platform::addFile(row.jury.c_str(), "1\r\n0\r\n");
+        memory_platform::addFile(row.answer.c_str(), "EI\r\n");
+        if (row.refusedBySystem != nullptr) {
+            memory_platform::failOpen(row.refusedBySystem, TooLongForTheSystem);
+        }
         static Judging run;
-        judge(run, row.jury.c_str(), row.answer.c_str());
+        if (row.route == Route::Judge) judge(run, row.jury.c_str(), row.answer.c_str());
+        if (row.route == Route::JudgePaths) judgePaths(run, row.jury.c_str(), row.answer.c_str());
+        if (row.route == Route::LoadJury) {
+            EXPECT_EQ(loadJury(run, row.jury.c_str()), row.kind == OutcomeKind::Accepted);
+        }
         EXPECT_EQ(run.outcome.kind, row.kind);
-        if (row.kind == OutcomeKind::PathTooLong) {
-            EXPECT_EQ(run.outcome.fault.file, row.file);
-            EXPECT_EQ(memory_platform::openCount("rk.sis"), 0);
-            EXPECT_EQ(memory_platform::openCount("rk.val"), 0);
+        EXPECT_EQ(IoStatus, 0);
+        if (row.kind != OutcomeKind::PathTooLong) continue;
+        EXPECT_EQ(run.outcome.fault.file, row.file);
+        EXPECT_EQ(run.outcome.fault.pathLimit, row.limit);
+        EXPECT_EQ(run.outcome.fault.status, row.status);
+        if (row.refusedBySystem == nullptr) {
+            EXPECT_EQ(memory_platform::openCount(row.jury.c_str()), 0);
+            EXPECT_EQ(memory_platform::openCount(row.answer.c_str()), 0);
         }
     }
 }

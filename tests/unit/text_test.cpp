@@ -305,17 +305,33 @@ std::vector<OutcomeRow> outcomeRows() {
          "internal contradiction: the reachable totals 6 and 6 nearest to half of 12 leave no "
          "difference",
          NotRead},
+        // The facts name the limit the run held the path to, or the system's refusal.
         {"answer path too long",
          outcomeOf(K::PathTooLong, true,
-                   [](Outcome& o) { fault(o, FileRole::Answer, ReadPhase::None, 0); }),
+                   [](Outcome& o) {
+                       fault(o, FileRole::Answer, ReadPhase::None, 0);
+                       o.fault.pathLimit = 4095;
+                   }),
          "Viga v" + AUmlaut + "ljundfaili avamisel",
-         "the path of the answer file is longer than 255 bytes",
+         "the path of the answer file is longer than 4095 bytes",
          "the answer file was not opened: its path is too long"},
-        {"jury path too long",
+        {"jury path too long for the reader",
          outcomeOf(K::PathTooLong, true,
-                   [](Outcome& o) { fault(o, FileRole::Jury, ReadPhase::None, 0); }),
+                   [](Outcome& o) {
+                       fault(o, FileRole::Jury, ReadPhase::None, 0);
+                       o.fault.pathLimit = 255;
+                   }),
          "Viga sisendfaili avamisel", "the path of the jury file is longer than 255 bytes",
          NotRead},
+        {"answer path too long for the system",
+         outcomeOf(K::PathTooLong, true,
+                   [](Outcome& o) {
+                       fault(o, FileRole::Answer, ReadPhase::None, 36);
+                       o.fault.pathLimit = 4095;
+                   }),
+         "Viga v" + AUmlaut + "ljundfaili avamisel",
+         "the path of the answer file is too long for the system: error 36",
+         "the answer file was not opened: its path is too long"},
     };
 }
 
@@ -597,32 +613,34 @@ TEST(TextTest, ClearedTextStartsAgain) {
     EXPECT_FALSE(text.full);
 }
 
-// A directory and a name joined into a path of 4095 bytes fit with their NUL; one byte more does
-// not, and the path then holds its first 4095 bytes, still within the buffer.
-TEST(TextTest, FeedbackPathFillsItsRoomExactly) {
+// A directory and a name joined into a path of 4095 bytes are a path the platform opens; one byte
+// more is not, and the path then holds as much as its buffer takes (4096 bytes and the NUL):
+// still too long, so that the run refuses it rather than open a shorter path, another file.
+TEST(TextTest, JoinedPathFitsThePlatformsLimitExactly) {
     const std::string name = "judgemessage.txt";
     // A directory that, joined to `name` with a slash between, makes `joined` bytes.
     const auto directory = [&](std::size_t joined) {
         return std::string(joined - name.size() - 1, 'd');
     };
-    const auto cut = [](const std::string& path) { return path.substr(0, 4095); };
+    const auto cut = [](const std::string& path) { return path.substr(0, 4096); };
     struct Row {
         const char* label;
         std::string directory;
         bool fits;
         std::string path;
     };
-    const std::string full(4095, 'd');
+    const std::string full(4096, 'd');
     const Row rows[] = {
         {"short", "feedback", true, "feedback/" + name},
         {"a slash at the end is not doubled", "feedback/", true, "feedback/" + name},
         {"no directory", "", true, name},
         {"4095 bytes", directory(4095), true, directory(4095) + "/" + name},
-        {"4096 bytes", directory(4096), false, cut(directory(4096) + "/" + name)},
+        {"4096 bytes, held whole", directory(4096), false, directory(4096) + "/" + name},
+        {"4097 bytes", directory(4097), false, cut(directory(4097) + "/" + name)},
         {"4095 bytes, the directory's own slash", directory(4095) + "/", true,
          directory(4095) + "/" + name},
         {"4096 bytes, the directory's own slash", directory(4096) + "/", false,
-         cut(directory(4096) + "/" + name)},
+         directory(4096) + "/" + name},
         {"the directory fills the room, no room for the slash", full, false, full},
         {"the directory and its slash fill the room", full.substr(1) + "/", false,
          full.substr(1) + "/"},
@@ -644,6 +662,9 @@ TEST(TextTest, FeedbackPathFillsItsRoomExactly) {
         EXPECT_TRUE(path == row.path)
             << "ends in \"" << path.substr(path.size() < 24 ? 0 : path.size() - 24) << "\"";
         EXPECT_EQ(std::string(guarded.after, sizeof guarded.after), std::string(8, 'x'));
+        if (!fits) {
+            EXPECT_GT(path.size(), static_cast<std::size_t>(platform::longestPath()));
+        }
     }
 }
 
