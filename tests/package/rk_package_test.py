@@ -3,10 +3,14 @@
 the command line, the tools folder, YAML strings, the zip, and the executable entry beside its
 module. check_package.sh runs the whole export with the built tools."""
 
+import contextlib
+import io
 import os
 import random
 import re
 import shutil
+import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -50,7 +54,7 @@ class Names(unittest.TestCase):
         for sources, expected in rows:
             with self.subTest(sources=sources):
                 tests = tests_named(*sources)
-                rk.assign_names(tests, "secret")
+                rk.assign_names(tests)
                 self.assertEqual([t.name for t in tests], expected)
 
     def test_byte_order_is_natural_order(self):
@@ -63,7 +67,7 @@ class Names(unittest.TestCase):
             for s in sources:  # names equal but for leading zeros collide; keep one
                 by_value.setdefault(tuple(natural_key(rk.clean_name(s))), s)
             tests = tests_named(*sorted(by_value.values()))
-            rk.assign_names(tests, "secret")
+            rk.assign_names(tests)
             for test in tests:
                 self.assertTrue(rk.VALID_NAME.match(test.name), test.name)
             by_bytes = sorted(tests, key=lambda t: t.name)
@@ -75,15 +79,49 @@ class Names(unittest.TestCase):
         for pair in (("7", "07"), ("a b", "a_b"), ("Test", "test"), ("x", "-x-")):
             with self.subTest(pair=pair):
                 with self.assertRaises(rk.ExportStopped) as caught:
-                    rk.assign_names(tests_named("other", *pair), "secret")
+                    rk.assign_names(tests_named("other", *pair))
                 for source in pair:
                     self.assertIn(f'"{source}"', str(caught.exception))
                 self.assertNotIn('"other"', str(caught.exception))
 
+    def test_a_collision_names_each_source_and_package_name(self):
+        tests = [rk.Test("Test A", "/x/Test A/rk.sis", relative="Test A/rk.sis"),
+                 rk.Test("test_a", "/x/test_a.sis", relative="test_a.sis"),
+                 rk.Test("test_a", "/y/test_a.sis", relative="test_a.sis", folder="sample")]
+        with self.assertRaises(rk.ExportStopped) as caught:
+            rk.assign_names(tests)
+        self.assertIn('secret test "Test A" (Test A/rk.sis) named secret/Test_A and secret '
+                      'test "test_a" (test_a.sis) named secret/test_a', str(caught.exception))
+        self.assertIn("ignoring letter case", str(caught.exception))
+        self.assertNotIn("sample", str(caught.exception))  # a sample of one name is elsewhere
+        groups = [rk.Test("1", "/x/G 1/1.sis", group_source="G 1"),
+                  rk.Test("1", "/x/g_1/1.sis", group_source="g_1")]
+        with self.assertRaises(rk.ExportStopped) as caught:
+            rk.assign_names(groups)
+        self.assertIn('secret group "G 1" (G 1/) named G_1 and secret group "g_1" (g_1/) named '
+                      "g_1", str(caught.exception))
+
+    def test_one_width_for_samples_groups_and_tests(self):
+        tests = [rk.Test("1", "/s/1.sis", folder="sample"), rk.Test("10", "/t/10.sis"),
+                 rk.Test("2", "/t/g2/2.sis", group_source="g2"),
+                 rk.Test("3", "/t/g10/3.sis", group_source="g10")]
+        rk.assign_names(tests)
+        self.assertEqual([t.package_name for t in tests],
+                         ["sample/01", "secret/10", "secret/g02/02", "secret/g10/03"])
+
     def test_a_name_without_letters_or_digits_stops(self):
         with self.assertRaises(rk.ExportStopped) as caught:
-            rk.assign_names(tests_named("ok", "__"), "sample")
+            rk.assign_names(tests_named("ok", "__"))
         self.assertIn('"__"', str(caught.exception))
+
+
+def make_tree(root, files):
+    """Files (relative path -> text) under `root`, folders made as needed."""
+    for path, data in files.items():
+        full = os.path.join(root, *path.split("/"))
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", newline="") as stream:
+            stream.write(data)
 
 
 class Folders(unittest.TestCase):
@@ -95,10 +133,114 @@ class Folders(unittest.TestCase):
                          "empty/rk.val"):
                 with open(os.path.join(root, path), "w") as stream:
                     stream.write("0\n")
-            found = [(t.source, os.path.relpath(t.path, root))
-                     for t in rk.collect_tests(root, "tests")]
-        self.assertEqual(found, [("01", "01/rk.sis"), ("02", "02/rk.sis"), ("03", "03.sis"),
+            found = rk.collect_tests(root, "tests")
+            tests = [(t.source, os.path.relpath(t.path, root)) for t in found.tests]
+        self.assertEqual(tests, [("01", "01/rk.sis"), ("02", "02/rk.sis"), ("03", "03.sis"),
                                  ("04", "04.in")])
+        self.assertEqual(found.not_tests, [("04.ans", rk.NOT_A_JURY_FILE),
+                                           ("empty/", rk.NO_TEST),
+                                           ("notes.txt", rk.NOT_A_JURY_FILE)])
+
+    def test_a_dos_folder_with_groups_and_upper_case_names(self):
+        """Every test of a DOS-era folder is found, in any letter case and in groups one level
+        deep; every other entry is listed once with its reason, in natural order."""
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, {"1/rk.sis": "", "2/RK.SIS": "", "2/RK.VAL": "", "T3.SIS": "",
+                             "t5.IN": "", "README.TXT": "",
+                             "GROUP1/1/Rk.Sis": "", "GROUP1/10/rk.sis": "", "GROUP1/2.SIS": "",
+                             "GROUP1/DEEP/3/rk.sis": "", "GROUP1/NOTES": "",
+                             "group2/10.in": "", "group2/9.in": "",
+                             "empty/rk.val": "", "10/rk.sis": ""})
+            found = rk.collect_tests(root, "tests")
+            tests = [(t.group_source, t.source, t.relative) for t in found.tests]
+            self.assertEqual(tests, [
+                ("", "1", "1/rk.sis"), ("", "10", "10/rk.sis"), ("", "2", "2/RK.SIS"),
+                ("GROUP1", "1", "GROUP1/1/Rk.Sis"), ("GROUP1", "10", "GROUP1/10/rk.sis"),
+                ("GROUP1", "2", "GROUP1/2.SIS"), ("", "T3", "T3.SIS"),
+                ("group2", "10", "group2/10.in"), ("group2", "9", "group2/9.in"),
+                ("", "t5", "t5.IN")])
+            self.assertEqual(found.not_tests, [
+                ("2/RK.VAL", rk.BESIDE_THE_JURY_FILE), ("GROUP1/DEEP/", rk.TOO_DEEP),
+                ("GROUP1/NOTES", rk.NOT_A_JURY_FILE), ("README.TXT", rk.NOT_A_JURY_FILE),
+                ("empty/", rk.NO_TEST)])
+            rk.assign_names(found.tests)
+            found.tests.sort(key=lambda t: t.package_name.encode())
+            self.assertEqual([t.package_name for t in found.tests], [
+                "secret/01", "secret/02", "secret/10", "secret/GROUP1/01", "secret/GROUP1/02",
+                "secret/GROUP1/10", "secret/T3", "secret/group2/09", "secret/group2/10",
+                "secret/t5"])
+            # Samples have no groups: a folder without rk.sis is listed, its tests not read.
+            samples = rk.collect_tests(root, "samples", groups=False)
+            self.assertNotIn("GROUP1", {t.group_source for t in samples.tests})
+            self.assertIn(("GROUP1/", rk.NO_SAMPLE_GROUPS), samples.not_tests)
+            self.assertEqual({t.folder for t in samples.tests}, {"sample"})
+
+    def test_only_regular_files_and_folders_inside_are_read(self):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as outside:
+            make_tree(outside, {"9/rk.sis": "", "x.sis": ""})
+            rows = [
+                # where the entry lies, what it is, the words of the refusal
+                ("t.sis", "fifo", "a FIFO"),
+                ("notes", "fifo", "a FIFO"),
+                ("g/t.sis", "fifo", "a FIFO"),
+                ("1/rk.val", "fifo", "a FIFO"),
+                ("1/rk.sis", "fifo", "a FIFO"),
+                ("s.sis", "socket", "a socket"),
+                ("dev.in", "device", "a character device"),
+                ("linked", "outside", "a link to a folder outside"),
+                ("g/linked", "outside", "a link to a folder outside"),
+                ("top", "top", "a link to a folder outside"),
+            ]
+            for where, kind, words in rows:
+                with self.subTest(where=where, kind=kind):
+                    tests = os.path.join(root, f"tests-{rows.index((where, kind, words))}")
+                    make_tree(tests, {"1/rk.sis": "", "g/2.sis": ""})
+                    path = os.path.join(tests, *where.split("/"))
+                    with contextlib.suppress(FileNotFoundError):
+                        os.remove(path)
+                    if kind == "fifo":
+                        os.mkfifo(path)
+                    elif kind == "socket":
+                        server = socket.socket(socket.AF_UNIX)
+                        self.addCleanup(server.close)
+                        server.bind(path)
+                    elif kind == "device":
+                        os.symlink("/dev/null", path)
+                    elif kind == "outside":
+                        os.symlink(outside, path)
+                    else:
+                        os.symlink(tests, path)
+                    with self.assertRaises(rk.ExportStopped) as caught:
+                        rk.collect_tests(tests, "tests")
+                    self.assertIn(path, str(caught.exception))
+                    self.assertIn(words, str(caught.exception))
+            # A link to a file anywhere, or to a folder inside the tests, is read.
+            tests = os.path.join(root, "links")
+            make_tree(tests, {"g/2.sis": ""})
+            os.symlink(os.path.join(outside, "x.sis"), os.path.join(tests, "x.sis"))
+            os.symlink(os.path.join(tests, "g"), os.path.join(tests, "h"))
+            found = rk.collect_tests(tests, "tests")
+            self.assertEqual([t.relative for t in found.tests], ["g/2.sis", "h/2.sis", "x.sis"])
+
+    def test_a_fifo_is_refused_when_read_not_waited_for(self):
+        with tempfile.TemporaryDirectory() as root:
+            fifo = os.path.join(root, "t.sis")
+            os.mkfifo(fifo)
+            signal.signal(signal.SIGALRM, lambda *_: self.fail("reading a FIFO waits"))
+            signal.alarm(5)
+            try:
+                with self.assertRaises(rk.ExportStopped) as caught:
+                    rk.read_tests([rk.Test("t", fifo)])
+            finally:
+                signal.alarm(0)
+            self.assertIn(f"{fifo}: a FIFO", str(caught.exception))
+
+    def test_two_jury_files_in_one_folder_stop(self):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, {"1/rk.sis": "", "1/RK.SIS": ""})
+            with self.assertRaises(rk.ExportStopped) as caught:
+                rk.collect_tests(root, "tests")
+            self.assertIn("two jury files, RK.SIS and rk.sis", str(caught.exception))
 
     def test_a_folder_without_tests_is_a_usage_error(self):
         with tempfile.TemporaryDirectory() as root:
