@@ -270,7 +270,13 @@ class CommandLine(unittest.TestCase):
                 ["--short-name", "taken", "--out", root],
                 ["--short-name", "rk", "--zip", os.path.join(root, "taken")],
                 ["--short-name", "rk", "--out", root, "--statement", os.path.join(root, "x")],
+                # the zip in the package folder; --out a file; a statement language
+                ["--short-name", "rk", "--out", root, "--zip", os.path.join(root, "rk", "p.zip")],
+                ["--short-name", "rk", "--out", os.path.join(root, "a-file")],
+                ["--short-name", "rk", "--out", root, "--language", "EN"],
             ]
+            with open(os.path.join(root, "a-file"), "w") as stream:
+                stream.write("")
             for row in rows:
                 with self.subTest(row=row), self.assertRaises(rk.UsageError):
                     rk.parse_arguments(base + row)
@@ -355,6 +361,12 @@ class Files(unittest.TestCase):
                 self.assertEqual(modes["data/secret/a.in"], 0o644)
                 self.assertEqual(archive.read("data/secret/b.in"), b"1\n")
             self.assertFalse(os.path.exists(first + ".partial"))
+            # A file that cannot be read stops the zip, and its partial file goes.
+            os.symlink(os.path.join(root, "missing"), os.path.join(package, "data", "c.in"))
+            third = os.path.join(root, "3.zip")
+            with self.assertRaises(FileNotFoundError):
+                rk.write_zip(package, third)
+            self.assertFalse(os.path.exists(third) or os.path.exists(third + ".partial"))
 
 
 FAKE_TOOLS = {
