@@ -426,12 +426,12 @@ def drop_privileges():
     os.setuid(65534)
 
 
-def run_entry(arguments, unprivileged=False, **options):
-    """The entry jury/rk-package as a process; as root with `unprivileged`, as the user nobody,
-    for whom a folder's mode counts."""
+def run_entry(arguments, unprivileged=False, folder=JURY, **options):
+    """The entry rk-package in `folder` as a process; as root with `unprivileged`, as the user
+    nobody, for whom a folder's mode counts."""
     as_nobody = unprivileged and os.geteuid() == 0
     return subprocess.run([UNPRIVILEGED_PYTHON if as_nobody else sys.executable,
-                           os.path.join(JURY, "rk-package")] + arguments,
+                           os.path.join(folder, "rk-package")] + arguments,
                           stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False,
                           preexec_fn=drop_privileges if as_nobody else None, **options)
 
@@ -553,11 +553,16 @@ class Export(unittest.TestCase):
             (["--out", f"{self.root}/made/out", "--zip", f"{read_only}/sub/p.zip"],
              f"{read_only}/sub: Permission denied"),
         ]
+        entry = os.path.join(self.root, "entry")  # where nobody can read it
+        os.mkdir(entry)
+        for name in ("rk-package", "rk_package.py"):
+            shutil.copy(os.path.join(JURY, name), entry)
         before = listing(self.root)
         for options, words in rows:
             with self.subTest(options=options):
                 result = run_entry(["--tools", self.tools, "--tests", self.tests, "--short-name",
-                                    "rk", "--name", "N"] + options, unprivileged=True)
+                                    "rk", "--name", "N"] + options, unprivileged=True,
+                                   folder=entry)
                 self.assertEqual(result.returncode, 2, result.stderr)
                 lines = result.stderr.splitlines()
                 self.assertTrue(lines and lines[-1].startswith(
