@@ -49,20 +49,26 @@ install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS jury/rk-package DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES jury/rk_package.py DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# rk-package --version reads the version string from this file beside its module.
+install(FILES ${PROJECT_BINARY_DIR}/generated/product_version.txt
+  DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME rk_package_version.txt)
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
 
 # The release archive: one folder with the executables built for the platform (the checker, the
-# front ends and the jury tools), rk-package and rk_package.py, the single source files in src/,
-# the README and the examples, for a jury to copy an executable next to a task's tests. Only CPack
-# installs this component, after the amalgamation target has written the single source files
-# (release/build.sh builds it); without them the install stops.
+# front ends and the jury tools), rk-package, rk_package.py and its version file, the single
+# source files in src/, the README, the LICENSE and the examples, for a jury to copy an
+# executable next to a task's tests. Only CPack installs this component, after the amalgamation
+# target has written the single source files (release/build.sh builds it); without them the
+# install stops.
 install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
   RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(PROGRAMS jury/rk-package DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(FILES jury/rk_package.py DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
-install(FILES README.md DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_BINARY_DIR}/generated/product_version.txt
+  DESTINATION . COMPONENT release EXCLUDE_FROM_ALL RENAME rk_package_version.txt)
+install(FILES README.md LICENSE DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(DIRECTORY examples DESTINATION . COMPONENT release EXCLUDE_FROM_ALL
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
 # Every file that single_files.txt lists (one per row of tools/amalgamate.py), into src/.

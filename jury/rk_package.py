@@ -1,8 +1,10 @@
 """rk-package: turns a folder of legacy tests into a problem package for DOMjudge and Kattis.
 
     rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT
-               [--statement FILE] [--source TEXT] [--license LICENSE]
-               (--out DIR | --zip FILE | both) [--keep-bytes] [--tools DIR]
+               [--statement FILE] [--language CODE] [--source TEXT] [--license LICENSE]
+               [--memory-limit MIB] (--out DIR | --zip FILE | both) [--keep-bytes]
+               [--strict-discovery] [--tools DIR]
+    rk-package --help | --version
 
 The package is in the Kattis problem package format, legacy version: DIR/<short-name>/ with
 --out, and a zip of the package's contents (problem.yaml at its root) with --zip. The tests are
@@ -11,27 +13,34 @@ rk-validate, the answer files are rk-solve's, and rk-greedy is the wrong solutio
 catch it.
 
 A test is a folder holding "rk.sis" (the folder name is the test's name) or a file NAME.sis or
-NAME.in. Every jury file is first read as the checker reads it (rk-validate --as-read); one the
-checker rejects stops the export before anything is written. A test that is strict-valid but for
-CR LF line ends is written with LF, once rk-validate and rk-solve have given the same analysis and
-answer for both forms; any other irregular test keeps its bytes, and then the input validator runs
-in as-read mode for the secret tests. Samples must be strict-valid.
+NAME.in, in any letter case. A folder directly in --tests that holds no rk.sis of its own but
+holds tests is a group: data/secret/<group>/. Every other entry is listed, with the reason it is
+not a test (--strict-discovery: the export stops at it). Only regular files are read. Every jury
+file is first read as the checker reads it (rk-validate --as-read); one the checker rejects stops
+the export before anything is written. A test that is strict-valid but for CR LF line ends is
+written with LF, once rk-validate and rk-solve have given the same analysis and answer for both
+forms; any other irregular test keeps its bytes, and then the input validator runs in as-read
+mode for the secret tests. Samples must be strict-valid. data/NAMES.txt maps each package name to
+its source.
 
 --tools DIR holds the executables rk-validate, rk-solve, rk-greedy and checker, and the single
 source files checker-kattis.cpp, rk-validate.cpp, rk-solve.cpp and rk-greedy.cpp in DIR or in
 DIR/src; the default is the folder of rk-package and this module, laid out as a release archive
-is.
+is. Each run of a tool has a time limit, TOOL_TIME_LIMIT.
 
-Exit code 0 when the package is written, 1 when the tests stop the export, 2 for a usage error or
-a missing tool. Nothing is written when the export stops.
+Exit code 0 when the package is written, 1 when the tests stop the export, 2 for a usage error, a
+missing tool, a tool that fails to run or runs out of time, or a failure of the operating system
+(reading, writing). Nothing is written when the export stops.
 """
 
 import argparse
 import contextlib
 import dataclasses
+import errno
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -48,6 +57,16 @@ SINGLE_FILES = ("checker-kattis.cpp", "rk-validate.cpp", "rk-solve.cpp", "rk-gre
 # The legacy report of an accepted answer.
 REPORT_ACCEPTED = b"200\r\nScore: 100\r\nError: OK\r\n"
 
+# Seconds one run of a tool may take; a tool that runs longer stops the export.
+TOOL_TIME_LIMIT = 60
+
+# The file beside this module that names the release it came with, as the build writes it:
+# "checker <version> (<12 hex digits of the commit>)".
+VERSION_FILE = "rk_package_version.txt"
+
+# A statement language as the format names statement files: problem.<language>.tex.
+LANGUAGE = re.compile(r"[a-z]{2,3}|[a-z]{2}-[A-Z]{2}")
+
 
 class UsageError(Exception):
     """A command line or a tools folder that cannot be used; exit code 2."""
@@ -57,16 +76,34 @@ class ExportStopped(Exception):
     """The tests stop the export; exit code 1."""
 
 
+class ToolFailure(Exception):
+    """A tool that runs longer than TOOL_TIME_LIMIT; exit code 2."""
+
+
 @dataclasses.dataclass
 class Test:
     source: str         # the name as the folder or file has it
     path: str           # its jury file
+    relative: str = ""  # the jury file's path in --tests or --samples, with "/"
+    group_source: str = ""  # the group folder's name; "" outside a group
+    folder: str = "secret"  # "sample" or "secret"
     name: str = ""      # the name in the package
+    group: str = ""     # the group's name in the package
     original: bytes = b""
     written: bytes = b""
     converted: bool = False  # CR LF line ends written as LF
     strict_problem: str = ""  # rk-validate's line when the written bytes are not strict-valid
     answer: bytes = b""
+
+    @property
+    def package_name(self):
+        """The test's place in data/: "secret/group/name"."""
+        return "/".join(part for part in (self.folder, self.group, self.name) if part)
+
+    @property
+    def source_name(self):
+        """The test's name as the jury's folder has it: "group/name"."""
+        return "/".join(part for part in (self.group_source, self.source) if part)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -83,6 +120,12 @@ def clean_name(source):
     """The test name `source` with every character outside [A-Za-z0-9_.-] made "_" and the
     characters other than letters and digits taken off both ends; "" when nothing is left."""
     return EDGE.sub("", NAME_CHARACTER.sub("_", source))
+
+
+def natural_key(text):
+    """A sort key that orders the runs of digits in `text` by value: "2" before "10"."""
+    return tuple((0, int(part), part) if index % 2 else (1, 0, part)
+                 for index, part in enumerate(DIGIT_RUN.split(text)))
 
 
 def pad_numbers(names):
@@ -108,54 +151,209 @@ def pad_numbers(names):
     return padded
 
 
-def assign_names(tests, what):
-    """Gives each test its package name, or raises ExportStopped naming the tests that would get
-    the same name (letter case aside, as a zip may be unpacked where case does not count)."""
-    cleaned = []
-    for test in tests:
-        name = clean_name(test.source)
-        if not name:
-            raise ExportStopped(f'{what} test "{test.source}" ({test.path}): its name has no '
-                                "letter or digit to make a package name from")
-        cleaned.append(name)
-    for test, name in zip(tests, pad_numbers(cleaned)):
-        assert VALID_NAME.match(name), name
-        test.name = name
+def shown(text, backslash=False):
+    """A name or path for a message or, with `backslash`, a line of data/NAMES.txt: a byte that
+    is not UTF-8, a control character and (with `backslash`) a backslash as \\xNN, every other
+    character as it is."""
+    out = []
+    for char in os.fsencode(text).decode("utf-8", "surrogateescape"):
+        code = ord(char)
+        if 0xDC80 <= code <= 0xDCFF:  # a byte that is not UTF-8
+            out.append(f"\\x{code - 0xDC00:02x}")
+        elif code < 0x20 or code == 0x7F or (backslash and char == "\\"):
+            out.append(f"\\x{code:02x}")
+        else:
+            out.append(char)
+    return "".join(out)
+
+
+def name_clashes(items, label):
+    """Lines naming each set of `items` ((source, shown source, package name)) whose package
+    names are the same when letter case is ignored."""
     seen = {}
-    clashes = []
-    for test in tests:
-        seen.setdefault(test.name.lower(), []).append(test)
+    for item in items:
+        seen.setdefault(item[2].lower(), []).append(item)
+    lines = []
     for group in seen.values():
         if len(group) > 1:
-            sources = " and ".join(f'"{t.source}"' for t in group)
-            names = " and ".join(sorted({f'"{t.name}"' for t in group}))
-            clashes.append(f"{what} tests {sources} would all be named {names}")
+            lines.append(" and ".join(f'{label} "{shown(source)}" ({shown(where)}) named {name}'
+                                      for source, where, name in group))
+    return lines
+
+
+def assign_names(tests):
+    """Gives each test and group its package name: cleaned, with the runs of digits padded to
+    one width over all the names (so that "2" comes before "10" in every folder). Raises ExportStopped for a name with nothing to make a
+    package name from, or for names that would be the same in one folder when letter case is
+    ignored (a zip may be unpacked where case does not count)."""
+    sources = []
+    for test in tests:
+        for source in (test.source, test.group_source):
+            if source and not clean_name(source):
+                raise ExportStopped(f'{test.folder} test "{shown(test.source_name)}" '
+                                    f"({shown(test.path)}): the name \"{shown(source)}\" has no "
+                                    "letter or digit to make a package name from")
+        sources.append(test.source)
+        if test.group_source:
+            sources.append(test.group_source)
+    padded = dict(zip(sources, pad_numbers([clean_name(source) for source in sources])))
+    for test in tests:
+        test.name = padded[test.source]
+        test.group = padded[test.group_source] if test.group_source else ""
+        assert VALID_NAME.match(test.name), test.name
+    clashes = []
+    for folder in ("sample", "secret"):
+        groups = {}
+        for test in tests:
+            if test.folder == folder and test.group_source:
+                groups.setdefault(test.group_source, test.group)
+        clashes += name_clashes([(source, source + "/", name) for source, name in groups.items()],
+                                f"{folder} group")
+        by_group = {}
+        for test in tests:
+            if test.folder == folder:
+                by_group.setdefault(test.group_source, []).append(test)
+        for members in by_group.values():
+            clashes += name_clashes([(t.source, t.relative or t.path, t.package_name)
+                                     for t in members], f"{folder} test")
     if clashes:
-        raise ExportStopped("test names collide:\n  " + "\n  ".join(clashes) +
-                            "\n  rename the folders or files so that each test gets a name of "
-                            "its own")
+        raise ExportStopped("test names collide (the names are compared ignoring letter case, "
+                            "since a zip may be unpacked where case does not count):\n  " +
+                            "\n  ".join(clashes) + "\n  rename the folders or files so that "
+                            "each test gets a name of its own")
 
 
-def collect_tests(directory, what):
-    """The tests in `directory`: each folder holding "rk.sis", and each file NAME.sis or NAME.in,
-    in name order. Raises UsageError when the folder cannot be listed or holds no test."""
+# ---------------------------------------------------------------------------------------------
+# The tests in a folder
+
+
+JURY_FILE = "rk.sis"
+TEST_SUFFIXES = (".sis", ".in")
+
+NOT_A_JURY_FILE = "not a jury file (a test is a file NAME.sis or NAME.in, or a folder holding " \
+    "rk.sis)"
+BESIDE_THE_JURY_FILE = "beside the jury file of a test folder (only rk.sis is read)"
+NO_TEST = "a folder that holds no test (nothing in it is read)"
+TOO_DEEP = "a folder in a group that holds no rk.sis (groups are one level deep)"
+NO_SAMPLE_GROUPS = "a folder that holds no rk.sis (samples have no groups)"
+
+FILE_KINDS = ((stat.S_ISFIFO, "a FIFO"), (stat.S_ISSOCK, "a socket"),
+              (stat.S_ISCHR, "a character device"), (stat.S_ISBLK, "a block device"))
+
+
+@dataclasses.dataclass
+class Discovery:
+    """What a folder of tests holds: its tests, and the entries that are not tests, each as
+    (path in the folder, why)."""
+    tests: list
+    not_tests: list
+
+
+def test_stem(name):
+    """The test name of a file NAME.sis or NAME.in (any letter case), else None."""
+    lower = name.lower()
+    for suffix in TEST_SUFFIXES:
+        if lower.endswith(suffix):
+            return name[:-len(suffix)]
+    return None
+
+
+def entry_kind(path, top):
+    """"folder" or "file" for the entry at `path` once links are followed; ExportStopped for what is never read: a FIFO, socket or
+    device, a link to a folder outside the folder of tests `top` (a real path)."""
+    info = os.stat(path)
+    if stat.S_ISDIR(info.st_mode):
+        real = os.path.realpath(path)
+        if os.path.islink(path) and (real == top or os.path.commonpath([real, top]) != top):
+            raise ExportStopped(f"{shown(path)}: a link to a folder outside the folder of tests "
+                                f"({shown(real)}): refused")
+        return "folder"
+    if stat.S_ISREG(info.st_mode):
+        return "file"
+    kind = next((name for test, name in FILE_KINDS if test(info.st_mode)), "not a regular file")
+    raise ExportStopped(f"{shown(path)}: {kind}: only regular files are read as tests")
+
+
+def test_folder(path, where, top, not_tests):
+    """The jury file's name in the folder `path` when it holds one ("rk.sis" in any letter case);
+    the folder's other entries are then listed in `not_tests`. None when it holds none."""
+    names = sorted(os.listdir(path))
+    jury = [name for name in names if name.lower() == JURY_FILE]
+    if not jury:
+        return None
+    if len(jury) > 1:
+        raise ExportStopped(f"{shown(path)}: two jury files, {' and '.join(jury)}: keep one")
+    if entry_kind(os.path.join(path, jury[0]), top) != "file":
+        raise ExportStopped(f"{shown(os.path.join(path, jury[0]))}: a folder, not a jury file")
+    for name in names:
+        if name != jury[0]:
+            kind = entry_kind(os.path.join(path, name), top)
+            not_tests.append((f"{where}/{name}" + ("/" if kind == "folder" else ""),
+                              BESIDE_THE_JURY_FILE))
+    return jury[0]
+
+
+def scan_level(directory, prefix, top, group_source, inner, not_tests):
+    """The tests directly in `directory` (`prefix`: its path in the folder of tests, "" for the
+    folder itself); folders there that are not tests are handed to `inner(path, where)`, which
+    returns the tests found in them or records why there are none."""
+    tests = []
+    for entry in sorted(os.listdir(directory)):
+        path = os.path.join(directory, entry)
+        where = f"{prefix}/{entry}" if prefix else entry
+        if entry_kind(path, top) == "file":
+            stem = test_stem(entry)
+            if stem is None:
+                not_tests.append((where, NOT_A_JURY_FILE))
+            else:
+                tests.append(Test(stem, path, relative=where, group_source=group_source))
+            continue
+        jury = test_folder(path, where, top, not_tests)
+        if jury is not None:
+            tests.append(Test(entry, os.path.join(path, jury), relative=f"{where}/{jury}",
+                              group_source=group_source))
+        else:
+            tests += inner(path, where, entry)
+    return tests
+
+
+def collect_tests(directory, what, groups=True):
+    """The tests in `directory` (--tests or --samples, named by `what`) as a Discovery: each
+    folder holding "rk.sis" and each file NAME.sis or NAME.in, in any letter case, and, when
+    `groups`, the tests of each folder that holds tests but no rk.sis of its own, in one level.
+    Raises UsageError when the folder cannot be listed or holds no test."""
     try:
-        entries = sorted(os.listdir(directory))
+        os.listdir(directory)
     except OSError as error:
         raise UsageError(f"--{what} {directory}: {error.strerror}") from None
-    tests = []
-    for entry in entries:
-        path = os.path.join(directory, entry)
-        if os.path.isdir(path):
-            jury = os.path.join(path, "rk.sis")
-            if os.path.lexists(jury):
-                tests.append(Test(entry, jury))
-        elif entry.endswith(".sis") or entry.endswith(".in"):
-            tests.append(Test(entry.rsplit(".", 1)[0], path))
+    top = os.path.realpath(directory)
+    not_tests = []
+
+    def deeper(path, where, entry):
+        not_tests.append((where + "/", TOO_DEEP))
+        return []
+
+    def group(path, where, entry):
+        if not groups:
+            not_tests.append((where + "/", NO_SAMPLE_GROUPS))
+            return []
+        found, listed = [], []
+        found = scan_level(path, where, top, entry, deeper, listed)
+        if not found:
+            not_tests.append((where + "/", NO_TEST))
+            return []
+        not_tests.extend(listed)
+        return found
+
+    tests = scan_level(directory, "", top, "", group, not_tests)
     if not tests:
         raise UsageError(f"--{what} {directory}: no test (a folder holding rk.sis, or a file "
                          "NAME.sis or NAME.in)")
-    return tests
+    folder = "secret" if what == "tests" else "sample"
+    for test in tests:
+        test.folder = folder
+    not_tests.sort(key=lambda entry: natural_key(entry[0]))
+    return Discovery(tests, not_tests)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -195,10 +393,17 @@ def find_tools(directory):
 
 
 def run_tool(tools, name, arguments, cwd=None, stdin=None):
-    """Runs the executable `name`; returns (exit code, stdout bytes, stderr bytes)."""
-    result = subprocess.run([tools.executables[name]] + arguments, cwd=cwd, input=stdin,
-                            stdin=None if stdin is not None else subprocess.DEVNULL,
-                            capture_output=True, check=False)
+    """Runs the executable `name` with the arguments as they are (paths unchanged, whatever
+    their length); returns (exit code, stdout bytes, stderr bytes). ToolFailure when it runs
+    longer than TOOL_TIME_LIMIT."""
+    command = [tools.executables[name]] + arguments
+    try:
+        result = subprocess.run(command, cwd=cwd, input=stdin,
+                                stdin=None if stdin is not None else subprocess.DEVNULL,
+                                capture_output=True, check=False, timeout=TOOL_TIME_LIMIT)
+    except subprocess.TimeoutExpired:
+        raise ToolFailure(f"{name} ran longer than its time limit of {TOOL_TIME_LIMIT} s and was "
+                          f"stopped: {' '.join(shown(part) for part in command)}") from None
     return result.returncode, result.stdout, result.stderr
 
 
@@ -283,13 +488,16 @@ def latex_text(value):
     return "".join(LATEX_SPECIAL.get(char, char) for char in value)
 
 
-def problem_yaml(name, source, license_name):
-    lines = ["# Written by rk-package. Limits are left to the judge.",
+def problem_yaml(name, source, license_name, memory_limit=None):
+    lines = ["# Written by rk-package." +
+             ("" if memory_limit else " Limits are left to the judge."),
              f"name: {yaml_string(name)}"]
     if source:
         lines.append(f"source: {yaml_string(source)}")
     lines.append(f"license: {yaml_string(license_name)}")
     lines.append("validation: custom")
+    if memory_limit:
+        lines += ["limits:", f"  memory: {memory_limit}"]
     return "\n".join(lines) + "\n"
 
 
@@ -346,7 +554,7 @@ The first line must be exactly the word, in capital letters, with nothing before
 
 
 def statement(name, body, as_read):
-    """problem.en.tex: `body` (bytes of a LaTeX body, or None for the placeholder) after a
+    """The statement file: `body` (bytes of a LaTeX body, or None for the placeholder) after a
     \\problemname line unless it has one."""
     head = "\\problemname{" + latex_text(name) + "}\n"
     if body is not None:
@@ -383,27 +591,90 @@ exec "$(dirname "$0")/{binary}" "$@"
 
 
 def warn(message):
+    if Progress.active:
+        Progress.active.clear()
     print(f"{PROGRAM}: warning: {message}", file=sys.stderr)
 
 
-def read_tests(tests, what):
+class Progress:
+    """A line on standard error that counts the tests a step has done, rewritten in place, as
+    git and pip show theirs; nothing when standard error is not a terminal. Used as a context:
+    the line is closed when the block ends, before any message that stops the export."""
+
+    INTERVAL = 0.1  # seconds between two updates
+    active = None   # the line being shown, which a warning clears first
+
+    def __init__(self, step, total, stream=None):
+        self.stream = sys.stderr if stream is None else stream
+        self.step, self.total, self.done = step, total, 0
+        isatty = getattr(self.stream, "isatty", None)
+        self.shown = bool(total) and isatty is not None and isatty()
+        self.last, self.width = 0.0, 0
+
+    def __enter__(self):
+        if self.shown:
+            Progress.active = self
+            self.update(0)
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if self.shown:
+            self.update(self.done, ", done." if kind is None else "")
+            Progress.active = None
+
+    def update(self, done, final=None):
+        """Counts `done` tests; `final` (the line's last words) closes the line."""
+        self.done = done
+        if not self.shown:
+            return
+        now = time.monotonic()
+        if final is None and 0 < done < self.total and now - self.last < self.INTERVAL:
+            return
+        self.last = now
+        line = f"{PROGRAM}: {self.step}: {done}/{self.total}" + (final or "")
+        self.stream.write("\r" + line + " " * max(0, self.width - len(line)) +
+                          ("" if final is None else "\n"))
+        self.width = len(line) if final is None else 0
+        self.stream.flush()
+
+    def clear(self):
+        """Takes the line off the terminal; the next update writes it again."""
+        if self.width:
+            self.stream.write("\r" + " " * self.width + "\r")
+            self.width, self.last = 0, 0.0
+
+    def each(self, items):
+        """The items, the line updated after each one."""
+        for item in items:
+            yield item
+            self.update(self.done + 1)
+
+
+def read_tests(tests):
+    """Reads each jury file; ExportStopped for one that is not a regular file (a FIFO is opened
+    without waiting for a writer, and refused)."""
     for test in tests:
-        try:
-            with open(test.path, "rb") as stream:
-                test.original = stream.read()
-        except OSError as error:
-            raise ExportStopped(f"{what} test \"{test.source}\": cannot read {test.path}: "
-                                f"{error.strerror}") from None
+        descriptor = os.open(test.path, os.O_RDONLY | getattr(os, "O_NONBLOCK", 0) |
+                             getattr(os, "O_BINARY", 0))
+        with os.fdopen(descriptor, "rb") as stream:
+            mode = os.fstat(stream.fileno()).st_mode
+            if not stat.S_ISREG(mode):
+                kind = next((name for check, name in FILE_KINDS if check(mode)),
+                            "not a regular file")
+                raise ExportStopped(f"{shown(test.path)}: {kind}: only regular files are read "
+                                    "as tests")
+            test.original = stream.read()
 
 
 def precheck(tools, tests):
     """Stops the export, with rk-validate's message for each, when the checker rejects a jury
-    file."""
+    file. rk-validate is given the jury file's path as it is."""
     rejected = []
-    for test in tests:
-        code, out, err = run_tool(tools, "rk-validate", ["--as-read", test.path])
-        if code != 0:
-            rejected.append(text(out + err) or f"{test.path}: rk-validate exit code {code}")
+    with Progress("jury files read as the checker reads them", len(tests)) as progress:
+        for test in progress.each(tests):
+            code, out, err = run_tool(tools, "rk-validate", ["--as-read", test.path])
+            if code != 0:
+                rejected.append(text(out + err) or f"{test.path}: rk-validate exit code {code}")
     if rejected:
         raise ExportStopped("the checker rejects these jury files (it would report a failure, "
                             "400):\n  " + "\n  ".join(rejected))
@@ -427,8 +698,8 @@ def choose_bytes(tools, test, keep_bytes, scratch):
     if not strict_check(tools, converted, scratch)[0]:
         return
     if analysis(tools, test.original, scratch) != analysis(tools, converted, scratch):
-        warn(f'test "{test.source}": its LF form is analysed differently from its CR LF form; '
-             "its bytes are kept")
+        warn(f'test "{shown(test.source_name)}": its LF form is analysed differently from its '
+             "CR LF form; its bytes are kept")
         return
     test.written = converted
     test.converted = True
@@ -441,7 +712,7 @@ def answer_and_report(tools, program, test, scratch):
     with scratch_folder(scratch, {"test.in": test.written}) as folder:
         code, out, err = run_tool(tools, program, [os.path.join(folder, "test.in")])
     if code != 0:
-        raise ExportStopped(f'test "{test.source}": {program} fails: {text(err)}')
+        raise ExportStopped(f'test "{shown(test.source_name)}": {program} fails: {text(err)}')
     return out, legacy_report(tools, test.written, out, scratch)
 
 
@@ -449,8 +720,8 @@ def solve(tools, test, scratch):
     """Sets the answer file: rk-solve's answer, which the checker must accept."""
     answer, report = answer_and_report(tools, "rk-solve", test, scratch)
     if report != REPORT_ACCEPTED:
-        raise ExportStopped(f'test "{test.source}": the checker does not accept rk-solve\'s '
-                            f"answer: {report!r}")
+        raise ExportStopped(f'test "{shown(test.source_name)}": the checker does not accept '
+                            f"rk-solve's answer: {report!r}")
     test.answer = answer
 
 
@@ -458,8 +729,8 @@ def greedy_rejected(tools, test, scratch):
     """Whether the checker rejects rk-greedy's answer to the test."""
     _, report = answer_and_report(tools, "rk-greedy", test, scratch)
     if not report.startswith(b"200\r\n"):
-        raise ExportStopped(f'test "{test.source}": the checker fails on rk-greedy\'s answer: '
-                            f"{report!r}")
+        raise ExportStopped(f'test "{shown(test.source_name)}": the checker fails on '
+                            f"rk-greedy's answer: {report!r}")
     return report != REPORT_ACCEPTED
 
 
@@ -492,32 +763,54 @@ def package_files(root):
     return found
 
 
+# The times a zip entry can carry: from 1980-01-01 00:00:00 to 2107-12-31 23:59:58 (UTC).
+ZIP_FIRST_TIME = 315532800
+ZIP_LAST_TIME = 4354819198
+
+
 def zip_time():
-    """The time stamp every zip entry carries: SOURCE_DATE_EPOCH when set, else 1980-01-01."""
-    epoch = os.environ.get("SOURCE_DATE_EPOCH")
-    if epoch and epoch.isdigit():
-        stamp = time.gmtime(max(int(epoch), 315532800))
-        return stamp[:6]
-    return (1980, 1, 1, 0, 0, 0)
+    """The time stamp every zip entry carries: SOURCE_DATE_EPOCH when set, brought into the
+    times a zip can carry (0 gives 1980-01-01), else 1980-01-01."""
+    epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
+    seconds = int(epoch) if epoch.isdigit() else ZIP_FIRST_TIME
+    return time.gmtime(min(max(seconds, ZIP_FIRST_TIME), ZIP_LAST_TIME))[:6]
 
 
 def write_zip(root, target):
     """Writes the package folder `root` as a zip with its contents at the zip's root: one entry
     per file in package_files order, one time stamp, the Unix mode 755 for the scripts and 644
-    for the rest; the same package gives the same bytes."""
+    for the rest; the same package gives the same bytes. The zip is written as TARGET.partial
+    (which must not exist) and renamed; on any failure the partial file is removed."""
     stamp = zip_time()
     partial = target + ".partial"
-    with zipfile.ZipFile(partial, "w") as archive:
-        for relative in package_files(root):
-            path = os.path.join(root, *relative.split("/"))
-            info = zipfile.ZipInfo(relative, stamp)
-            info.create_system = 3
-            mode = 0o755 if relative.rsplit("/", 1)[-1] in SCRIPTS else 0o644
-            info.external_attr = (0o100000 | mode) << 16
-            info.compress_type = zipfile.ZIP_DEFLATED
-            with open(path, "rb") as stream:
-                archive.writestr(info, stream.read())
-    os.replace(partial, target)
+    try:
+        archive = zipfile.ZipFile(partial, "x")
+    except FileExistsError as error:
+        raise OSError(error.errno, f"{error.strerror} (a zip left by an earlier export? remove "
+                      "it)", partial) from None
+    try:
+        with archive:
+            for relative in package_files(root):
+                path = os.path.join(root, *relative.split("/"))
+                info = zipfile.ZipInfo(relative, stamp)
+                info.create_system = 3
+                mode = 0o755 if relative.rsplit("/", 1)[-1] in SCRIPTS else 0o644
+                info.external_attr = (0o100000 | mode) << 16
+                info.compress_type = zipfile.ZIP_DEFLATED
+                with open(path, "rb") as stream:
+                    archive.writestr(info, stream.read())
+        os.replace(partial, target)
+    except BaseException:
+        with contextlib.suppress(OSError):
+            os.remove(partial)
+        raise
+
+
+def names_file(tests):
+    """data/NAMES.txt: a line per test, its package name (relative to data/), a tab and the
+    path of its jury file in --tests or --samples, in the package's order."""
+    return "".join(f"{test.package_name}\t{shown(test.relative or test.path, backslash=True)}\n"
+                   for test in tests).encode("utf-8")
 
 
 def build_package(settings, tools, samples, secret, scratch, root):
@@ -525,16 +818,18 @@ def build_package(settings, tools, samples, secret, scratch, root):
     rk-greedy (and the package has it as a wrong answer)."""
     as_read = any(test.strict_problem for test in secret)
     write_file(root, "problem.yaml",
-               problem_yaml(settings.name, settings.source, settings.license).encode("utf-8"))
+               problem_yaml(settings.name, settings.source, settings.license,
+                            settings.memory_limit).encode("utf-8"))
     body = None
     if settings.statement:
         with open(settings.statement, "rb") as stream:
             body = stream.read()
-    write_file(root, "problem_statement/problem.en.tex", statement(settings.name, body, as_read))
-    for folder, tests in (("data/sample", samples), ("data/secret", secret)):
-        for test in tests:
-            write_file(root, f"{folder}/{test.name}.in", test.written)
-            write_file(root, f"{folder}/{test.name}.ans", test.answer)
+    write_file(root, f"problem_statement/problem.{settings.language}.tex",
+               statement(settings.name, body, as_read))
+    for test in samples + secret:
+        write_file(root, f"data/{test.package_name}.in", test.written)
+        write_file(root, f"data/{test.package_name}.ans", test.answer)
+    write_file(root, "data/NAMES.txt", names_file(samples + secret))
     if as_read:
         write_file(root, "data/secret/testdata.yaml",
                    b"# Some secret tests are legacy files that are not strict-valid; the input\n"
@@ -549,11 +844,63 @@ def build_package(settings, tools, samples, secret, scratch, root):
                    BUILD_SCRIPT.format(source=single, binary=binary).encode())
         write_file(root, f"{folder}/run", RUN_SCRIPT.format(binary=binary).encode())
     write_file(root, "submissions/accepted/rk-solve.cpp", copy_single_file(tools, "rk-solve.cpp"))
-    if any(greedy_rejected(tools, test, scratch) for test in samples + secret):
+    tests = samples + secret
+    with Progress("rk-greedy's answers judged", len(tests)) as progress:
+        caught = any(greedy_rejected(tools, test, scratch) for test in progress.each(tests))
+    if caught:
         write_file(root, "submissions/wrong_answer/rk-greedy.cpp",
                    copy_single_file(tools, "rk-greedy.cpp"))
         return True
     return False
+# ---------------------------------------------------------------------------------------------
+# The version
+
+
+def version_line():
+    """"rk-package <version> (<12 hex digits of the commit>)": from VERSION_FILE beside this
+    module (the build installs it with rk-package), else, in the source tree, the version in
+    CMakeLists.txt and git's HEAD, else "unknown" for either."""
+    here = os.path.dirname(os.path.realpath(__file__))
+    try:
+        with open(os.path.join(here, VERSION_FILE), encoding="utf-8") as stream:
+            installed = re.fullmatch(r"checker (\S+) \(([0-9a-f]{12}|unknown)\)",
+                                     stream.readline().strip())
+        if installed:
+            return f"{PROGRAM} {installed.group(1)} ({installed.group(2)})"
+    except (OSError, UnicodeError):
+        pass
+    top = os.path.dirname(here)
+    version = commit = "unknown"
+    try:
+        with open(os.path.join(top, "CMakeLists.txt"), encoding="utf-8") as stream:
+            found = re.search(r"project\(\s*checker\s+VERSION\s+([0-9][0-9.]*)", stream.read())
+        if found:
+            version = found.group(1)
+    except (OSError, UnicodeError):
+        pass
+    try:
+        result = subprocess.run(["git", "-C", top, "rev-parse", "--show-toplevel", "HEAD"],
+                                stdin=subprocess.DEVNULL, capture_output=True, check=False,
+                                timeout=10)
+        lines = result.stdout.decode("utf-8", "replace").split()
+        if (result.returncode == 0 and len(lines) == 2
+                and os.path.realpath(lines[0]) == os.path.realpath(top)
+                and re.fullmatch(r"[0-9a-f]{40}", lines[1])):
+            commit = lines[1][:12]
+    except (OSError, subprocess.SubprocessError):
+        pass
+    return f"{PROGRAM} {version} ({commit})"
+
+
+class VersionAction(argparse.Action):
+    """--version: the version line on standard output, exit code 0."""
+
+    def __init__(self, option_strings, dest, **kwargs):
+        super().__init__(option_strings, dest, nargs=0, default=argparse.SUPPRESS, **kwargs)
+
+    def __call__(self, parser, namespace, values, option_string=None):
+        print(version_line())
+        parser.exit(0)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -568,39 +915,80 @@ class Settings:
     short_name: str
     name: str
     statement: str          # None without --statement
+    language: str           # the statement's language
     source: str             # None without --source
     license: str            # lower case; "unknown" without --license
     license_given: bool
+    memory_limit: int       # MiB; None without --memory-limit
     out: str                # None without --out
     zip: str                # None without --zip
     keep_bytes: bool
+    strict_discovery: bool
     tools: str
+
+
+def memory_limit(value):
+    """--memory-limit's value: a whole number of MiB, at least 1."""
+    if not re.fullmatch(r"[0-9]+", value) or int(value) < 1:
+        raise argparse.ArgumentTypeError(f"{value!r}: a whole number of MiB, at least 1")
+    return int(value)
 
 
 def argument_parser():
     parser = argparse.ArgumentParser(
         prog=PROGRAM, description="Makes a problem package (Kattis problem package format, "
-        "legacy version; DOMjudge imports its zip) from a folder of legacy tests.")
+        "legacy version; DOMjudge imports its zip) from a folder of legacy tests. Exit code 0 "
+        "when the package is written, 1 when the tests stop the export, 2 for a usage error, a "
+        "missing tool, a tool that runs out of time or a failure to read or write; nothing is "
+        "written unless the exit code is 0.")
     parser.add_argument("--tests", required=True, metavar="DIR",
-                        help="the secret tests: folders holding rk.sis, or files *.sis / *.in")
-    parser.add_argument("--samples", metavar="DIR", help="the sample tests, in the same form")
+                        help="the secret tests: folders holding rk.sis, or files NAME.sis or "
+                        "NAME.in (any letter case); a folder holding such tests and no rk.sis "
+                        "of its own is a group of tests, data/secret/<group>/ (one level deep)")
+    parser.add_argument("--samples", metavar="DIR",
+                        help="the sample tests, in the same form but without groups; they "
+                        "must be strict-valid")
     parser.add_argument("--short-name", required=True, metavar="NAME",
                         help="the package folder's name: lower-case letters and digits")
-    parser.add_argument("--name", required=True, metavar="TEXT", help="the problem's name")
+    parser.add_argument("--name", required=True, metavar="TEXT",
+                        help="the problem's name, in the statement and problem.yaml")
     parser.add_argument("--statement", metavar="FILE",
-                        help="a LaTeX body for problem_statement/problem.en.tex (default: a "
-                        "placeholder statement)")
-    parser.add_argument("--source", metavar="TEXT", help="the problem's source (the contest)")
+                        help="a LaTeX body for the statement (default: a placeholder statement "
+                        "in English, marked for the jury to replace)")
+    parser.add_argument("--language", default="en", metavar="CODE",
+                        help="the statement's language, which names its file "
+                        "problem_statement/problem.CODE.tex: two or three lower-case letters, "
+                        "as et, or a region as en-GB (default: en)")
+    parser.add_argument("--source", metavar="TEXT",
+                        help="the problem's source (the contest), also the rights owner")
     parser.add_argument("--license", default=None, metavar="LICENSE",
-                        help=f"one of: {', '.join(LICENSES)} (default: unknown)")
-    parser.add_argument("--out", metavar="DIR", help="write the package as DIR/<short-name>/")
-    parser.add_argument("--zip", metavar="FILE", help="write the package as a zip")
+                        help=f"the license of the tests and statement, one of: "
+                        f"{', '.join(LICENSES)}; all but unknown and public domain need --source "
+                        "(default: unknown, and the package cannot be published until it is "
+                        "set). The checker's own files that the package holds (validators, "
+                        "solutions) are under the MIT license of rk-package's LICENSE file")
+    parser.add_argument("--memory-limit", type=memory_limit, metavar="MIB",
+                        help="the memory limit in MiB, as limits: memory in problem.yaml "
+                        "(default: none, the judge's own; the time limit is always the "
+                        "judge's, from the accepted solution's times)")
+    parser.add_argument("--out", metavar="DIR",
+                        help="write the package as the folder DIR/<short-name>/, which must not "
+                        "exist")
+    parser.add_argument("--zip", metavar="FILE",
+                        help="write the package as a zip, FILE, which must not exist and may "
+                        "not lie in DIR/<short-name>/")
     parser.add_argument("--keep-bytes", action="store_true",
                         help="keep every test byte-exact (no CR LF to LF conversion)")
+    parser.add_argument("--strict-discovery", action="store_true",
+                        help="stop the export at any file or folder in --tests or --samples "
+                        "that is not a test, instead of listing it")
     parser.add_argument("--tools", metavar="DIR",
                         default=os.path.dirname(os.path.realpath(__file__)),
-                        help="the executables and single source files (default: this script's "
-                        "folder)")
+                        help="the executables rk-validate, rk-solve, rk-greedy and checker and "
+                        "the single source files, in DIR or DIR/src (default: this script's "
+                        "folder, as in a release archive)")
+    parser.add_argument("--version", action=VersionAction,
+                        help="print rk-package's version and commit and exit")
     return parser
 
 
@@ -617,9 +1005,36 @@ def checked_license(args):
     return license_name
 
 
+def inside(path, folder):
+    """Whether `path` is `folder` or lies in it, links resolved as far as the paths exist."""
+    path, folder = os.path.realpath(path), os.path.realpath(folder)
+    return os.path.commonpath([path, folder]) == folder
+
+
+def checked_outputs(args):
+    """UsageError when --out or --zip cannot be written as given: --out not a folder, the
+    package folder or the zip there already, the zip inside the package folder."""
+    if not args.out and not args.zip:
+        raise UsageError("give --out DIR, --zip FILE or both")
+    if args.out:
+        if os.path.lexists(args.out) and not os.path.isdir(args.out):
+            raise UsageError(f"--out {args.out}: not a folder")
+        target = os.path.join(args.out, args.short_name)
+        if os.path.lexists(target):
+            raise UsageError(f"{target} exists; remove it or choose another --out")
+    if args.zip:
+        if os.path.isdir(args.zip):
+            raise UsageError(f"--zip {args.zip}: a folder; give the zip file's name")
+        if os.path.lexists(args.zip):
+            raise UsageError(f"--zip {args.zip} exists; remove it or choose another --zip")
+        if args.out and inside(args.zip, os.path.join(args.out, args.short_name)):
+            raise UsageError(f"--zip {args.zip} lies in the package folder "
+                             f"{os.path.join(args.out, args.short_name)}; write it elsewhere")
+
+
 def parse_arguments(argv):
     """The command line as Settings, or UsageError naming the first problem (argparse itself
-    exits with 2 on what it rejects)."""
+    exits with 2 on what it rejects, and with 0 after --help and --version)."""
     args = argument_parser().parse_args(argv)
     if not re.fullmatch(r"[a-z0-9]+", args.short_name):
         raise UsageError(f"--short-name {args.short_name!r}: lower-case letters and digits only")
@@ -627,21 +1042,20 @@ def parse_arguments(argv):
         raise UsageError("--name: the problem needs a name")
     if any(ord(char) < 0x20 or ord(char) == 0x7F for char in args.name):
         raise UsageError("--name: one line of text, without control characters")
-    if not args.out and not args.zip:
-        raise UsageError("give --out DIR, --zip FILE or both")
+    if not LANGUAGE.fullmatch(args.language):
+        raise UsageError(f"--language {args.language!r}: a language code as the format names "
+                         "statements, two or three lower-case letters (et) or with a region "
+                         "(en-GB)")
     license_name = checked_license(args)
-    if args.zip and os.path.isdir(args.zip):
-        raise UsageError(f"--zip {args.zip}: a folder; give the zip file's name")
+    checked_outputs(args)
     if args.statement and not os.path.isfile(args.statement):
         raise UsageError(f"--statement {args.statement}: no such file")
-    if args.out:
-        target = os.path.join(args.out, args.short_name)
-        if os.path.lexists(target):
-            raise UsageError(f"{target} exists; remove it or choose another --out")
     return Settings(tests=args.tests, samples=args.samples, short_name=args.short_name,
-                    name=args.name, statement=args.statement, source=args.source,
-                    license=license_name or "unknown", license_given=license_name is not None,
-                    out=args.out, zip=args.zip, keep_bytes=args.keep_bytes, tools=args.tools)
+                    name=args.name, statement=args.statement, language=args.language,
+                    source=args.source, license=license_name or "unknown",
+                    license_given=license_name is not None, memory_limit=args.memory_limit,
+                    out=args.out, zip=args.zip, keep_bytes=args.keep_bytes,
+                    strict_discovery=args.strict_discovery, tools=args.tools)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -649,65 +1063,126 @@ def parse_arguments(argv):
 
 
 def gather_tests(settings):
-    """The sample and secret tests, named and read."""
-    secret = collect_tests(settings.tests, "tests")
-    samples = collect_tests(settings.samples, "samples") if settings.samples else []
-    assign_names(samples, "sample")
-    assign_names(secret, "secret")
-    read_tests(samples, "sample")
-    read_tests(secret, "secret")
-    return samples, secret
+    """The sample and secret tests, named and read, and the entries that are not tests (path
+    shown with its folder, why)."""
+    found = collect_tests(settings.tests, "tests")
+    sample_found = (collect_tests(settings.samples, "samples", groups=False) if settings.samples
+                    else Discovery([], []))
+    not_tests = ([(os.path.join(settings.samples, path), why)
+                  for path, why in sample_found.not_tests] +
+                 [(os.path.join(settings.tests, path), why) for path, why in found.not_tests])
+    if not_tests and settings.strict_discovery:
+        raise ExportStopped("--strict-discovery: these are not tests:\n  " +
+                            "\n  ".join(f"{shown(path)}: {why}" for path, why in not_tests))
+    tests = sample_found.tests + found.tests
+    assign_names(tests)
+    tests.sort(key=lambda t: t.package_name.encode())  # the package's order: 2 before 10
+    read_tests(tests)
+    return ([t for t in tests if t.folder == "sample"], [t for t in tests if t.folder == "secret"],
+            not_tests)
 
 
 def prepare_tests(tools, samples, secret, keep_bytes, scratch):
     """Chooses each test's bytes and answer; ExportStopped when a sample is not strict-valid."""
-    for test in samples + secret:
-        choose_bytes(tools, test, keep_bytes, scratch)
+    tests = samples + secret
+    with Progress("line ends and strict form", len(tests)) as progress:
+        for test in progress.each(tests):
+            choose_bytes(tools, test, keep_bytes, scratch)
     not_strict = [t for t in samples if t.strict_problem]
     if not_strict:
         raise ExportStopped("samples are shown to contestants and must be strict-valid:\n  " +
-                            "\n  ".join(f'sample "{t.source}": {t.strict_problem}'
+                            "\n  ".join(f'sample "{shown(t.source)}": {t.strict_problem}'
                                         for t in not_strict))
-    for test in samples + secret:
-        solve(tools, test, scratch)
+    with Progress("answers written and judged", len(tests)) as progress:
+        for test in progress.each(tests):
+            solve(tools, test, scratch)
+
+
+def make_folders(path):
+    """Makes the folder `path` and its missing parents; returns those it made, outermost first.
+    An OSError names the path that failed (a file where a folder must be: ENOTDIR)."""
+    missing = []
+    path = os.path.abspath(path)
+    while not os.path.isdir(path):
+        if os.path.lexists(path):
+            raise OSError(errno.ENOTDIR, "not a folder", path)
+        missing.append(path)
+        parent = os.path.dirname(path)
+        if parent == path:
+            break
+        path = parent
+    made = []
+    for folder in reversed(missing):
+        os.mkdir(folder)
+        made.append(folder)
+    return made
+
+
+def remove_quietly(path):
+    """Removes a file or folder tree that this export wrote; a warning when it cannot."""
+    try:
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        elif os.path.lexists(path):
+            os.remove(path)
+    except OSError as error:
+        warn(f"could not remove {shown(path)}, written by this export: {error.strerror}")
 
 
 def write_outputs(settings, tools, samples, secret, scratch):
     """Builds the package in a staging folder (in --out, else in `scratch`), writes the zip from
-    it and moves it to --out/<short-name>; a failure leaves nothing, not even a --out folder made
-    for it. Returns whether the tests catch rk-greedy."""
-    staging_parent = settings.out if settings.out else scratch
-    made_parent = not os.path.isdir(staging_parent)
-    os.makedirs(staging_parent, exist_ok=True)
-    staging = tempfile.mkdtemp(prefix=f".{settings.short_name}-", dir=staging_parent)
-    done = False
+    it and moves it to --out/<short-name>. Any failure leaves nothing: the staging folder, the
+    zip and its partial file, and every folder made for them go. Returns whether the tests catch
+    rk-greedy."""
+    made, written, staging, done = [], [], None, False
     try:
+        staging_parent = settings.out if settings.out else scratch
+        made += make_folders(staging_parent)
+        staging = tempfile.mkdtemp(prefix=f".{settings.short_name}-", dir=staging_parent)
         greedy_caught = build_package(settings, tools, samples, secret, scratch, staging)
         if settings.zip:
-            os.makedirs(os.path.dirname(os.path.abspath(settings.zip)), exist_ok=True)
+            made += make_folders(os.path.dirname(os.path.abspath(settings.zip)))
             write_zip(staging, settings.zip)
+            written.append(settings.zip)
         if settings.out:
-            os.rename(staging, os.path.join(settings.out, settings.short_name))
-            os.chmod(os.path.join(settings.out, settings.short_name), 0o755)
+            target = os.path.join(settings.out, settings.short_name)
+            os.rename(staging, target)
+            staging = None
+            written.append(target)
+            os.chmod(target, 0o755)
         done = True
     finally:
-        if os.path.isdir(staging):
-            shutil.rmtree(staging)
-        if made_parent and not done:
-            os.rmdir(staging_parent)
+        if staging:
+            remove_quietly(staging)
+        if not done:
+            for path in written:
+                remove_quietly(path)
+            for folder in reversed(made):
+                with contextlib.suppress(OSError):
+                    os.rmdir(folder)
     return greedy_caught
 
 
-def report_export(settings, samples, secret, greedy_caught):
-    """The warnings on standard error and the summary on standard output."""
+def report_export(settings, samples, secret, not_tests, greedy_caught):
+    """The warnings and notes on standard error and the summary on standard output, every list
+    in the package's order."""
+    tests = samples + secret
     same = {}
-    for folder, tests in (("sample", samples), ("secret", secret)):
-        for test in tests:
-            same.setdefault(test.written, []).append(f"{folder}/{test.name}")
+    for test in tests:
+        same.setdefault(test.written, []).append(test.package_name)
     for names in same.values():
         if len(names) > 1:
             warn(f"these tests have the same bytes: {', '.join(names)}")
-    converted = [t.name for t in samples + secret if t.converted]
+    if not_tests:
+        warn(f"{len(not_tests)} {'entry is' if len(not_tests) == 1 else 'entries are'} not tests "
+             "and left out (--strict-discovery stops at them):\n  " +
+             "\n  ".join(f"{shown(path)}: {why}" for path, why in not_tests))
+    renamed = [t for t in tests if t.name != t.source or t.group != t.group_source]
+    if renamed:
+        print(f"{PROGRAM}: tests renamed for the package (data/NAMES.txt names every test's "
+              "source):\n  " + "\n  ".join(f"{shown(t.source_name)} -> {t.package_name}"
+                                           for t in renamed), file=sys.stderr)
+    converted = [t.package_name for t in tests if t.converted]
     kept = [t for t in secret if t.strict_problem]
     if settings.license == "unknown":
         warn('the license is "unknown"' + ("" if settings.license_given else " (no --license)") +
@@ -719,7 +1194,7 @@ def report_export(settings, samples, secret, greedy_caught):
         warn("these secret tests are not strict-valid and keep their bytes, so the input "
              "validator reads them as the checker does (input_validator_flags: --as-read in "
              "data/secret/testdata.yaml):\n  " +
-             "\n  ".join(f"{t.name}: {t.strict_problem}" for t in kept))
+             "\n  ".join(f"{t.package_name}: {t.strict_problem}" for t in kept))
     if not greedy_caught:
         warn("the tests do not catch a greedy solution: the checker accepts rk-greedy on every "
              "test, so submissions/wrong_answer/ is left out")
@@ -728,21 +1203,40 @@ def report_export(settings, samples, secret, greedy_caught):
         where.append(os.path.join(settings.out, settings.short_name))
     if settings.zip:
         where.append(settings.zip)
-    print(f"{PROGRAM}: wrote {' and '.join(where)}: {len(samples)} sample and {len(secret)} secret "
-          f"tests, input validation {'as-read' if kept else 'strict'}")
+    groups = {}
+    for test in secret:
+        groups.setdefault(test.group, []).append(test)
+    counts = ""
+    if any(groups):
+        counts = " (" + ", ".join(f"{group or 'no group'}: {len(members)}"
+                                  for group, members in groups.items()) + ")"
+    print(f"{PROGRAM}: wrote {' and '.join(shown(w) for w in where)}: {len(samples)} sample and "
+          f"{len(secret)} secret tests{counts}, input validation "
+          f"{'as-read' if kept else 'strict'}")
 
 
 def export(settings):
     tools = find_tools(settings.tools)
-    samples, secret = gather_tests(settings)
+    samples, secret, not_tests = gather_tests(settings)
     precheck(tools, samples + secret)
     with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:
         prepare_tests(tools, samples, secret, settings.keep_bytes, scratch)
         greedy_caught = write_outputs(settings, tools, samples, secret, scratch)
-    report_export(settings, samples, secret, greedy_caught)
+    report_export(settings, samples, secret, not_tests, greedy_caught)
+
+
+def os_failure(error):
+    """An OSError as one line: the path (or both paths) and the system's words."""
+    paths = " -> ".join(shown(os.fsdecode(p)) for p in (error.filename, error.filename2)
+                        if p is not None)
+    words = error.strerror or str(error)
+    return f"{paths}: {words}" if paths else words
 
 
 def main(argv=None):
+    for stream in (sys.stdout, sys.stderr):  # a name that is not UTF-8 never stops a message
+        with contextlib.suppress(AttributeError, ValueError):
+            stream.reconfigure(errors="backslashreplace")
     try:
         settings = parse_arguments(sys.argv[1:] if argv is None else argv)
         export(settings)
@@ -752,4 +1246,11 @@ def main(argv=None):
     except ExportStopped as error:
         print(f"{PROGRAM}: export stopped, nothing written: {error}", file=sys.stderr)
         return 1
+    except ToolFailure as error:
+        print(f"{PROGRAM}: export stopped, nothing written: {error}", file=sys.stderr)
+        return 2
+    except OSError as error:
+        print(f"{PROGRAM}: export stopped, nothing written: {os_failure(error)}",
+              file=sys.stderr)
+        return 2
     return 0

@@ -6,10 +6,11 @@
 # OUT_DIR/COMMIT names one commit (40 hex digits; in a git checkout, its HEAD, since the archives
 # must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed:
 # - its checksum, and one top folder named like the archive holding exactly the files of the
-#   table below, no more: the executables, rk-package and its module rk_package.py, src/ with the
-#   nine single source files, this tree's README.md and examples/ (every folder with its rk.sis,
-#   rk.val and report.expected) exactly as in this tree, rk-package and rk_package.py as this
-#   tree's in jury/, rk-package executable;
+#   table below, no more: the executables, rk-package, its module rk_package.py and its version
+#   file rk_package_version.txt, src/ with the nine single source files, this tree's README.md,
+#   LICENSE and examples/ (every folder with its rk.sis, rk.val and report.expected) exactly as
+#   in this tree, rk-package and rk_package.py as this tree's in jury/, rk-package executable,
+#   the version file holding the executables' version string;
 # - every executable holds the version string "checker <version> (<first 12 digits of the
 #   commit>)", the version as in the archive name; the Linux ones have no dynamic section, the
 #   Windows ones import kernel32.dll and msvcrt.dll only;
@@ -27,8 +28,10 @@
 #   archives, and compiles alone with g++ -std=c++17 -O2 (from the Linux archive) and, for the
 #   executables of the Windows archive, with i686-w64-mingw32-g++ (from that archive); the
 #   compiled checker judges every example as the built one, natively and under wine;
-# - rk-package, run from the unpacked Linux folder with its tools beside it, writes a package of
-#   the examples: problem.yaml, and data/secret/<example>.ans equal to rk-solve's answer.
+# - rk-package, run from the unpacked Linux folder with its tools beside it: `./rk-package
+#   --version` prints "rk-package <version> (<12 digits>)", and the README's command writes a
+#   package of the examples: problem.yaml, and data/secret/<example>.ans equal to rk-solve's
+#   answer.
 # The Windows executables run under wine, in the prefix OUT_DIR/wineprefix.
 #
 #   archive                               executables at the top of its folder
@@ -164,7 +167,8 @@ while read -r _ archive; do
 
   # The exact list of files and folders.
   {
-    printf '%s\n' README.md rk-package rk_package.py src/ examples/
+    printf '%s\n' README.md LICENSE rk-package rk_package.py rk_package_version.txt src/ \
+      examples/
     printf 'src/%s.cpp\n' "${single_files[@]}"
     printf "%s$suffix\n" "${executables[@]}"
     (cd "$root" && find examples -mindepth 1 \( -type d -printf '%p/\n' \) -o -printf '%p\n')
@@ -175,6 +179,9 @@ while read -r _ archive; do
       cat "$scratch/files.diff"; }
 
   cmp -s "$folder/README.md" "$root/README.md" || fail "$archive: README.md is not this tree's"
+  cmp -s "$folder/LICENSE" "$root/LICENSE" || fail "$archive: LICENSE is not this tree's"
+  [ "$(cat "$folder/rk_package_version.txt" 2>/dev/null)" = "$expected_version" ] ||
+    fail "$archive: rk_package_version.txt does not hold '$expected_version'"
   diff -r "$root/examples" "$folder/examples" ||
     fail "$archive: examples/ differs from this tree's"
   for name in rk-package rk_package.py; do
@@ -335,23 +342,32 @@ while read -r _ archive; do
     done
   fi
 
-  # rk-package from the unpacked Linux folder, finding its tools beside it.
+  # rk-package from the unpacked Linux folder, finding its tools beside it: its version, and
+  # the README's command as written there.
   if [ -z "$suffix" ]; then
-    package=$scratch/package-$top
+    code=0
+    run_in "$folder" "$scratch/version.out" "$scratch/version.err" ./rk-package --version ||
+      code=$?
+    said=$(cat "$scratch/version.out")
+    [ "$code" = 0 ] && [ "$said" = "rk-package ${expected_version#checker }" ] ||
+      fail "$archive: ./rk-package --version exits with $code and says '$said'"
+    package=$folder/out/package/valimised
     code=0
     run_in "$folder" "$scratch/package.out" "$scratch/package.err" ./rk-package \
-      --tests examples --short-name examples --name "Examples" --out "$package" || code=$?
+      --tests examples --short-name valimised --name "Valimised" \
+      --source "Regional olympiad" --out out/package --zip out/valimised.zip || code=$?
     if [ "$code" != 0 ]; then
       fail "$archive: rk-package exits with $code:"; cat "$scratch/package.out" \
         "$scratch/package.err"
     else
-      [ -f "$package/examples/problem.yaml" ] || fail "$archive: rk-package wrote no problem.yaml"
-      cmp -s "$package/examples/output_validators/rk_checker/checker-kattis.cpp" \
+      [ -f "$package/problem.yaml" ] || fail "$archive: rk-package wrote no problem.yaml"
+      [ -f "$folder/out/valimised.zip" ] || fail "$archive: rk-package wrote no zip"
+      cmp -s "$package/output_validators/rk_checker/checker-kattis.cpp" \
         "$folder/src/checker-kattis.cpp" ||
         fail "$archive: the package's output validator is not src/checker-kattis.cpp"
       for example_dir in "$folder"/examples/*/; do
         example=$(basename "$example_dir")
-        answer=$package/examples/data/secret/$example.ans
+        answer=$package/data/secret/$example.ans
         (cd "$example_dir" && ../../rk-solve rk.sis) >"$scratch/solved" 2>&1 || true
         cmp -s "$answer" "$scratch/solved" ||
           fail "$archive: the package's data/secret/$example.ans is missing or not rk-solve's"

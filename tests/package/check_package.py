@@ -99,10 +99,12 @@ class Checker:
             stream.write(data)
         return data.replace(b"\r\n", b"\n") if self.strict_crlf(path) else data
 
-    def package(self, label, arguments):
+    def package(self, label, arguments, timeout=None, env=None):
         """Runs rk-package with the tools; returns (exit code, stdout, stderr)."""
-        code, out, err = self.run([sys.executable, RK_PACKAGE, "--tools", self.tools]
-                                  + arguments)
+        result = subprocess.run([sys.executable, RK_PACKAGE, "--tools", self.tools] + arguments,
+                                stdin=subprocess.DEVNULL, capture_output=True, check=False,
+                                timeout=timeout, env=env)
+        code, out, err = result.returncode, result.stdout, result.stderr
         print(f"-- {label}: rk-package exit code {code}")
         return code, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
@@ -170,13 +172,15 @@ def build_validator(checker, package, folder):
 
 
 def check_package(checker, package, label, samples, secret, as_read, greedy,
-                  problem_name="Valimised"):
-    """Checks the package folder against the source bytes of its tests (package name -> bytes);
-    `as_read`: whether the secret tests must be validated as read; `greedy`: whether rk-greedy
-    must be among the submissions."""
+                  problem_name="Valimised", sources=None, language="en", memory_limit=None):
+    """Checks the package folder against the source bytes of its tests (package name, in its
+    group's folder, -> bytes); `as_read`: whether the secret tests must be validated as read;
+    `greedy`: whether rk-greedy must be among the submissions; `sources`: the folders of the
+    samples and the secret tests, against which data/NAMES.txt is checked, line by line."""
     files = tree(package)
     names = set(files)
-    expected = {"problem.yaml", "problem_statement/problem.en.tex",
+    statement_file = f"problem_statement/problem.{language}.tex"
+    expected = {"problem.yaml", statement_file, "data/NAMES.txt",
                 "output_validators/rk_checker/checker-kattis.cpp",
                 "output_validators/rk_checker/build", "output_validators/rk_checker/run",
                 "input_validators/rk_validate/rk-validate.cpp",
@@ -190,7 +194,8 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
         for name in tests:
             expected.add(f"data/{group}/{name}.in")
             expected.add(f"data/{group}/{name}.ans")
-            expect(TEST_NAME.match(name), f"{label}: test name {name!r} is not a package name")
+            expect(all(TEST_NAME.match(part) for part in name.split("/")),
+                   f"{label}: test name {name!r} is not a package name")
     expect(names == expected, f"{label}: files {sorted(names - expected)} not expected, "
            f"{sorted(expected - names)} missing")
     for script in ("output_validators/rk_checker/build", "input_validators/rk_validate/build"):
@@ -213,7 +218,20 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
     expect(isinstance(problem, dict) and problem.get("validation") == "custom"
            and problem.get("name") == problem_name
            and isinstance(problem.get("name"), str) and problem.get("license") is not None
-           and "limits" not in problem, f"{label}: problem.yaml: {problem!r}")
+           and problem.get("limits") == ({"memory": memory_limit} if memory_limit else None),
+           f"{label}: problem.yaml: {problem!r}")
+    names_lines = files.get("data/NAMES.txt", (b"", False))[0].decode("utf-8").splitlines()
+    listed = [line.split("\t")[0] for line in names_lines]
+    wanted = [f"{group}/{name}" for group, tests in (("sample", samples), ("secret", secret))
+              for name in tests]
+    expect(listed == sorted(wanted, key=str.encode),
+           f"{label}: data/NAMES.txt lists {listed}, not every test in the package's order")
+    for line in names_lines if sources else []:
+        package_name, source = line.split("\t")
+        group, name = package_name.split("/", 1)
+        tests = samples if group == "sample" else secret
+        expect(read(os.path.join(sources[group], *source.split("/"))) == tests.get(name),
+               f"{label}: data/NAMES.txt: {line!r} does not name the source of {package_name}")
     flags = ""
     if "data/secret/testdata.yaml" in files:
         testdata = yaml.safe_load(files["data/secret/testdata.yaml"][0])
@@ -221,7 +239,7 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
                f"{label}: data/secret/testdata.yaml: {testdata!r}")
         flags = "--as-read"
     expect("data/testdata.yaml" not in files, f"{label}: data/testdata.yaml reaches the samples")
-    tex = files.get("problem_statement/problem.en.tex", (b"", False))[0]
+    tex = files.get(statement_file, (b"", False))[0]
     # (The names used here have no LaTeX special character but "#".)
     expect(b"\\problemname{" + problem_name.replace("#", "\\#").encode() + b"}" in tex,
            f"{label}: the statement does not name the problem")
@@ -293,6 +311,100 @@ def written_nothing(out, archive, label):
     expect(not os.path.exists(archive), f"{label}: {archive} was written")
 
 
+def check_failures(checker, work):
+    """rk-package where its outputs cannot be written; the folder as it was after each."""
+    place = tempfile.mkdtemp(dir=work)
+    os.chmod(work, 0o755)
+    os.chmod(place, 0o777)
+    tools = os.path.join(place, "tools")
+    os.makedirs(os.path.join(tools, "src"))
+    for name in os.listdir(checker.tools):
+        if name != "src":
+            shutil.copy(os.path.join(checker.tools, name), tools)
+    for name in os.listdir(os.path.join(checker.tools, "src")):
+        shutil.copy(os.path.join(checker.tools, "src", name), os.path.join(tools, "src"))
+    entry = os.path.join(place, "entry")
+    os.mkdir(entry)
+    for name in ("rk-package", "rk_package.py"):
+        shutil.copy(os.path.join(os.path.dirname(RK_PACKAGE), name), entry)
+    tests = make_folder(os.path.join(place, "tests"), {"1": case("ei_correct_pair")})
+    read_only = os.path.join(place, "read-only")
+    os.mkdir(read_only)
+    os.chmod(read_only, 0o555)
+    a_file = os.path.join(place, "a-file")
+    with open(a_file, "w") as stream:
+        stream.write("")
+    rows = [
+        # label, options, the words of the one line
+        ("--zip in the package folder", ["--out", f"{place}/out", "--zip", f"{place}/out/rk/p.zip"],
+         f"--zip {place}/out/rk/p.zip lies in the package folder {place}/out/rk"),
+        ("--out naming a file", ["--out", a_file], f"--out {a_file}: not a folder"),
+        ("--zip under a file", ["--zip", f"{a_file}/p.zip"], f"{a_file}: not a folder"),
+        ("--zip onto a file", ["--zip", a_file], f"--zip {a_file} exists"),
+        ("--out in a read-only folder", ["--out", f"{read_only}/out"],
+         f"{read_only}/out: Permission denied"),
+        ("--zip in a read-only folder", ["--out", f"{place}/made/out", "--zip",
+                                         f"{read_only}/p.zip"],
+         f"{read_only}/p.zip.partial: Permission denied"),
+    ]
+    as_nobody = os.geteuid() == 0
+    python = "/usr/bin/python3" if as_nobody and os.path.exists("/usr/bin/python3") \
+        else sys.executable
+
+    def drop():
+        os.setgroups([])
+        os.setgid(65534)
+        os.setuid(65534)
+
+    before = tree(place), sorted(os.listdir(place))
+    for label, options, words in rows:
+        result = subprocess.run([python, os.path.join(entry, "rk-package"), "--tools", tools,
+                                 "--tests", tests, "--short-name", "rk", "--name", "N"] + options,
+                                stdin=subprocess.DEVNULL, capture_output=True, check=False,
+                                preexec_fn=drop if as_nobody else None)
+        err = result.stderr.decode("utf-8", "replace")
+        print(f"-- {label}: rk-package exit code {result.returncode}")
+        lines = err.splitlines()
+        expect(result.returncode == 2 and lines and words in lines[-1]
+               and "Traceback" not in err, f"{label}: exit code {result.returncode}, {err!r}")
+        expect((tree(place), sorted(os.listdir(place))) == before,
+               f"{label}: something was left in {place}")
+    os.chmod(read_only, 0o755)
+
+
+def progress_run(checker, work, tests):
+    """rk-package with standard error on a terminal, and through a pipe."""
+    import pty
+    for label, terminal in (("progress on a terminal", True), ("progress through a pipe", False)):
+        out = os.path.join(work, f"out-progress-{terminal}")
+        command = [sys.executable, RK_PACKAGE, "--tools", checker.tools, "--tests", tests,
+                   "--short-name", "rkprogress", "--name", "Valimised", "--out", out]
+        if terminal:
+            leader, follower = pty.openpty()
+            process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=follower)
+            os.close(follower)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(leader, 4096)
+                except OSError:  # the terminal closed
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            os.close(leader)
+            code = process.wait()
+        else:
+            code, _, shown = checker.run(command)
+        print(f"-- {label}: rk-package exit code {code}")
+        done = b"\rrk-package: answers written and judged: 3/3, done.\r\n"
+        expect(code == 0 and ((done in shown and b"\rrk-package: jury files read as the checker "
+                               b"reads them: 0/3" in shown) if terminal
+                              else b"\r" not in shown and b"/3" not in shown),
+               f"{label}: exit code {code}, standard error {shown!r}")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -322,9 +434,10 @@ def main():
                      and checker.run([checker.tool("rk-validate"),
                                       os.path.join(folder, name, "rk.sis")])[0] != 0]
         check_package(checker, package, "case folders", examples, cases,
-                      as_read=bool(irregular), greedy=True, problem_name=NAME)
+                      as_read=bool(irregular), greedy=True, problem_name=NAME,
+                      sources={"sample": EXAMPLES, "secret": folder})
         for name in irregular:
-            expect(re.search(rf"^  {re.escape(name)}: ", err, re.M),
+            expect(re.search(rf"^  secret/{re.escape(name)}: ", err, re.M),
                    f"case folders: the warning does not name the irregular test {name}")
         check_zip(package, archive, "case folders")
         again = os.path.join(work, "again.zip")
@@ -350,7 +463,7 @@ def main():
         package = os.path.join(out, "rkstrict")
         check_package(checker, package, "strict", {},
                       {"01": sources["1"], "02": sources["2"], "10": sources["10"]},
-                      as_read=False, greedy=True)
+                      as_read=False, greedy=True, sources={"secret": strict_dir})
         expect("license is \"unknown\"" in err, "strict: no warning about the unknown license")
         built = build_validator(checker, package, "input_validators/rk_validate")
         if built:
@@ -380,9 +493,9 @@ def main():
             expect(files[f"data/secret/{name}.in"][0] == irregular[name],
                    f"irregular: {name} is not kept byte-exact")
         warning = err[err.find("not strict-valid"):]
-        expect(re.search(r"^  jury_notations: ", warning, re.M)
-               and re.search(r"^  jury_fewer_values_than_n: ", warning, re.M)
-               and not re.search(r"^  ei_correct_pair: ", warning, re.M),
+        expect(re.search(r"^  secret/jury_notations: ", warning, re.M)
+               and re.search(r"^  secret/jury_fewer_values_than_n: ", warning, re.M)
+               and not re.search(r"^  secret/ei_correct_pair: ", warning, re.M),
                f"irregular: the warning does not name exactly the irregular tests: {err}")
         expect("do not catch a greedy solution" in err,
                "irregular: no warning that the tests do not catch rk-greedy")
@@ -442,6 +555,158 @@ def main():
     expect(code == 1 and 'sample "notations"' in err,
            f"irregular sample: exit code {code}, stderr {err!r}")
     written_nothing(out, os.path.join(work, "none.zip"), "irregular sample")
+
+    # 8. A jury's own DOS-era folder: upper-case names, groups in folders, CR LF, a value in
+    # hexadecimal, a Ctrl-Z, a note that is not a test; every test exported, in its group.
+    dos = os.path.join(work, "dos")
+    dos_files = {"1/RK.SIS": b"3\r\n1 2 3\r\n", "2/rk.sis": b"2\r\n4 4\r\n",
+                 "T10.SIS": b"2\r\n$A 10\r\n", "t5.IN": b"1\r\n5\r\n\x1a",
+                 "GROUP1/1/RK.SIS": b"5\r\n3 3 2 2 2\r\n", "GROUP1/2.SIS": b"2\r\n7 7\r\n",
+                 "GROUP1/10/Rk.Sis": b"1\r\n1\r\n", "GROUP1/LUGEMIK.TXT": b"notes\r\n",
+                 "group 2/10.in": b"2\r\n1 1\r\n", "group 2/old/3/rk.sis": b"1\r\n2\r\n"}
+    for path, data in dos_files.items():
+        os.makedirs(os.path.dirname(os.path.join(dos, path)), exist_ok=True)
+        with open(os.path.join(dos, path), "wb") as stream:
+            stream.write(data)
+    out = os.path.join(work, "out-dos")
+    code, summary, err = checker.package("DOS folder", [
+        "--tests", dos, "--samples", EXAMPLES, "--short-name", "rkdos", "--name", "Valimised",
+        "--language", "et", "--memory-limit", "512", "--out", out])
+    if expect(code == 0, f"DOS folder: rk-package failed: {err}"):
+        secret = {"01": dos_files["1/RK.SIS"], "02": dos_files["2/rk.sis"],
+                  "T10": dos_files["T10.SIS"], "t5": dos_files["t5.IN"],
+                  "GROUP1/01": dos_files["GROUP1/1/RK.SIS"], "GROUP1/02": dos_files["GROUP1/2.SIS"],
+                  "GROUP1/10": dos_files["GROUP1/10/Rk.Sis"],
+                  "group_2/10": dos_files["group 2/10.in"]}
+        check_package(checker, os.path.join(out, "rkdos"), "DOS folder", examples, secret,
+                      as_read=True, greedy=True, sources={"sample": EXAMPLES, "secret": dos},
+                      language="et", memory_limit=512)
+        print(summary.rstrip("\n"))
+        expect("2 sample and 8 secret tests (no group: 4, GROUP1: 3, group_2: 1)" in summary,
+               f"DOS folder: the summary does not count the tests per group: {summary!r}")
+        expect(f"  {dos}/GROUP1/LUGEMIK.TXT: not a jury file" in err
+               and f"  {dos}/group 2/old/: a folder in a group that holds no rk.sis" in err,
+               f"DOS folder: the entries that are not tests are not listed: {err}")
+        expect("\n  1 -> secret/01\n  2 -> secret/02\n  GROUP1/1 -> secret/GROUP1/01\n" in err
+               and "\n  GROUP1/2 -> secret/GROUP1/02\n  group 2/10 -> secret/group_2/10\n" in err
+               and "t5 ->" not in err and "T10 ->" not in err,
+               f"DOS folder: the renaming is not listed in the package's order: {err}")
+        sample_names = sorted(os.listdir(os.path.join(out, "rkdos", "data", "sample")))
+        expect(sample_names == ["even_split.ans", "even_split.in", "no_even_split.ans",
+                                "no_even_split.in"], f"DOS folder: samples {sample_names}")
+    code, _, err = checker.package("DOS folder, strict discovery", [
+        "--tests", dos, "--short-name", "rkdos", "--name", "Valimised", "--strict-discovery",
+        "--out", os.path.join(work, "out-dos-strict")])
+    expect(code == 1 and "LUGEMIK.TXT" in err and "group 2/old/" in err,
+           f"DOS folder, strict discovery: exit code {code}, stderr {err!r}")
+    written_nothing(os.path.join(work, "out-dos-strict"), os.path.join(work, "none.zip"),
+                    "DOS folder, strict discovery")
+
+    # 9. The same folder with a value above 1000 in a group, and with names that collide once
+    # cleaned: each stops the export, naming the file or both sources and their package names.
+    above = os.path.join(dos, "GROUP1", "11.SIS")
+    with open(above, "wb") as stream:
+        stream.write(b"2\r\n$3E9 1\r\n")
+    out, archive = os.path.join(work, "out-dos-bad"), os.path.join(work, "dos-bad.zip")
+    code, _, err = checker.package("DOS folder, a value above 1000", [
+        "--tests", dos, "--short-name", "rkdos", "--name", "Valimised", "--out", out,
+        "--zip", archive])
+    expect(code == 1 and f"{above}:2:1: jury file: value 1001" in err,
+           f"DOS folder, a value above 1000: exit code {code}, stderr {err!r}")
+    written_nothing(out, archive, "DOS folder, a value above 1000")
+    os.remove(above)
+    for clash, wanted in (
+            ("GROUP1/02.in", 'secret test "02" (GROUP1/02.in) named secret/GROUP1/02 and secret '
+             'test "2" (GROUP1/2.SIS) named secret/GROUP1/02'),
+            ("Group_2/5.sis", 'secret group "Group_2" (Group_2/) named Group_2 and secret group '
+             '"group 2" (group 2/) named group_2')):
+        path = os.path.join(dos, *clash.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as stream:
+            stream.write(b"1\r\n1\r\n")
+        code, _, err = checker.package(f"DOS folder, names that collide ({clash})", [
+            "--tests", dos, "--short-name", "rkdos", "--name", "Valimised", "--out", out])
+        expect(code == 1 and "ignoring letter case" in err and wanted in err,
+               f"DOS folder, names that collide: exit code {code}, stderr {err!r}")
+        written_nothing(out, archive, "DOS folder, names that collide")
+        os.remove(path)
+
+    # 10. A FIFO among the tests is refused at once, with its name.
+    fifo_dir = make_folder(os.path.join(work, "fifo"), {"1": case("ei_correct_pair")})
+    os.mkfifo(os.path.join(fifo_dir, "2.sis"))
+    try:
+        code, _, err = checker.package("a FIFO among the tests", [
+            "--tests", fifo_dir, "--short-name", "rkfifo", "--name", "Valimised",
+            "--out", out], timeout=30)
+        expect(code == 1 and f"{fifo_dir}/2.sis: a FIFO" in err,
+               f"a FIFO among the tests: exit code {code}, stderr {err!r}")
+    except subprocess.TimeoutExpired:
+        fail("a FIFO among the tests: rk-package waits for it")
+
+    # 11. Outputs that cannot be written: one line naming the path and the error, exit code 2,
+    # nothing left behind; as root, the read-only folders are tried as the user nobody.
+    check_failures(checker, work)
+
+    # 12. A tool out of time stops the export with its name (the limit made small for this).
+    slow = os.path.join(work, "slow-tools")
+    shutil.copytree(checker.tools, slow, symlinks=True)
+    os.remove(os.path.join(slow, "rk-solve"))
+    with open(os.path.join(slow, "rk-solve"), "w") as stream:
+        stream.write("#!/bin/sh\nexec sleep 60\n")
+    os.chmod(os.path.join(slow, "rk-solve"), 0o755)
+    out, archive = os.path.join(work, "out-slow"), os.path.join(work, "slow.zip")
+    code, _, err = checker.run([sys.executable, "-c",
+                                "import sys; sys.path.insert(0, sys.argv[1]); import rk_package; "
+                                "rk_package.TOOL_TIME_LIMIT = 1; "
+                                "sys.exit(rk_package.main(sys.argv[2:]))",
+                                os.path.dirname(RK_PACKAGE), "--tools", slow, "--tests", strict_dir,
+                                "--short-name", "rkslow", "--name", "Valimised", "--out", out,
+                                "--zip", archive])
+    err = err.decode("utf-8", "replace")
+    expect(code == 2 and f"rk-solve ran longer than its time limit of 1 s and was stopped: "
+           f"{slow}/rk-solve " in err, f"a tool out of time: exit code {code}, stderr {err!r}")
+    written_nothing(out, archive, "a tool out of time")
+
+    # 13. SOURCE_DATE_EPOCH=0, before the zip format's 1980: every entry dated 1980-01-01.
+    archive = os.path.join(work, "epoch0.zip")
+    code, _, err = checker.package("SOURCE_DATE_EPOCH=0", [
+        "--tests", strict_dir, "--short-name", "rkepoch", "--name", "Valimised",
+        "--zip", archive], env=dict(os.environ, SOURCE_DATE_EPOCH="0"))
+    if expect(code == 0 and "Traceback" not in err, f"SOURCE_DATE_EPOCH=0: {code}, {err!r}"):
+        with zipfile.ZipFile(archive) as stream:
+            stamps = {info.date_time for info in stream.infolist()}
+        expect(stamps == {(1980, 1, 1, 0, 0, 0)}, f"SOURCE_DATE_EPOCH=0: entries dated {stamps}")
+    expect(not os.path.exists(archive + ".partial"), "SOURCE_DATE_EPOCH=0: a .partial is left")
+
+    # 14. --version and --help, each alone: standard output, exit code 0.
+    code, version, _ = checker.run([sys.executable, RK_PACKAGE, "--version"])
+    expect(code == 0 and re.fullmatch(rb"rk-package [0-9.]+ \(([0-9a-f]{12}|unknown)\)\n",
+                                      version), f"--version: {code}, {version!r}")
+    code, usage, _ = checker.run([sys.executable, RK_PACKAGE, "--help"])
+    expect(code == 0 and all(option in usage for option in (
+        b"--tests", b"--samples", b"--language", b"--memory-limit", b"--strict-discovery",
+        b"--zip", b"--version", b"MIT license")), f"--help: {code}, {usage[:200]!r}")
+
+    # 15. Progress on a terminal: a line rewritten in place; nothing of it through a pipe.
+    progress_run(checker, work, strict_dir)
+
+    # 16. A jury file under a path longer than 255 bytes reaches rk-validate unchanged: the
+    # export either succeeds or stops with rk-validate's own words on that very path.
+    long_dir = os.path.join(work, *["l" * 100] * 3)
+    make_folder(long_dir, {"1": case("ei_correct_pair")})
+    long_jury = os.path.join(long_dir, "1", "rk.sis")
+    validated, said, said_err = checker.run([checker.tool("rk-validate"), "--as-read",
+                                             long_jury])
+    out = os.path.join(work, "out-long")
+    code, _, err = checker.package("a path longer than 255 bytes", [
+        "--tests", long_dir, "--short-name", "rklong", "--name", "Valimised", "--out", out])
+    if validated == 0:
+        expect(code == 0, f"a path longer than 255 bytes: rk-package failed: {err}")
+    else:
+        print(f"-- the built rk-validate refuses {len(long_jury)} bytes of path: "
+              f"{(said + said_err).decode('utf-8', 'replace').strip()[-60:]}")
+        expect(code == 1 and (said + said_err).decode("utf-8", "replace").strip() in err,
+               f"a path longer than 255 bytes: exit code {code}, stderr {err!r}")
 
     if failures:
         print(f"{len(failures)} failures; the exports are in {work}")

@@ -3,16 +3,23 @@
 the command line, the tools folder, YAML strings, the zip, and the executable entry beside its
 module. check_package.sh runs the whole export with the built tools."""
 
+import contextlib
+import io
 import os
 import random
 import re
 import shutil
+import signal
+import socket
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import unittest.mock
 import zipfile
+import argparse
 
 sys.dont_write_bytecode = True  # no __pycache__ in jury/
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -50,7 +57,7 @@ class Names(unittest.TestCase):
         for sources, expected in rows:
             with self.subTest(sources=sources):
                 tests = tests_named(*sources)
-                rk.assign_names(tests, "secret")
+                rk.assign_names(tests)
                 self.assertEqual([t.name for t in tests], expected)
 
     def test_byte_order_is_natural_order(self):
@@ -63,7 +70,7 @@ class Names(unittest.TestCase):
             for s in sources:  # names equal but for leading zeros collide; keep one
                 by_value.setdefault(tuple(natural_key(rk.clean_name(s))), s)
             tests = tests_named(*sorted(by_value.values()))
-            rk.assign_names(tests, "secret")
+            rk.assign_names(tests)
             for test in tests:
                 self.assertTrue(rk.VALID_NAME.match(test.name), test.name)
             by_bytes = sorted(tests, key=lambda t: t.name)
@@ -75,15 +82,49 @@ class Names(unittest.TestCase):
         for pair in (("7", "07"), ("a b", "a_b"), ("Test", "test"), ("x", "-x-")):
             with self.subTest(pair=pair):
                 with self.assertRaises(rk.ExportStopped) as caught:
-                    rk.assign_names(tests_named("other", *pair), "secret")
+                    rk.assign_names(tests_named("other", *pair))
                 for source in pair:
                     self.assertIn(f'"{source}"', str(caught.exception))
                 self.assertNotIn('"other"', str(caught.exception))
 
+    def test_a_collision_names_each_source_and_package_name(self):
+        tests = [rk.Test("Test A", "/x/Test A/rk.sis", relative="Test A/rk.sis"),
+                 rk.Test("test_a", "/x/test_a.sis", relative="test_a.sis"),
+                 rk.Test("test_a", "/y/test_a.sis", relative="test_a.sis", folder="sample")]
+        with self.assertRaises(rk.ExportStopped) as caught:
+            rk.assign_names(tests)
+        self.assertIn('secret test "Test A" (Test A/rk.sis) named secret/Test_A and secret '
+                      'test "test_a" (test_a.sis) named secret/test_a', str(caught.exception))
+        self.assertIn("ignoring letter case", str(caught.exception))
+        self.assertNotIn("sample", str(caught.exception))  # a sample of one name is elsewhere
+        groups = [rk.Test("1", "/x/G 1/1.sis", group_source="G 1"),
+                  rk.Test("1", "/x/g_1/1.sis", group_source="g_1")]
+        with self.assertRaises(rk.ExportStopped) as caught:
+            rk.assign_names(groups)
+        self.assertIn('secret group "G 1" (G 1/) named G_1 and secret group "g_1" (g_1/) named '
+                      "g_1", str(caught.exception))
+
+    def test_one_width_for_samples_groups_and_tests(self):
+        tests = [rk.Test("1", "/s/1.sis", folder="sample"), rk.Test("10", "/t/10.sis"),
+                 rk.Test("2", "/t/g2/2.sis", group_source="g2"),
+                 rk.Test("3", "/t/g10/3.sis", group_source="g10")]
+        rk.assign_names(tests)
+        self.assertEqual([t.package_name for t in tests],
+                         ["sample/01", "secret/10", "secret/g02/02", "secret/g10/03"])
+
     def test_a_name_without_letters_or_digits_stops(self):
         with self.assertRaises(rk.ExportStopped) as caught:
-            rk.assign_names(tests_named("ok", "__"), "sample")
+            rk.assign_names(tests_named("ok", "__"))
         self.assertIn('"__"', str(caught.exception))
+
+
+def make_tree(root, files):
+    """Files (relative path -> text) under `root`, folders made as needed."""
+    for path, data in files.items():
+        full = os.path.join(root, *path.split("/"))
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", newline="") as stream:
+            stream.write(data)
 
 
 class Folders(unittest.TestCase):
@@ -95,10 +136,114 @@ class Folders(unittest.TestCase):
                          "empty/rk.val"):
                 with open(os.path.join(root, path), "w") as stream:
                     stream.write("0\n")
-            found = [(t.source, os.path.relpath(t.path, root))
-                     for t in rk.collect_tests(root, "tests")]
-        self.assertEqual(found, [("01", "01/rk.sis"), ("02", "02/rk.sis"), ("03", "03.sis"),
+            found = rk.collect_tests(root, "tests")
+            tests = [(t.source, os.path.relpath(t.path, root)) for t in found.tests]
+        self.assertEqual(tests, [("01", "01/rk.sis"), ("02", "02/rk.sis"), ("03", "03.sis"),
                                  ("04", "04.in")])
+        self.assertEqual(found.not_tests, [("04.ans", rk.NOT_A_JURY_FILE),
+                                           ("empty/", rk.NO_TEST),
+                                           ("notes.txt", rk.NOT_A_JURY_FILE)])
+
+    def test_a_dos_folder_with_groups_and_upper_case_names(self):
+        """Every test of a DOS-era folder is found, in any letter case and in groups one level
+        deep; every other entry is listed once with its reason, in natural order."""
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, {"1/rk.sis": "", "2/RK.SIS": "", "2/RK.VAL": "", "T3.SIS": "",
+                             "t5.IN": "", "README.TXT": "",
+                             "GROUP1/1/Rk.Sis": "", "GROUP1/10/rk.sis": "", "GROUP1/2.SIS": "",
+                             "GROUP1/DEEP/3/rk.sis": "", "GROUP1/NOTES": "",
+                             "group2/10.in": "", "group2/9.in": "",
+                             "empty/rk.val": "", "10/rk.sis": ""})
+            found = rk.collect_tests(root, "tests")
+            tests = [(t.group_source, t.source, t.relative) for t in found.tests]
+            self.assertEqual(tests, [
+                ("", "1", "1/rk.sis"), ("", "10", "10/rk.sis"), ("", "2", "2/RK.SIS"),
+                ("GROUP1", "1", "GROUP1/1/Rk.Sis"), ("GROUP1", "10", "GROUP1/10/rk.sis"),
+                ("GROUP1", "2", "GROUP1/2.SIS"), ("", "T3", "T3.SIS"),
+                ("group2", "10", "group2/10.in"), ("group2", "9", "group2/9.in"),
+                ("", "t5", "t5.IN")])
+            self.assertEqual(found.not_tests, [
+                ("2/RK.VAL", rk.BESIDE_THE_JURY_FILE), ("GROUP1/DEEP/", rk.TOO_DEEP),
+                ("GROUP1/NOTES", rk.NOT_A_JURY_FILE), ("README.TXT", rk.NOT_A_JURY_FILE),
+                ("empty/", rk.NO_TEST)])
+            rk.assign_names(found.tests)
+            found.tests.sort(key=lambda t: t.package_name.encode())
+            self.assertEqual([t.package_name for t in found.tests], [
+                "secret/01", "secret/02", "secret/10", "secret/GROUP1/01", "secret/GROUP1/02",
+                "secret/GROUP1/10", "secret/T3", "secret/group2/09", "secret/group2/10",
+                "secret/t5"])
+            # Samples have no groups: a folder without rk.sis is listed, its tests not read.
+            samples = rk.collect_tests(root, "samples", groups=False)
+            self.assertNotIn("GROUP1", {t.group_source for t in samples.tests})
+            self.assertIn(("GROUP1/", rk.NO_SAMPLE_GROUPS), samples.not_tests)
+            self.assertEqual({t.folder for t in samples.tests}, {"sample"})
+
+    def test_only_regular_files_and_folders_inside_are_read(self):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as outside:
+            make_tree(outside, {"9/rk.sis": "", "x.sis": ""})
+            rows = [
+                # where the entry lies, what it is, the words of the refusal
+                ("t.sis", "fifo", "a FIFO"),
+                ("notes", "fifo", "a FIFO"),
+                ("g/t.sis", "fifo", "a FIFO"),
+                ("1/rk.val", "fifo", "a FIFO"),
+                ("1/rk.sis", "fifo", "a FIFO"),
+                ("s.sis", "socket", "a socket"),
+                ("dev.in", "device", "a character device"),
+                ("linked", "outside", "a link to a folder outside"),
+                ("g/linked", "outside", "a link to a folder outside"),
+                ("top", "top", "a link to a folder outside"),
+            ]
+            for where, kind, words in rows:
+                with self.subTest(where=where, kind=kind):
+                    tests = os.path.join(root, f"tests-{rows.index((where, kind, words))}")
+                    make_tree(tests, {"1/rk.sis": "", "g/2.sis": ""})
+                    path = os.path.join(tests, *where.split("/"))
+                    with contextlib.suppress(FileNotFoundError):
+                        os.remove(path)
+                    if kind == "fifo":
+                        os.mkfifo(path)
+                    elif kind == "socket":
+                        server = socket.socket(socket.AF_UNIX)
+                        self.addCleanup(server.close)
+                        server.bind(path)
+                    elif kind == "device":
+                        os.symlink("/dev/null", path)
+                    elif kind == "outside":
+                        os.symlink(outside, path)
+                    else:
+                        os.symlink(tests, path)
+                    with self.assertRaises(rk.ExportStopped) as caught:
+                        rk.collect_tests(tests, "tests")
+                    self.assertIn(path, str(caught.exception))
+                    self.assertIn(words, str(caught.exception))
+            # A link to a file anywhere, or to a folder inside the tests, is read.
+            tests = os.path.join(root, "links")
+            make_tree(tests, {"g/2.sis": ""})
+            os.symlink(os.path.join(outside, "x.sis"), os.path.join(tests, "x.sis"))
+            os.symlink(os.path.join(tests, "g"), os.path.join(tests, "h"))
+            found = rk.collect_tests(tests, "tests")
+            self.assertEqual([t.relative for t in found.tests], ["g/2.sis", "h/2.sis", "x.sis"])
+
+    def test_a_fifo_is_refused_when_read_not_waited_for(self):
+        with tempfile.TemporaryDirectory() as root:
+            fifo = os.path.join(root, "t.sis")
+            os.mkfifo(fifo)
+            signal.signal(signal.SIGALRM, lambda *_: self.fail("reading a FIFO waits"))
+            signal.alarm(5)
+            try:
+                with self.assertRaises(rk.ExportStopped) as caught:
+                    rk.read_tests([rk.Test("t", fifo)])
+            finally:
+                signal.alarm(0)
+            self.assertIn(f"{fifo}: a FIFO", str(caught.exception))
+
+    def test_two_jury_files_in_one_folder_stop(self):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, {"1/rk.sis": "", "1/RK.SIS": ""})
+            with self.assertRaises(rk.ExportStopped) as caught:
+                rk.collect_tests(root, "tests")
+            self.assertIn("two jury files, RK.SIS and rk.sis", str(caught.exception))
 
     def test_a_folder_without_tests_is_a_usage_error(self):
         with tempfile.TemporaryDirectory() as root:
@@ -125,7 +270,13 @@ class CommandLine(unittest.TestCase):
                 ["--short-name", "taken", "--out", root],
                 ["--short-name", "rk", "--zip", os.path.join(root, "taken")],
                 ["--short-name", "rk", "--out", root, "--statement", os.path.join(root, "x")],
+                # the zip in the package folder; --out a file; a statement language
+                ["--short-name", "rk", "--out", root, "--zip", os.path.join(root, "rk", "p.zip")],
+                ["--short-name", "rk", "--out", os.path.join(root, "a-file")],
+                ["--short-name", "rk", "--out", root, "--language", "EN"],
             ]
+            with open(os.path.join(root, "a-file"), "w") as stream:
+                stream.write("")
             for row in rows:
                 with self.subTest(row=row), self.assertRaises(rk.UsageError):
                     rk.parse_arguments(base + row)
@@ -210,6 +361,357 @@ class Files(unittest.TestCase):
                 self.assertEqual(modes["data/secret/a.in"], 0o644)
                 self.assertEqual(archive.read("data/secret/b.in"), b"1\n")
             self.assertFalse(os.path.exists(first + ".partial"))
+            # A file that cannot be read stops the zip, and its partial file goes.
+            os.symlink(os.path.join(root, "missing"), os.path.join(package, "data", "c.in"))
+            third = os.path.join(root, "3.zip")
+            with self.assertRaises(FileNotFoundError):
+                rk.write_zip(package, third)
+            self.assertFalse(os.path.exists(third) or os.path.exists(third + ".partial"))
+
+
+FAKE_TOOLS = {
+    # Every jury file valid and strict; the paths rk-validate is given are logged.
+    "rk-validate": '#!/bin/sh\nfor last; do :; done\n'
+                   '[ -z "$RK_FAKE_LOG" ] || printf "%s\\n" "$last" >> "$RK_FAKE_LOG"\n'
+                   'echo "$last: ok (n = 0, total 0, EI)"\n',
+    "rk-solve": "#!/bin/sh\nprintf 'EI\\n\\n'\n",
+    "rk-greedy": "#!/bin/sh\nprintf 'EI\\n\\n'\n",
+    "checker": "#!/bin/sh\nprintf '200\\r\\nScore: 100\\r\\nError: OK\\r\\n'\n",
+}
+
+
+def fake_tools(folder, **replaced):
+    """Stand-ins for the tools, shell scripts, and empty single source files: enough for a whole
+    export without a build. `replaced`: tool name (with _ for -) -> script."""
+    os.makedirs(folder)
+    for name, script in FAKE_TOOLS.items():
+        path = os.path.join(folder, name)
+        with open(path, "w") as stream:
+            stream.write(replaced.get(name.replace("-", "_"), script))
+        os.chmod(path, 0o755)
+    for name in rk.SINGLE_FILES:
+        with open(os.path.join(folder, name), "w") as stream:
+            stream.write(f"// {name}\n")
+    return folder
+
+
+def listing(root):
+    """Every path under `root`, folders with a trailing slash."""
+    found = []
+    for folder, folders, files in os.walk(root):
+        found += [os.path.relpath(os.path.join(folder, n), root) + "/" for n in folders]
+        found += [os.path.relpath(os.path.join(folder, n), root) for n in files]
+    return sorted(found)
+
+
+def export(arguments, tools):
+    """rk-package's main in this process: (exit code, standard output, standard error)."""
+    out, err = io.StringIO(), io.StringIO()
+    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+        try:
+            code = rk.main(["--tools", tools, "--short-name", "rk", "--name", "N"] + arguments)
+        except SystemExit as stop:
+            code = stop.code
+    return code, out.getvalue(), err.getvalue()
+
+
+# The interpreter a run without privileges can start (the one running the tests may lie in a
+# folder only root can enter).
+UNPRIVILEGED_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+
+
+def drop_privileges():
+    os.setgroups([])
+    os.setgid(65534)
+    os.setuid(65534)
+
+
+def run_entry(arguments, unprivileged=False, folder=JURY, **options):
+    """The entry rk-package in `folder` as a process; as root with `unprivileged`, as the user
+    nobody, for whom a folder's mode counts."""
+    as_nobody = unprivileged and os.geteuid() == 0
+    return subprocess.run([UNPRIVILEGED_PYTHON if as_nobody else sys.executable,
+                           os.path.join(folder, "rk-package")] + arguments,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False,
+                          preexec_fn=drop_privileges if as_nobody else None, **options)
+
+
+class Export(unittest.TestCase):
+    """Whole exports with stand-in tools."""
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.root)
+        os.chmod(self.root, 0o755)
+        self.tools = fake_tools(os.path.join(self.root, "tools"))
+        self.tests = os.path.join(self.root, "tests")
+        make_tree(self.tests, {"1/rk.sis": "1\r\n5\r\n", "2/RK.SIS": "0\n", "10.IN": "0\n",
+                               "GROUP/3.sis": "0\n", "GROUP/NOTES.TXT": "",
+                               "group 2/20/rk.sis": "0\n", "group 2/4.in": "0\n"})
+
+    def test_a_dos_folder_exports_every_test(self):
+        out = os.path.join(self.root, "out")
+        code, stdout, stderr = export(["--tests", self.tests, "--out", out], self.tools)
+        self.assertEqual(code, 0, stderr)
+        data = os.path.join(out, "rk", "data")
+        self.assertEqual(listing(data), [
+            "NAMES.txt", "secret/", "secret/01.ans", "secret/01.in", "secret/02.ans",
+            "secret/02.in", "secret/10.ans", "secret/10.in", "secret/GROUP/",
+            "secret/GROUP/03.ans", "secret/GROUP/03.in", "secret/group_2/",
+            "secret/group_2/04.ans", "secret/group_2/04.in", "secret/group_2/20.ans",
+            "secret/group_2/20.in"])
+        with open(os.path.join(data, "NAMES.txt")) as stream:
+            self.assertEqual(stream.read(), "secret/01\t1/rk.sis\nsecret/02\t2/RK.SIS\n"
+                             "secret/10\t10.IN\nsecret/GROUP/03\tGROUP/3.sis\n"
+                             "secret/group_2/04\tgroup 2/4.in\n"
+                             "secret/group_2/20\tgroup 2/20/rk.sis\n")
+        self.assertIn("0 sample and 6 secret tests (no group: 3, GROUP: 1, group_2: 2)", stdout)
+        self.assertIn("tests renamed for the package (data/NAMES.txt names every test's "
+                      "source):\n  1 -> secret/01\n  2 -> secret/02\n  GROUP/3 -> secret/GROUP/03"
+                      "\n  group 2/4 -> secret/group_2/04\n  group 2/20 -> secret/group_2/20\n",
+                      stderr)
+        self.assertIn("1 entry is not tests and left out (--strict-discovery stops at them):\n"
+                      f"  {self.tests}/GROUP/NOTES.TXT: not a jury file", stderr)
+        self.assertIn("same bytes: secret/02, secret/10, secret/GROUP/03, secret/group_2/04, "
+                      "secret/group_2/20", stderr)
+        # Names that need no change are not listed as renamed.
+        tests = os.path.join(self.root, "plain")
+        make_tree(tests, {"a/rk.sis": "0\n", "b.sis": "1\n"})
+        code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "p.zip")],
+                                 self.tools)
+        self.assertEqual(code, 0, stderr)
+        self.assertNotIn("renamed", stderr)
+
+    def test_strict_discovery_stops_at_what_is_not_a_test(self):
+        out = os.path.join(self.root, "out")
+        code, _, stderr = export(["--tests", self.tests, "--out", out, "--strict-discovery"],
+                                 self.tools)
+        self.assertEqual(code, 1)
+        self.assertIn(f"--strict-discovery: these are not tests:\n  {self.tests}/GROUP/NOTES.TXT",
+                      stderr)
+        self.assertFalse(os.path.exists(out))
+
+    def test_options_in_problem_yaml_and_the_statement(self):
+        out = os.path.join(self.root, "out")
+        code, _, stderr = export(["--tests", self.tests, "--out", out, "--language", "et",
+                                  "--memory-limit", "256"], self.tools)
+        self.assertEqual(code, 0, stderr)
+        package = os.path.join(out, "rk")
+        self.assertEqual(os.listdir(os.path.join(package, "problem_statement")),
+                         ["problem.et.tex"])
+        with open(os.path.join(package, "problem.yaml")) as stream:
+            self.assertIn("\nlimits:\n  memory: 256\n", stream.read())
+        self.assertNotIn("limits", rk.problem_yaml("N", None, "unknown"))
+
+    def test_a_path_longer_than_255_bytes_is_given_to_the_tools_unchanged(self):
+        tests = os.path.join(self.root, *["d" * 100] * 3)
+        make_tree(tests, {"t1/rk.sis": "0\n"})
+        jury = os.path.join(tests, "t1", "rk.sis")
+        self.assertGreater(len(os.fsencode(jury)), 255)
+        log = os.path.join(self.root, "log")
+        with unittest.mock.patch.dict(os.environ, {"RK_FAKE_LOG": log}):
+            code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "z")],
+                                     self.tools)
+        self.assertEqual(code, 0, stderr)
+        with open(log) as stream:
+            self.assertIn(jury, stream.read().split("\n"))
+
+    def test_a_tool_out_of_time_stops_the_export_with_its_name(self):
+        tools = fake_tools(os.path.join(self.root, "slow"), rk_solve="#!/bin/sh\nexec sleep 30\n")
+        out, archive = os.path.join(self.root, "out"), os.path.join(self.root, "p.zip")
+        started = time.monotonic()
+        with unittest.mock.patch.object(rk, "TOOL_TIME_LIMIT", 0.5):
+            code, _, stderr = export(["--tests", self.tests, "--out", out, "--zip", archive],
+                                     tools)
+        self.assertLess(time.monotonic() - started, 10)
+        self.assertEqual(code, 2)
+        self.assertRegex(stderr, r"rk-solve ran longer than its time limit of 0\.5 s and was "
+                         r"stopped: \S*/slow/rk-solve ")
+        self.assertFalse(os.path.exists(out) or os.path.exists(archive))
+        self.assertEqual(rk.TOOL_TIME_LIMIT, 60)
+
+    def test_os_failures_are_one_line_and_leave_nothing(self):
+        """Each failure to write: exit code 2, one line naming the path, and the folder of the
+        export as it was before."""
+        os.chmod(self.root, 0o777)  # (the export may run as nobody)
+        read_only = os.path.join(self.root, "read-only")
+        os.mkdir(read_only)
+        os.chmod(read_only, 0o555)
+        self.addCleanup(os.chmod, read_only, 0o755)
+        a_file = os.path.join(self.root, "a-file")
+        with open(a_file, "w") as stream:
+            stream.write("")
+        rows = [
+            # options, the words of the one line
+            (["--zip", f"{a_file}/sub/p.zip"], f"{a_file}: not a folder"),
+            (["--out", f"{a_file}/sub"], f"{a_file}: not a folder"),
+            (["--out", f"{read_only}/out"], f"{read_only}/out: Permission denied"),
+            (["--out", read_only], f"{read_only}/.rk-"),
+            (["--zip", f"{read_only}/p.zip"], f"{read_only}/p.zip.partial: Permission denied"),
+            (["--out", f"{self.root}/out", "--zip", f"{read_only}/p.zip"],
+             f"{read_only}/p.zip.partial: Permission denied"),
+            (["--out", f"{self.root}/made/out", "--zip", f"{read_only}/sub/p.zip"],
+             f"{read_only}/sub: Permission denied"),
+        ]
+        entry = os.path.join(self.root, "entry")  # where nobody can read it
+        os.mkdir(entry)
+        for name in ("rk-package", "rk_package.py"):
+            shutil.copy(os.path.join(JURY, name), entry)
+        before = listing(self.root)
+        for options, words in rows:
+            with self.subTest(options=options):
+                result = run_entry(["--tools", self.tools, "--tests", self.tests, "--short-name",
+                                    "rk", "--name", "N"] + options, unprivileged=True,
+                                   folder=entry)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                lines = result.stderr.splitlines()
+                self.assertTrue(lines and lines[-1].startswith(
+                    "rk-package: export stopped, nothing written: "), result.stderr)
+                self.assertIn(words, lines[-1])
+                self.assertNotIn("Traceback", result.stderr)
+                self.assertEqual(listing(self.root), before)
+
+    def test_a_failure_after_the_zip_removes_it(self):
+        out, archive = os.path.join(self.root, "made", "out"), os.path.join(self.root, "p.zip")
+        before = listing(self.root)
+        failing = unittest.mock.patch.object(rk.os, "rename",
+                                             side_effect=PermissionError(13, "Permission denied",
+                                                                         out))
+        with failing:
+            code, _, stderr = export(["--tests", self.tests, "--out", out, "--zip", archive],
+                                     self.tools)
+        self.assertEqual(code, 2)
+        self.assertIn(f"nothing written: {out}: Permission denied", stderr)
+        self.assertEqual(listing(self.root), before)
+
+    def test_the_zip_time(self):
+        rows = [
+            # SOURCE_DATE_EPOCH, the time of every entry
+            ("0", (1980, 1, 1, 0, 0, 0)),
+            ("315532799", (1980, 1, 1, 0, 0, 0)),
+            ("1700000000", (2023, 11, 14, 22, 13, 20)),
+            ("99999999999", (2107, 12, 31, 23, 59, 58)),
+            ("-5", (1980, 1, 1, 0, 0, 0)),
+            ("", (1980, 1, 1, 0, 0, 0)),
+        ]
+        for epoch, stamp in rows:
+            with self.subTest(epoch=epoch):
+                archive = os.path.join(self.root, f"p{rows.index((epoch, stamp))}.zip")
+                with unittest.mock.patch.dict(os.environ, {"SOURCE_DATE_EPOCH": epoch}):
+                    code, _, stderr = export(["--tests", self.tests, "--zip", archive],
+                                             self.tools)
+                self.assertEqual(code, 0, stderr)
+                with zipfile.ZipFile(archive) as stream:
+                    self.assertEqual({i.date_time for i in stream.infolist()}, {stamp})
+                self.assertFalse(os.path.exists(archive + ".partial"))
+
+    def test_existing_outputs_are_refused(self):
+        archive = os.path.join(self.root, "p.zip")
+        with open(archive, "w") as stream:
+            stream.write("kept")
+        code, _, stderr = export(["--tests", self.tests, "--zip", archive], self.tools)
+        self.assertEqual(code, 2)
+        self.assertIn(f"--zip {archive} exists", stderr)
+        with open(archive) as stream:
+            self.assertEqual(stream.read(), "kept")
+        # A partial zip of an earlier run is never overwritten either.
+        os.remove(archive)
+        with open(archive + ".partial", "w") as stream:
+            stream.write("kept")
+        code, _, stderr = export(["--tests", self.tests, "--zip", archive], self.tools)
+        self.assertEqual((code, os.path.exists(archive)), (2, False))
+        self.assertIn(f"{archive}.partial: File exists", stderr)
+        with open(archive + ".partial") as stream:
+            self.assertEqual(stream.read(), "kept")
+
+
+class Progress(unittest.TestCase):
+    class Terminal(io.StringIO):
+        def isatty(self):
+            return True
+
+    def test_a_line_rewritten_on_a_terminal_only(self):
+        terminal = self.Terminal()
+        with unittest.mock.patch.object(rk.Progress, "INTERVAL", 0):
+            with rk.Progress("answers", 3, terminal) as progress:
+                for _ in progress.each(range(3)):
+                    pass
+        self.assertEqual(terminal.getvalue(),
+                         "\rrk-package: answers: 0/3\rrk-package: answers: 1/3"
+                         "\rrk-package: answers: 2/3\rrk-package: answers: 3/3"
+                         "\rrk-package: answers: 3/3, done.\n")
+        pipe = io.StringIO()
+        with rk.Progress("answers", 3, pipe) as progress:
+            for _ in progress.each(range(3)):
+                pass
+        self.assertEqual(pipe.getvalue(), "")
+
+    def test_a_stop_or_a_warning_clears_the_line_first(self):
+        terminal = self.Terminal()
+        with unittest.mock.patch.object(rk.Progress, "INTERVAL", 0), \
+                contextlib.redirect_stderr(terminal):
+            with self.assertRaises(rk.ExportStopped):
+                with rk.Progress("answers", 10, terminal) as progress:
+                    for index in progress.each(range(10)):
+                        if index == 1:
+                            rk.warn("w")
+                        if index == 2:
+                            raise rk.ExportStopped("x")
+        self.assertEqual(terminal.getvalue(),
+                         "\rrk-package: answers: 0/10\rrk-package: answers: 1/10"
+                         "\r                         \rrk-package: warning: w\n"
+                         "\rrk-package: answers: 2/10\rrk-package: answers: 2/10\n")
+
+
+class Version(unittest.TestCase):
+    def run_copy(self, version_file, arguments):
+        with tempfile.TemporaryDirectory() as root:
+            for name in ("rk-package", "rk_package.py"):
+                shutil.copy2(os.path.join(JURY, name), root)
+            if version_file is not None:
+                with open(os.path.join(root, rk.VERSION_FILE), "w") as stream:
+                    stream.write(version_file)
+            return subprocess.run([sys.executable, os.path.join(root, "rk-package")] + arguments,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  check=False)
+
+    def test_version(self):
+        rows = [
+            # the version file beside the module, the line
+            ("checker 1.2.3 (0123456789ab)\n", "rk-package 1.2.3 (0123456789ab)\n"),
+            ("checker 1.2.3 (unknown)\n", "rk-package 1.2.3 (unknown)\n"),
+            ("something else\n", "rk-package unknown (unknown)\n"),
+            (None, "rk-package unknown (unknown)\n"),
+        ]
+        for version_file, line in rows:
+            with self.subTest(version_file=version_file):
+                result = self.run_copy(version_file, ["--version"])
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, line, ""))
+
+    def test_version_in_the_source_tree(self):
+        top = os.path.dirname(JURY)
+        with open(os.path.join(top, "CMakeLists.txt")) as stream:
+            version = re.search(r"project\(checker VERSION ([0-9.]+)", stream.read()).group(1)
+        head = subprocess.run(["git", "-C", top, "rev-parse", "HEAD"], capture_output=True,
+                              text=True, check=False)
+        commit = head.stdout.strip()[:12] if head.returncode == 0 else "unknown"
+        result = run_entry(["--version"])
+        self.assertEqual((result.returncode, result.stdout), (0, f"rk-package {version} "
+                                                                 f"({commit})\n"))
+
+    def test_help_explains_every_argument(self):
+        result = self.run_copy(None, ["--help"])
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        help_text = re.sub(r"\s+", " ", result.stdout)
+        for action in rk.argument_parser()._actions:
+            for option in action.option_strings:
+                self.assertIn(option, help_text)
+            if action.help is not argparse.SUPPRESS:
+                self.assertIn(re.sub(r"\s+", " ", action.help % {"prog": "rk-package",
+                                                                  "default": action.default}
+                                     if "%(" in action.help else action.help)[:40], help_text)
+        self.assertIn("MIT license", help_text)
 
 
 class Entry(unittest.TestCase):
