@@ -40,6 +40,16 @@ struct Validation {
     StrictResult strict;
     AsReadScan scan;
     Utf8Text line;  // the line being written
+    bool warned;    // the file being validated got a warning line
+};
+
+// How the files of one run fared, for the summary line after several.
+struct Tally {
+    std::int32_t files;
+    std::int32_t valid;
+    std::int32_t invalid;
+    std::int32_t unreadable;  // could not be opened or read
+    std::int32_t warned;
 };
 
 constexpr char Usage[] =
@@ -214,7 +224,9 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
 }
 
 // The warnings of the scan, one line each, in the order of their first places.
-void writeWarnings(Utf8Text& line, const char* name, const AsReadScan& scan) {
+void writeWarnings(Validation& v, const char* name) {
+    Utf8Text& line = v.line;
+    const AsReadScan& scan = v.scan;
     bool written[AsReadIrregularityCount] = {};
     for (;;) {
         std::int32_t next = -1;
@@ -226,6 +238,7 @@ void writeWarnings(Utf8Text& line, const char* name, const AsReadScan& scan) {
         written[next] = true;
         appendPlace(line, name, &scan.notes[next].first);
         appendText(line, "warning: ");
+        v.warned = true;
         appendAsReadWarning(line, scan, static_cast<AsReadIrregularity>(next));
         endLine(line);
     }
@@ -265,7 +278,7 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         appendPlace(v.line, name, place);
         appendFacts(v.line, failure);
         endLine(v.line);
-        if (scanned) writeWarnings(v.line, name, v.scan);
+        if (scanned) writeWarnings(v, name);
         return failureCode(failure);
     }
     const JuryAnalysis& analysis = v.run.analysis;
@@ -275,21 +288,24 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
     if (!scanJury(v, name, limits, 0, 0)) {
         appendPlace(v.line, name, nullptr);
         appendText(v.line, "warning: cannot open the file again to scan it: ");
+        v.warned = true;
         appendFacts(v.line, v.run.outcome);
         endLine(v.line);
         return ExitValid;
     }
     const AsReadScan& scan = v.scan;
-    writeWarnings(v.line, name, scan);
+    writeWarnings(v, name);
     if (scan.end == AsReadEnd::ReadFailed) {
         appendPlace(v.line, name, &scan.endPlace);
         appendText(v.line, "warning: the scan cannot read on: ");
+        v.warned = true;
         appendSystemError(v.line, scan.status, platform::systemErrorText(scan.status));
         endLine(v.line);
     } else if (scan.end != AsReadEnd::EndOfFile || scan.blockCount != analysis.blockCount ||
                scan.total != analysis.electorTotal ||
                !sameCounts(scan.valueCount, analysis.valueCount)) {
         appendPlace(v.line, name, nullptr);
+        v.warned = true;
         appendText(v.line, "warning: the scan of the bytes does not agree with the "
                                  "checker's reading, so these warnings may be wrong");
         endLine(v.line);
@@ -329,6 +345,36 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     return r.problem == StrictProblem::ReadFailed ? ExitTrouble : KattisInvalid;
 }
 
+void count(Tally& tally, int fileCode, bool warned) {
+    ++tally.files;
+    if (fileCode == ExitValid) ++tally.valid;
+    if (fileCode == ExitInvalid) ++tally.invalid;
+    if (fileCode == ExitTrouble) ++tally.unreadable;
+    if (warned) ++tally.warned;
+}
+
+// "3 files: 1 valid, 1 invalid, 1 cannot be opened or read; 1 with warnings", the parts after the
+// first two only when they are not 0.
+void writeTally(Utf8Text& line, const Tally& tally) {
+    appendDecimal(line, tally.files);
+    appendText(line, " files: ");
+    appendDecimal(line, tally.valid);
+    appendText(line, " valid, ");
+    appendDecimal(line, tally.invalid);
+    appendText(line, " invalid");
+    if (tally.unreadable > 0) {
+        appendText(line, ", ");
+        appendDecimal(line, tally.unreadable);
+        appendText(line, " cannot be opened or read");
+    }
+    if (tally.warned > 0) {
+        appendText(line, "; ");
+        appendDecimal(line, tally.warned);
+        appendText(line, " with warnings");
+    }
+    endLine(line);
+}
+
 int validate(int argc, const char* const* argv) {
     static Validation v;
     useLargeBuffer(v.run);
@@ -338,6 +384,7 @@ int validate(int argc, const char* const* argv) {
     }
     if (arguments.fileCount == 0) return validateStandardInput(v, arguments);
     int code = ExitValid;
+    Tally tally{};
     clearText(v.line);
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
@@ -345,10 +392,13 @@ int validate(int argc, const char* const* argv) {
             if (takesValue(name)) ++i;
             continue;
         }
+        v.warned = false;
         const int fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
                                               : validateStrict(v, name, arguments.limits);
         if (fileCode > code) code = fileCode;
+        count(tally, fileCode, v.warned);
     }
+    if (tally.files > 1) writeTally(v.line, tally);
     return code;
 }
 
