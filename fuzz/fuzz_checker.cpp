@@ -503,7 +503,7 @@ void checkChannels(const Judging& run) {
     frontend::renderTestlibFileFailure(channels, WriteFaultCode);
     checkChannel("checker-testlib standard error, result file not written", channels.error, 1);
 
-    frontend::renderExplanation(run, channels);
+    frontend::renderExplanation(run, nullptr, channels);
     checkChannel("checker-explain standard output", channels.output,
                  (isCheckerFailure(outcome.kind) ? 2 : 3) + 4);
 }

@@ -13,7 +13,8 @@
 // on standard input, the exit code is 42 when it is valid and 43 when it is not, with the first
 // problem on standard error (2 for a usage error or a failed read).
 
-#include "jury/as_read.h"
+#include "checker/as_read.h"
+#include "text/as_read_text.h"
 #include "jury/strict_format.h"
 #include "checker/large_buffer.h"
 #include "jury/tool_common.h"
@@ -225,34 +226,23 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
 
 // The warnings of the scan, one line each, in the order of their first places.
 void writeWarnings(Validation& v, const char* name) {
-    Utf8Text& line = v.line;
-    const AsReadScan& scan = v.scan;
-    bool written[AsReadIrregularityCount] = {};
-    for (;;) {
-        std::int32_t next = -1;
-        for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
-            if (written[k] || scan.notes[k].count == 0) continue;
-            if (next < 0 || scan.notes[k].first.offset < scan.notes[next].first.offset) next = k;
-        }
-        if (next < 0) return;
-        written[next] = true;
-        appendPlace(line, name, &scan.notes[next].first);
-        appendText(line, "warning: ");
+    AsReadIrregularity order[AsReadIrregularityCount];
+    const std::int32_t count = notesInOrder(v.scan, order);
+    for (std::int32_t i = 0; i < count; ++i) {
+        appendPlace(v.line, name, &noteOf(v.scan, order[i]).first);
+        appendText(v.line, "warning: ");
         v.warned = true;
-        appendAsReadWarning(line, scan, static_cast<AsReadIrregularity>(next));
-        endLine(line);
+        appendAsReadWarning(v.line, v.scan, order[i]);
+        endLine(v.line);
     }
 }
 
 // Scans `name` as read, to the end or to the value asked for; false when it cannot be opened.
 bool scanJury(Validation& v, const char* name, const StrictOptions& limits,
               std::int32_t stopAfterValue, std::int64_t locateOffset) {
-    if (!reopenJury(v, name)) return false;
     const AsReadOptions options{limits.crlf, limits.maxN,  limits.maxTotal, stopAfterValue,
                                 locateOffset, nullptr,     nullptr};
-    scanAsRead(v.run.reader, options, v.scan);
-    closeJury(v);
-    return true;
+    return scanJuryFile(v.run, name, options, v.scan);
 }
 
 // One file in as-read mode: its line and warnings, and the exit code it calls for.

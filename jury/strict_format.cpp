@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "jury/message_table.h"
+#include "text/message_table.h"
 #include "textio/byte_scan.h"
 #include "text/utf8_text.h"
 
