@@ -2,11 +2,38 @@
 
 #include "checker/legacy_message.h"
 #include "checker/solution.h"
+#include "text/as_read_text.h"
 #include "text/outcome_text.h"
 
 namespace frontend {
 
-void renderExplanation(const Judging& run, Channels& channels) {
+namespace {
+
+// "how the jury file was read:" and a line per irregularity but the line ends; nothing when
+// there is none.
+void appendJuryReading(Utf8Text& text, const AsReadScan& scan) {
+    AsReadIrregularity order[AsReadIrregularityCount];
+    const std::int32_t count = notesInOrder(scan, order);
+    bool any = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (order[i] == AsReadIrregularity::LineEnd) continue;
+        if (!any) appendText(text, "\nhow the jury file was read:\n");
+        any = true;
+        const FilePlace& place = noteOf(scan, order[i]).first;
+        appendDecimal(text, place.line);
+        appendText(text, ":");
+        appendDecimal(text, place.column);
+        appendText(text, " (byte ");
+        appendDecimal(text, place.offset);
+        appendText(text, "): ");
+        appendAsReadWarning(text, scan, order[i]);
+        appendText(text, "\n");
+    }
+}
+
+}  // namespace
+
+void renderExplanation(const Judging& run, const AsReadScan* juryScan, Channels& channels) {
     clearChannels(channels);
     Utf8Text& text = channels.output;
     const Outcome& outcome = run.outcome;
@@ -35,6 +62,7 @@ void renderExplanation(const Judging& run, Channels& channels) {
     appendText(text, "\n");
     appendFacts(text, outcome);
     appendText(text, "\n");
+    if (juryScan != nullptr) appendJuryReading(text, *juryScan);
 }
 
 }  // namespace frontend

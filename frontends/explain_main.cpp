@@ -20,25 +20,39 @@ constexpr char Usage[] = "usage: checker-explain [<dir>] | checker-explain <rk.s
 // What one run owns.
 struct Explanation {
     Judging run;
+    Judging juryScanRun;  // reads the jury file again for its scan
+    AsReadScan juryScan;
     frontend::Channels channels;
     frontend::PathText jury;
     frontend::PathText answer;
 };
 
+// True when the run read the jury file, so that its scan has something to show.
+bool juryRead(const Outcome& outcome) {
+    return outcome.kind != OutcomeKind::JuryOpenFailed && outcome.kind != OutcomeKind::PathTooLong;
+}
+
 int explain(int argc, char** argv) {
     static Explanation e;
     if (argc > 3) return writeUsage(Usage, frontend::ExplainExitUsage);
     useLargeBuffer(e.run);
+    useLargeBuffer(e.juryScanRun);
+    const char* juryName = e.jury.bytes;
+    const char* answerName = e.answer.bytes;
     if (argc == 3) {
-        judgePaths(e.run, argv[1], argv[2]);
+        juryName = argv[1];
+        answerName = argv[2];
     } else {
         // A joined path too long to open stays too long: the run reports it as such.
         const char* const directory = argc == 2 ? argv[1] : "";
         static_cast<void>(frontend::joinPath(e.jury, directory, "rk.sis"));
         static_cast<void>(frontend::joinPath(e.answer, directory, "rk.val"));
-        judgePaths(e.run, e.jury.bytes, e.answer.bytes);
     }
-    frontend::renderExplanation(e.run, e.channels);
+    judgePaths(e.run, juryName, answerName);
+    const bool scanned = juryRead(e.run.outcome) &&
+                         scanJuryFile(e.juryScanRun, juryName, frontend::ExplainScanOptions,
+                                      e.juryScan);
+    frontend::renderExplanation(e.run, scanned ? &e.juryScan : nullptr, e.channels);
     return frontend::deliver(e.channels, nullptr);
 }
 

@@ -573,7 +573,7 @@ void checkChannels(const Judging& run, const Expected& e) {
     frontend::renderTestlibFileFailure(channels, channels.files[0], WriteFaultCode);
     checkChannel("checker-testlib standard error, result file not written", channels.error, 1);
 
-    frontend::renderExplanation(run, channels);
+    frontend::renderExplanation(run, nullptr, channels);
     checkChannel("checker-explain standard output", channels.output,
                  (isCheckerFailure(outcome.kind) ? 2 : 3) + 4);
 }

@@ -13,7 +13,8 @@
 // on standard input, the exit code is 42 when it is valid and 43 when it is not, with the first
 // problem on standard error (2 for a usage error or a failed read).
 
-#include "jury/as_read.h"
+#include "checker/as_read.h"
+#include "text/as_read_text.h"
 #include "jury/strict_format.h"
 #include "checker/large_buffer.h"
 #include "jury/tool_common.h"
@@ -40,6 +41,16 @@ struct Validation {
     StrictResult strict;
     AsReadScan scan;
     Utf8Text line;  // the line being written
+    bool warned;    // the file being validated got a warning line
+};
+
+// How the files of one run fared, for the summary line after several.
+struct Tally {
+    std::int32_t files;
+    std::int32_t valid;
+    std::int32_t invalid;
+    std::int32_t unreadable;  // could not be opened or read
+    std::int32_t warned;
 };
 
 constexpr char Usage[] =
@@ -222,32 +233,24 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
 }
 
 // The warnings of the scan, one line each, in the order of their first places.
-void writeWarnings(Utf8Text& line, const char* name, const AsReadScan& scan) {
-    bool written[AsReadIrregularityCount] = {};
-    for (;;) {
-        std::int32_t next = -1;
-        for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
-            if (written[k] || scan.notes[k].count == 0) continue;
-            if (next < 0 || scan.notes[k].first.offset < scan.notes[next].first.offset) next = k;
-        }
-        if (next < 0) return;
-        written[next] = true;
-        startLine(line, name, &scan.notes[next].first);
-        appendText(line, "warning: ");
-        appendAsReadWarning(line, scan, static_cast<AsReadIrregularity>(next));
-        endLine(line);
+void writeWarnings(Validation& v, const char* name) {
+    AsReadIrregularity order[AsReadIrregularityCount];
+    const std::int32_t count = notesInOrder(v.scan, order);
+    for (std::int32_t i = 0; i < count; ++i) {
+        startLine(v.line, name, &noteOf(v.scan, order[i]).first);
+        appendText(v.line, "warning: ");
+        v.warned = true;
+        appendAsReadWarning(v.line, v.scan, order[i]);
+        endLine(v.line);
     }
 }
 
 // Scans `name` as read, to the end or to the value asked for; false when it cannot be opened.
 bool scanJury(Validation& v, const char* name, const StrictOptions& limits,
               std::int32_t stopAfterValue, std::int64_t locateOffset) {
-    if (!reopenJury(v, name)) return false;
     const AsReadOptions options{limits.crlf, limits.maxN,  limits.maxTotal, stopAfterValue,
                                 locateOffset, nullptr,     nullptr};
-    scanAsRead(v.run.reader, options, v.scan);
-    closeJury(v);
-    return true;
+    return scanJuryFile(v.run, name, options, v.scan);
 }
 
 // One file in as-read mode: its line and warnings, and the exit code it calls for.
@@ -273,7 +276,7 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         startLine(v.line, name, place);
         appendFacts(v.line, failure);
         endLine(v.line);
-        if (scanned) writeWarnings(v.line, name, v.scan);
+        if (scanned) writeWarnings(v, name);
         return failureCode(failure);
     }
     const JuryAnalysis& analysis = v.run.analysis;
@@ -283,21 +286,24 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
     if (!scanJury(v, name, limits, 0, 0)) {
         startLine(v.line, name, nullptr);
         appendText(v.line, "warning: cannot open the file again to scan it: ");
+        v.warned = true;
         appendFacts(v.line, v.run.outcome);
         endLine(v.line);
         return ExitValid;
     }
     const AsReadScan& scan = v.scan;
-    writeWarnings(v.line, name, scan);
+    writeWarnings(v, name);
     if (scan.end == AsReadEnd::ReadFailed) {
         startLine(v.line, name, &scan.endPlace);
         appendText(v.line, "warning: the scan cannot read on: ");
+        v.warned = true;
         appendSystemError(v.line, scan.status, platform::systemErrorText(scan.status));
         endLine(v.line);
     } else if (scan.end != AsReadEnd::EndOfFile || scan.blockCount != analysis.blockCount ||
                scan.total != analysis.electorTotal ||
                !sameCounts(scan.valueCount, analysis.valueCount)) {
         startLine(v.line, name, nullptr);
+        v.warned = true;
         appendText(v.line, "warning: the scan of the bytes does not agree with the "
                                  "checker's reading, so these warnings may be wrong");
         endLine(v.line);
@@ -337,6 +343,36 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     return r.problem == StrictProblem::ReadFailed ? ExitTrouble : KattisInvalid;
 }
 
+void count(Tally& tally, int fileCode, bool warned) {
+    ++tally.files;
+    if (fileCode == ExitValid) ++tally.valid;
+    if (fileCode == ExitInvalid) ++tally.invalid;
+    if (fileCode == ExitTrouble) ++tally.unreadable;
+    if (warned) ++tally.warned;
+}
+
+// "3 files: 1 valid, 1 invalid, 1 cannot be opened or read; 1 with warnings", the parts after the
+// first two only when they are not 0.
+void writeTally(Utf8Text& line, const Tally& tally) {
+    appendDecimal(line, tally.files);
+    appendText(line, " files: ");
+    appendDecimal(line, tally.valid);
+    appendText(line, " valid, ");
+    appendDecimal(line, tally.invalid);
+    appendText(line, " invalid");
+    if (tally.unreadable > 0) {
+        appendText(line, ", ");
+        appendDecimal(line, tally.unreadable);
+        appendText(line, " cannot be opened or read");
+    }
+    if (tally.warned > 0) {
+        appendText(line, "; ");
+        appendDecimal(line, tally.warned);
+        appendText(line, " with warnings");
+    }
+    endLine(line);
+}
+
 int validate(int argc, const char* const* argv) {
     static Validation v;
     useLargeBuffer(v.run);
@@ -346,6 +382,7 @@ int validate(int argc, const char* const* argv) {
     }
     if (arguments.fileCount == 0) return validateStandardInput(v, arguments);
     int code = ExitValid;
+    Tally tally{};
     clearText(v.line);
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
@@ -353,10 +390,13 @@ int validate(int argc, const char* const* argv) {
             if (takesValue(name)) ++i;
             continue;
         }
+        v.warned = false;
         const int fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
                                               : validateStrict(v, name, arguments.limits);
         if (fileCode > code) code = fileCode;
+        count(tally, fileCode, v.warned);
     }
+    if (tally.files > 1) writeTally(v.line, tally);
     return code;
 }
 

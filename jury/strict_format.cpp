@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "jury/message_table.h"
+#include "text/message_table.h"
 #include "textio/byte_scan.h"
 #include "text/utf8_text.h"
 
@@ -447,6 +447,16 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
 
 void appendStrictProblem(Utf8Text& text, const StrictResult& result) {
     using namespace strict_format_detail;
+    // The file's first line end of the other kind: most likely every line end is, and the
+    // jury meant the other option.
+    if (result.line == 1 && result.problem == StrictProblem::CrLfInLfFile) {
+        appendText(text, "line ends are CR LF; give --crlf if that is meant");
+        return;
+    }
+    if (result.line == 1 && result.problem == StrictProblem::LfInCrLfFile) {
+        appendText(text, "line ends are LF; leave out --crlf if that is meant");
+        return;
+    }
     const auto kind = static_cast<std::size_t>(result.problem);
     if (kind >= std::size(StrictMessages)) return;
     message_table::appendFilled(text, StrictMessages[kind].text, StrictFields,

@@ -317,7 +317,7 @@ check_explain() {
   fe_expect_code "explain" 0 "$fe_code"
   fe_expect "explain: standard error" "" "$scratch/err"
   # The report, an empty line, then three lines: the expected answer, what the answer says, the
-  # facts.
+  # facts; then perhaps the reading of the jury file.
   local expected_line says_line facts_line rest
   rest=$(fe_normalise "$scratch/out"; echo .)
   if [ "${rest:0:${#report}}" != "$report" ]; then
@@ -330,8 +330,19 @@ check_explain() {
   local lines
   mapfile -t lines < <(printf '%s' "${rest%.}")
   expected_line=${lines[0]:-} says_line=${lines[1]:-} facts_line=${lines[2]:-}
-  [ "${#lines[@]}" = 3 ] && [ "${rest: -2}" = $'\n.' ] ||
+  [ "${#lines[@]}" -ge 3 ] && [ "${rest: -2}" = $'\n.' ] ||
     fe_fail "explain: not three lines after the report"
+  # Then, for a jury file read with irregularities, an empty line, the heading and one line each.
+  if [ "${#lines[@]}" -gt 3 ]; then
+    [ "${#lines[@]}" -gt 5 ] && [ -z "${lines[3]}" ] &&
+      [ "${lines[4]}" = "how the jury file was read:" ] ||
+      fe_fail "explain: after the facts, not the reading of the jury file"
+    local k
+    for ((k = 5; k < ${#lines[@]}; k++)); do
+      [[ ${lines[$k]} =~ ^[0-9]+:[0-9]+\ \(byte\ [0-9]+\):\ . ]] ||
+        fe_fail "explain: '${lines[$k]}' is no place and warning"
+    done
+  fi
   fe_take_facts "$facts_line"
   [ "$facts_line" = "$fe_facts" ] || fe_fail "explain: facts '$facts_line', expected '$fe_facts'"
   case "$expected_line" in

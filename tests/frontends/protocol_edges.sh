@@ -354,6 +354,40 @@ answer file is too long for the system: error 36"$'\n' "$scratch/err"
     usage 2 "usage: checker-explain [<dir>] | checker-explain <rk.sis> <rk.val>" a b c
     broken_pipe 1
     fe_expect_code "standard output on a broken pipe" 0 "$fe_code"
+    # How a legacy jury file was read, each irregularity at its first place; its CR LF line ends
+    # are not named. A jury file the checker rejects is shown as read up to its fault.
+    mkdir "$scratch/legacy"
+    printf '4 blocks\r\n$1F +2\r\n007\x1a 9\r\n' >"$scratch/legacy/rk.sis"
+    printf 'JAH\r\n22\r\n' >"$scratch/legacy/rk.val"
+    fe_run "a legacy jury file" "$scratch" /dev/null legacy
+    fe_expect "a legacy jury file" "200
+Score: 100
+Error: OK
+
+the expected answer: JAH, the smallest possible difference is 22
+the answer file says: JAH, then the difference 22
+OK
+
+how the jury file was read:
+1:3 (byte 3): the line of n goes on after it, and the rest is skipped: \"blocks\"
+2:1 (byte 11): \"\$1F\" is not plain decimal: read as 31 (3 numbers in all)
+3:1 (byte 19): the values are spread over lines 2 to 3
+3:4 (byte 22): n is 4 but the file holds 3 values: the missing one is read as 0
+3:4 (byte 22): a Ctrl-Z byte: the reading ends here
+3:6 (byte 24): 1 token after the values is never read: \"9\"
+" "$scratch/out"
+    printf '3\r\n1 2 $3E9\r\n' >"$scratch/legacy/rk.sis"
+    fe_run "a rejected legacy jury file" "$scratch" /dev/null legacy
+    fe_expect "a rejected legacy jury file" "400
+Error: Viga sisendfaili lugemisel
+
+the expected answer is not known: the jury file was not analysed
+the answer file was not read: the jury file failed first
+jury file: value 1001 (3rd) is above 1000
+
+how the jury file was read:
+2:5 (byte 8): \"\$3E9\" is not plain decimal: read as 1001
+" "$scratch/out"
     # The folder form joins the folder and the names: a folder whose rk.sis has a path of the
     # longest the system opens is read, given with a separator at its end (which is not doubled);
     # one byte more is too long, never cut to a shorter path.

@@ -312,18 +312,22 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
          "empty.sis: ok (n = 0, total 0, EI)\n"
          "empty.sis:1:1: warning: the file holds no number: n is read as 0\n", ""},
         {Validate, {"good.sis", "bad.sis"}, 1,
-         "good.sis: ok (n = 1, total 7, JAH 7)\nbad.sis:2:1: a leading zero\n", ""},
+         "good.sis: ok (n = 1, total 7, JAH 7)\nbad.sis:2:1: a leading zero\n"
+         "2 files: 1 valid, 1 invalid\n", ""},
         {Validate, {"missing.sis", "bad.sis"}, 2,
          "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n"
-         "bad.sis:2:1: a leading zero\n", ""},
+         "bad.sis:2:1: a leading zero\n"
+         "2 files: 0 valid, 1 invalid, 1 cannot be opened or read\n", ""},
         {Validate, {"--as-read", "bad.sis", "missing.sis"}, 2,
          "bad.sis: ok (n = 1, total 7, JAH 7)\n"
          "bad.sis:2:1: warning: \"07\" is not plain decimal: read as 7\n"
-         "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n", ""},
+         "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n"
+         "2 files: 1 valid, 0 invalid, 1 cannot be opened or read; 1 with warnings\n", ""},
         {Validate, {"."}, 2, ".: cannot open the jury file: error 21 (Is a directory)\n", ""},
         {Validate, {"", "good.sis"}, 2,
          ": cannot open the jury file: error 2 (No such file or directory)\n"
-         "good.sis: ok (n = 1, total 7, JAH 7)\n", ""},
+         "good.sis: ok (n = 1, total 7, JAH 7)\n"
+         "2 files: 1 valid, 0 invalid, 1 cannot be opened or read\n", ""},
         {Validate, {std::string(4096, 'a')}, 2,
          std::string(4096, 'a') + ": the path of the jury file is longer than 4095 bytes\n", ""},
         {Validate, {std::string(300, 'a')}, 2,

@@ -62,7 +62,7 @@ accepted='200\r\nScore: 100\r\nError: OK\r\n'
 expect "strict, CR LF" 0 'a.sis: ok (n = 3, total 13, JAH 1)\n' '' /dev/null \
   "$validate" --crlf a.sis
 expect "strict, two files" 1 \
-  'a.sis:1:2: CR LF line end in a file of LF line ends\nb.sis:2:1: value 1001 is above 1000\n' \
+  'a.sis:1:2: line ends are CR LF; give --crlf if that is meant\nb.sis:2:1: value 1001 is above 1000\n2 files: 0 valid, 2 invalid\n' \
   '' /dev/null "$validate" a.sis b.sis
 expect "Kattis, valid" 42 '' '' a.sis "$validate" --crlf
 expect "Kattis, not valid" 43 '' 'standard input:2:1: value 1001 is above 1000\n' b.sis \

@@ -2,7 +2,8 @@
 // file, the strict table and seeded messy files, each served in reads of many sizes), a table of
 // the irregularities it notes with their places and warnings, and strict-valid files with none.
 
-#include "jury/as_read.h"
+#include "checker/as_read.h"
+#include "text/as_read_text.h"
 
 #include <gtest/gtest.h>
 

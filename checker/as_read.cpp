@@ -1,9 +1,6 @@
-#include "jury/as_read.h"
+#include "checker/as_read.h"
 
-#include <cstddef>
-#include <iterator>
 
-#include "jury/message_table.h"
 #include "textio/byte_scan.h"
 #include "textio/integer_reading.h"
 
@@ -346,148 +343,28 @@ void scanAsRead(TextReader& reader, const AsReadOptions& options, AsReadScan& sc
     noteFor(s, AsReadIrregularity::CtrlZ).value = s.readingEndsAtCtrlZ ? 1 : 0;
 }
 
-namespace as_read_detail {
-
-// Which of a warning's two texts a note takes: the first when the test holds, else the second.
-enum class Choice : std::uint8_t {
-    None,  // one text only
-    CountIsOne,
-    ValueIsOther,
-    ValueIsSet,  // value is not 0
-    ValueIsLf,   // value is LineEndKind::Lf
-    ValueIsTab,
-};
-
-// The fields of the warnings: the note's figures, its quoted bytes, the value as an escaped byte,
-// and the value and the other figure as names of line ends. WarningField gives their indices.
-constexpr const char* WarningFields[] = {"count",     "value",    "other",   "quote",
-                                         "valueByte", "valueEnd", "otherEnd"};
-enum WarningField : std::int32_t {
-    CountField,
-    ValueField,
-    OtherField,
-    QuoteField,
-    ValueByteField,
-    ValueEndField,
-    OtherEndField
-};
-static_assert(std::size(WarningFields) == OtherEndField + 1, "a name for every field");
-
-struct Warning {
-    AsReadIrregularity kind;
-    Choice choice;
-    const char* text;       // when the choice holds (Choice::None: always)
-    const char* otherwise;  // when it does not
-    const char* counted;    // what " (N ... in all)" counts after a note met more than once;
-                            // null: nothing is said
-};
-
-constexpr Warning Warnings[] = {
-    {AsReadIrregularity::NoNumber, Choice::None, "the file holds no number: n is read as 0",
-     nullptr, nullptr},
-    {AsReadIrregularity::NNotOnLineOne, Choice::None, "n stands on line {value}, after blank lines",
-     nullptr, nullptr},
-    {AsReadIrregularity::TextAfterN, Choice::None,
-     "the line of n goes on after it, and the rest is skipped: {quote}", nullptr, nullptr},
-    {AsReadIrregularity::NegativeN, Choice::None, "n is {value}: no value is read", nullptr,
-     nullptr},
-    {AsReadIrregularity::MissingValues, Choice::CountIsOne,
-     "n is {other} but the file holds {value} value{s}: the missing one is read as 0",
-     "n is {other} but the file holds {value} value{s}: the missing {count} are read as 0",
-     nullptr},
-    {AsReadIrregularity::ValuesOffLine, Choice::ValueIsOther,
-     "the values stand on line {value}, not on the line after n",
-     "the values are spread over lines {value} to {other}", nullptr},
-    {AsReadIrregularity::TextAfterValues, Choice::CountIsOne,
-     "{count} token after the values is never read: {quote}",
-     "{count} tokens after the values are never read, the first {quote}", nullptr},
-    {AsReadIrregularity::Notation, Choice::None,
-     "{quote} is not plain decimal: read as {value}", nullptr, "numbers"},
-    {AsReadIrregularity::Narrowed, Choice::None,
-     "{quote} does not fit in 16 bits: kept as {other}", nullptr, "numbers"},
-    {AsReadIrregularity::SplitToken, Choice::None,
-     "a token longer than 255 bytes is read as two: {quote}", nullptr, "tokens"},
-    {AsReadIrregularity::CtrlZ, Choice::ValueIsSet, "a Ctrl-Z byte: the reading ends here",
-     "a Ctrl-Z byte after the values", "Ctrl-Z bytes"},
-    {AsReadIrregularity::LineEnd, Choice::ValueIsLf,
-     "an {valueEnd} line end in a file of {otherEnd} line ends",
-     "a {valueEnd} line end in a file of {otherEnd} line ends", "line ends of another kind"},
-    {AsReadIrregularity::OtherBlank, Choice::ValueIsTab,
-     "a tab taken as a blank between numbers",
-     "a control byte {valueByte} taken as a blank between numbers", "such bytes"},
-    {AsReadIrregularity::NAboveLimit, Choice::None, "n = {value} is above the limit {other}",
-     nullptr, nullptr},
-    {AsReadIrregularity::TotalAboveLimit, Choice::None,
-     "the total {value} is above the limit {other}", nullptr, nullptr},
-};
-static_assert(std::size(Warnings) == static_cast<std::size_t>(AsReadIrregularity::Count),
-              "a warning for every kind");
-static_assert(message_table::rowsInOrder(Warnings), "the warnings in the order of kinds");
-static_assert(message_table::fieldsKnown(Warnings, &Warning::text, WarningFields) &&
-                  message_table::fieldsKnown(Warnings, &Warning::otherwise, WarningFields),
-              "the warnings name known fields");
-
-bool holds(Choice choice, const AsReadNote& note) {
-    switch (choice) {
-    case Choice::None: return true;
-    case Choice::CountIsOne: return note.count == 1;
-    case Choice::ValueIsOther: return note.value == note.other;
-    case Choice::ValueIsSet: return note.value != 0;
-    case Choice::ValueIsLf: return note.value == static_cast<std::int32_t>(LineEndKind::Lf);
-    case Choice::ValueIsTab: return note.value == byte_scan::Tab;
+std::int32_t notesInOrder(const AsReadScan& scan,
+                          AsReadIrregularity (&order)[AsReadIrregularityCount]) {
+    bool taken[AsReadIrregularityCount] = {};
+    std::int32_t count = 0;
+    for (;;) {
+        std::int32_t next = -1;
+        for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
+            if (taken[k] || scan.notes[k].count == 0) continue;
+            if (next < 0 || scan.notes[k].first.offset < scan.notes[next].first.offset) next = k;
+        }
+        if (next < 0) return count;
+        taken[next] = true;
+        order[count++] = static_cast<AsReadIrregularity>(next);
     }
+}
+
+bool scanJuryFile(Judging& run, const char* name, const AsReadOptions& options, AsReadScan& scan) {
+    if (run.reader.mode == ReaderMode::Reading) close(run.reader);
+    takeIoStatus();
+    if (!openJury(run, name)) return false;
+    scanAsRead(run.reader, options, scan);
+    close(run.reader);
+    takeIoStatus();
     return true;
-}
-
-const char* lineEndName(std::int32_t kind) {
-    switch (static_cast<LineEndKind>(kind)) {
-    case LineEndKind::Lf: return "LF";
-    case LineEndKind::CrLf: return "CR LF";
-    case LineEndKind::LoneCr: return "CR";
-    }
-    return "unknown";
-}
-
-// Appends the field of index `field` of `note`; returns the figure appended.
-std::int64_t appendField(Utf8Text& text, const AsReadNote& note, std::int32_t field) {
-    const std::int32_t figures[] = {note.count, note.value, note.other};
-    if (field <= OtherField) {
-        appendDecimal(text, figures[field]);
-        return figures[field];
-    }
-    if (field == QuoteField) {
-        message_table::appendQuotedBytes(text, note.quote, note.quoteLength);
-    } else if (field == ValueByteField) {
-        const char byte = static_cast<char>(note.value);
-        appendEscaped(text, &byte, 1);
-    } else {
-        appendText(text, lineEndName(field == ValueEndField ? note.value : note.other));
-    }
-    return 0;
-}
-
-// " (5 numbers in all)" when the note counts more than one.
-void appendInAll(Utf8Text& text, const AsReadNote& note, const char* counted) {
-    if (counted == nullptr || note.count <= 1) return;
-    appendText(text, " (");
-    appendDecimal(text, note.count);
-    appendText(text, " ");
-    appendText(text, counted);
-    appendText(text, " in all)");
-}
-
-}  // namespace as_read_detail
-
-void appendAsReadWarning(Utf8Text& text, const AsReadScan& scan, AsReadIrregularity kind) {
-    using namespace as_read_detail;
-    const auto index = static_cast<std::size_t>(kind);
-    if (index >= std::size(Warnings)) return;
-    const Warning& warning = Warnings[index];
-    const AsReadNote& note = noteOf(scan, kind);
-    message_table::appendFilled(text, holds(warning.choice, note) ? warning.text
-                                                                   : warning.otherwise,
-                                WarningFields, [&note](Utf8Text& out, std::int32_t field) {
-                                    return appendField(out, note, field);
-                                });
-    appendInAll(text, note, warning.counted);
 }

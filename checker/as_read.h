@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "checker/jury_analysis.h"
-#include "text/utf8_text.h"
+#include "checker/run.h"
 #include "textio/basic_types.h"
 #include "textio/text_reader.h"
 
@@ -116,6 +116,11 @@ inline const AsReadNote& noteOf(const AsReadScan& scan, AsReadIrregularity kind)
     return scan.notes[static_cast<std::int32_t>(kind)];
 }
 
-// Appends the English warning for the note of `kind` (which must have been met), without its
-// place: "\"$1F\" is not plain decimal: read as 31 (3 numbers in all)". Nothing for Count.
-void appendAsReadWarning(Utf8Text& text, const AsReadScan& scan, AsReadIrregularity kind);
+// The kinds met in `scan`, in the order of their first places; returns how many.
+std::int32_t notesInOrder(const AsReadScan& scan,
+                          AsReadIrregularity (&order)[AsReadIrregularityCount]);
+
+// Opens the jury file `name` on the run's reader (a file a failed reading left open closed
+// first), scans it with `options` into `scan` and closes it; false, with the failure in
+// run.outcome, when it cannot be opened.
+bool scanJuryFile(Judging& run, const char* name, const AsReadOptions& options, AsReadScan& scan);
