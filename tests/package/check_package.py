@@ -582,7 +582,8 @@ def main():
                       as_read=True, greedy=True, sources={"sample": EXAMPLES, "secret": dos},
                       language="et", memory_limit=512)
         print(summary.rstrip("\n"))
-        expect("2 sample and 8 secret tests (no group: 4, GROUP1: 3, group_2: 1)" in summary,
+        expect(f"{len(examples)} sample and 8 secret tests (no group: 4, GROUP1: 3, group_2: 1)"
+               in summary,
                f"DOS folder: the summary does not count the tests per group: {summary!r}")
         expect(f"  {dos}/GROUP1/LUGEMIK.TXT: not a jury file" in err
                and f"  {dos}/group 2/old/: a folder in a group that holds no rk.sis" in err,
@@ -592,8 +593,8 @@ def main():
                and "t5 ->" not in err and "T10 ->" not in err,
                f"DOS folder: the renaming is not listed in the package's order: {err}")
         sample_names = sorted(os.listdir(os.path.join(out, "rkdos", "data", "sample")))
-        expect(sample_names == ["even_split.ans", "even_split.in", "no_even_split.ans",
-                                "no_even_split.in"], f"DOS folder: samples {sample_names}")
+        expect(sample_names == sorted(f"{name}.{ext}" for name in examples for ext in ("ans", "in")),
+               f"DOS folder: samples {sample_names}")
     code, _, err = checker.package("DOS folder, strict discovery", [
         "--tests", dos, "--short-name", "rkdos", "--name", "Valimised", "--strict-discovery",
         "--out", os.path.join(work, "out-dos-strict")])
