@@ -593,8 +593,8 @@ def main():
                and "t5 ->" not in err and "T10 ->" not in err,
                f"DOS folder: the renaming is not listed in the package's order: {err}")
         sample_names = sorted(os.listdir(os.path.join(out, "rkdos", "data", "sample")))
-        expect(sample_names == sorted(f"{name}.{ext}" for name in examples for ext in ("ans", "in")),
-               f"DOS folder: samples {sample_names}")
+        expected_samples = sorted(f"{name}.{ext}" for name in examples for ext in ("ans", "in"))
+        expect(sample_names == expected_samples, f"DOS folder: samples {sample_names}")
     code, _, err = checker.package("DOS folder, strict discovery", [
         "--tests", dos, "--short-name", "rkdos", "--name", "Valimised", "--strict-discovery",
         "--out", os.path.join(work, "out-dos-strict")])
