@@ -11,12 +11,22 @@
 #include "frontends/cms.h"
 #include "platform/platform.h"
 #include "text/text_output.h"
+#include "version/command_line.h"
 #include "version/product_version.h"
 
 namespace cms_main {
 
 constexpr char Usage[] =
     "usage: checker-cms <input> <correct_output> <contestant_output> [batch | outputonly]\n";
+
+constexpr char Help[] =
+    "usage: checker-cms <input> <correct_output> <contestant_output> [batch | outputonly]\n"
+    "A CMS comparator: the score on standard output, the contestant's message on standard error.\n"
+    "  <input>               the test's input: the jury file\n"
+    "  <correct_output>      the jury's output, not read\n"
+    "  <contestant_output>   the contestant's answer file\n"
+    "  batch | outputonly    the task type BatchAndOutput's fourth argument, not read\n"
+    "Exit 0 with a score of 1.0 or 0.0; 1 for a failure, with no score.\n";
 
 // What one run owns.
 struct Comparison {
@@ -26,6 +36,7 @@ struct Comparison {
 
 int compare(int argc, char** argv) {
     static Comparison c;
+    if (answerHelpOrVersion(argc, argv, "checker-cms", Help)) return 0;
     if (argc != 4 && argc != 5) {
         return writeUsage(Usage, frontend::cmsExitCode(frontend::Verdict::Failure));
     }

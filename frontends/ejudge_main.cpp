@@ -11,11 +11,20 @@
 #include "frontends/testlib.h"
 #include "platform/platform.h"
 #include "text/text_output.h"
+#include "version/command_line.h"
 #include "version/product_version.h"
 
 namespace ejudge_main {
 
 constexpr char Usage[] = "FAIL usage: checker-ejudge <input> <output> [<answer> [more...]]\n";
+
+constexpr char Help[] =
+    "usage: checker-ejudge <input> <output> [<answer> [more...]]\n"
+    "A checker for ejudge: the testlib line on standard error.\n"
+    "  <input>    the test's input: the jury file\n"
+    "  <output>   the contestant's answer file\n"
+    "  <answer>   the jury's answer, and any argument after it, not read\n"
+    "Exit 0 accepted, 5 wrong answer, 4 presentation error (no answer file), 6 check failure.\n";
 
 // What one run owns.
 struct Check {
@@ -26,6 +35,7 @@ struct Check {
 
 int check(int argc, char** argv) {
     static Check c;
+    if (answerHelpOrVersion(argc, argv, "checker-ejudge", Help)) return 0;
     if (argc < 3) {
         return writeUsage(Usage, frontend::ejudgeExitCode(frontend::Verdict::Failure));
     }

@@ -11,11 +11,20 @@
 #include "frontends/explain.h"
 #include "platform/platform.h"
 #include "text/text_output.h"
+#include "version/command_line.h"
 #include "version/product_version.h"
 
 namespace explain_main {
 
 constexpr char Usage[] = "usage: checker-explain [<dir>] | checker-explain <rk.sis> <rk.val>\n";
+
+constexpr char Help[] =
+    "usage: checker-explain [<dir>] | checker-explain <rk.sis> <rk.val>\n"
+    "Why the checker decides as it does, for a person: the report, the expected answer, what the\n"
+    "answer file says, the facts, and how the jury file was read.\n"
+    "  <dir>              the folder holding rk.sis and rk.val (default: the current one)\n"
+    "  <rk.sis> <rk.val>  the jury file and the answer file by name\n"
+    "Exit 0 whatever the decision; 2 for a usage error.\n";
 
 // What one run owns.
 struct Explanation {
@@ -34,6 +43,7 @@ bool juryRead(const Outcome& outcome) {
 
 int explain(int argc, char** argv) {
     static Explanation e;
+    if (answerHelpOrVersion(argc, argv, "checker-explain", Help)) return 0;
     if (argc > 3) return writeUsage(Usage, frontend::ExplainExitUsage);
     useLargeBuffer(e.run);
     useLargeBuffer(e.juryScanRun);

@@ -10,12 +10,23 @@
 #include "frontends/kattis.h"
 #include "platform/platform.h"
 #include "text/text_output.h"
+#include "version/command_line.h"
 #include "version/product_version.h"
 
 namespace kattis_main {
 
 constexpr char Usage[] =
     "usage: checker-kattis <input> <judge_answer> <feedback_dir> [flags...] < team_output\n";
+
+constexpr char Help[] =
+    "usage: checker-kattis <input> <judge_answer> <feedback_dir> [flags...] < team_output\n"
+    "The output validator of a Kattis problem package, and DOMjudge's compare program.\n"
+    "  <input>          the test's input: the jury file\n"
+    "  <judge_answer>   the judge's answer file, not read\n"
+    "  <feedback_dir>   where judgemessage.txt (a verdict) or judgeerror.txt (a failure) goes\n"
+    "  flags            team_message: a wrong answer also writes teammessage.txt; others ignored\n"
+    "  team_output      the contestant's answer, on standard input\n"
+    "Exit 42 accepted, 43 wrong answer, 1 failure.\n";
 
 // What one run owns.
 struct Validation {
@@ -26,6 +37,7 @@ struct Validation {
 
 int validate(int argc, char** argv) {
     static Validation v;
+    if (answerHelpOrVersion(argc, argv, "checker-kattis", Help)) return 0;
     if (argc < 4) {
         return writeUsage(Usage, frontend::kattisExitCode(frontend::Verdict::Failure));
     }

@@ -13,6 +13,7 @@
 #include "frontends/testlib.h"
 #include "platform/platform.h"
 #include "text/text_output.h"
+#include "version/command_line.h"
 #include "version/product_version.h"
 
 namespace testlib_main {
@@ -45,6 +46,18 @@ const char* takeOutTestsetAndGroup(int& argc, char** argv) {
     return nullptr;
 }
 
+constexpr char Help[] =
+    "usage: checker-testlib [--testset <testset>] [--group <group>] <input> <output> <answer>\n"
+    "                       [<result_file> [-appes]]\n"
+    "A checker for judges that run testlib-protocol checkers.\n"
+    "  <input>         the test's input: the jury file\n"
+    "  <output>        the contestant's answer file\n"
+    "  <answer>        the jury's answer, not read\n"
+    "  <result_file>   where the text after the verdict words is written\n"
+    "  -appes          write the result file as testlib's XML document\n"
+    "  --testset, --group  taken out wherever they stand; their values are not read\n"
+    "Exit 0 accepted, 1 wrong answer, 2 presentation error (no answer file), 3 failure.\n";
+
 // What one run owns.
 struct Check {
     Judging run;
@@ -54,6 +67,7 @@ struct Check {
 
 int check(int argc, char** argv) {
     static Check c;
+    if (answerHelpOrVersion(argc, argv, "checker-testlib", Help)) return 0;
     const char* const flagFailure = takeOutTestsetAndGroup(argc, argv);
     if (flagFailure != nullptr) {
         return writeUsage(flagFailure, frontend::testlibExitCode(frontend::Verdict::Failure));

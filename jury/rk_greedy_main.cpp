@@ -11,9 +11,19 @@
 #include "checker/solution.h"
 #include "jury/tool_common.h"
 #include "platform/platform.h"
+#include "version/command_line.h"
 #include "version/product_version.h"
 
 namespace rk_greedy_main {
+
+constexpr char Help[] =
+    "usage: rk-greedy [--crlf] [FILE]\n"
+    "Writes a plausible wrong answer to a jury file on standard output, in rk-solve's form: the\n"
+    "blocks in descending order, each to the side with the smaller total.\n"
+    "  FILE     the jury file (default: standard input)\n"
+    "  --crlf   end every line with CR LF (default: LF)\n"
+    "Exit 0; 1 when the checker rejects the jury file (its reason on standard error); 2 for a\n"
+    "usage error.\n";
 
 void writeGreedyAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) {
     const GreedyAnswer answer = greedyAnswer(analysis);
@@ -27,6 +37,9 @@ void writeGreedyAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) 
 }  // namespace rk_greedy_main
 
 int main(int argc, char** argv) {
+    if (answerHelpOrVersion(argc, argv, "rk-greedy", rk_greedy_main::Help)) {
+        platform::exitProcess(0);
+    }
     platform::exitProcess(runAnswerTool(argc, argv, "usage: rk-greedy [--crlf] [FILE]\n",
                                         rk_greedy_main::writeGreedyAnswer));
 }

@@ -11,9 +11,19 @@
 #include "checker/solution.h"
 #include "jury/tool_common.h"
 #include "platform/platform.h"
+#include "version/command_line.h"
 #include "version/product_version.h"
 
 namespace rk_solve_main {
+
+constexpr char Help[] =
+    "usage: rk-solve [--crlf] [FILE]\n"
+    "Writes the correct answer to a jury file, read as the checker reads it, on standard output:\n"
+    "JAH and the smallest difference, or EI and the values of the group with the fewest blocks.\n"
+    "  FILE     the jury file (default: standard input)\n"
+    "  --crlf   end every line with CR LF (default: LF)\n"
+    "Exit 0; 1 when the checker rejects the jury file (its reason on standard error); 2 for a\n"
+    "usage error.\n";
 
 void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) {
     if (analysis.evenSplitImpossible) {
@@ -26,6 +36,7 @@ void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf)
 }  // namespace rk_solve_main
 
 int main(int argc, char** argv) {
+    if (answerHelpOrVersion(argc, argv, "rk-solve", rk_solve_main::Help)) platform::exitProcess(0);
     platform::exitProcess(runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [FILE]\n",
                                         rk_solve_main::writeCorrectAnswer));
 }

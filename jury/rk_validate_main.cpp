@@ -19,6 +19,7 @@
 #include "checker/large_buffer.h"
 #include "jury/tool_common.h"
 #include "platform/platform.h"
+#include "version/command_line.h"
 #include "version/product_version.h"
 
 namespace rk_validate_main {
@@ -55,6 +56,18 @@ struct Tally {
 
 constexpr char Usage[] =
     "usage: rk-validate [--as-read] [--crlf] [--max-n N] [--max-total N] [FILE...]\n";
+constexpr char Help[] =
+    "usage: rk-validate [--as-read] [--crlf] [--max-n N] [--max-total N] [FILE...]\n"
+    "Checks jury files: a line per FILE on standard output, and a summary after several.\n"
+    "  FILE           a jury file; without one, the jury file on standard input is checked as\n"
+    "                 a Kattis input validator (exit 42 valid, 43 not, the problem on standard\n"
+    "                 error)\n"
+    "  --as-read      accept what the checker accepts, with a warning for every irregularity\n"
+    "                 its reading passes over (default: the strict form of new test data)\n"
+    "  --crlf         every line ends with CR LF (default: LF)\n"
+    "  --max-n N      the largest n allowed, 0 to 32767 (default 32767)\n"
+    "  --max-total N  the largest total allowed, 0 to 1000 (default 1000)\n"
+    "Exit 0 every file valid, 1 any not valid, 2 a usage error or a file that cannot be read.\n";
 
 // The most digits a limit may have: enough for either largest limit, few enough not to overflow.
 constexpr std::int32_t LimitDigits = 9;
@@ -375,6 +388,7 @@ void writeTally(Utf8Text& line, const Tally& tally) {
 
 int validate(int argc, const char* const* argv) {
     static Validation v;
+    if (answerHelpOrVersion(argc, argv, "rk-validate", Help)) return 0;
     useLargeBuffer(v.run);
     Arguments arguments{};
     if (!parseArguments(argc, argv, arguments, v.line)) {

@@ -107,6 +107,25 @@ usage() {
   fe_expect "usage ($# arguments): standard output" "" "$scratch/out"
 }
 
+# --help and --version, each as the only argument: the usage with every argument explained, or
+# the executable's name and the version it keeps, on standard output, exit 0. With another
+# argument beside it, neither is answered.
+name=$(basename "$FE_EXE" .exe)
+version=$(strings "$FE_EXE" | grep -m1 '^checker [0-9]')
+fe_run "--version" "$dir" /dev/null --version
+fe_expect_code "--version" 0 "$fe_code"
+fe_expect "--version: standard output" "$name ${version#checker }"$'\n' "$scratch/out"
+fe_expect "--version: standard error" "" "$scratch/err"
+fe_run "--help" "$dir" /dev/null --help
+fe_expect_code "--help" 0 "$fe_code"
+fe_expect "--help: standard error" "" "$scratch/err"
+[ "$(head -c $((7 + ${#name})) "$scratch/out")" = "usage: $name" ] &&
+  [ "$(wc -l <"$scratch/out")" -gt 3 ] ||
+  fe_fail "--help: not the usage with its arguments explained: $(head -3 "$scratch/out")"
+fe_run "--version beside another argument" "$dir" /dev/null --version rk.sis
+[ "$(cat "$scratch/out")" != "$name ${version#checker }" ] ||
+  fe_fail "--version beside another argument: answered"
+
 # Paths as judges pass them: problemtools passes real, absolute paths, ejudge test_dir/test_base,
 # and a test folder deep in a judging machine's tree has a long path. Files whose paths are 300
 # and 4000 bytes (under wine 259, the longest Windows opens) are judged as the short names are, in

@@ -81,6 +81,22 @@ expect "solve, a jury file the checker rejects" 1 '' \
 expect "greedy, defeated" 0 'JAH\n2\n' '' /dev/null "$greedy" d.sis
 expect "greedy, standard input" 0 'JAH\n1\n' '' a.sis "$greedy"
 
+# --version and --help, each as the only argument: the tool's name and the version it keeps, or
+# its usage with every argument explained, on standard output, exit 0.
+for tool in "$validate" "$solve" "$greedy"; do
+  name=$(basename "$tool" .exe)
+  version=$(strings "$tool" | grep -m1 '^checker [0-9]')
+  expect "$name --version" 0 "$name ${version#checker }\n" '' /dev/null "$tool" --version
+  "${launcher[@]}" "$tool" --help </dev/null >got.out 2>got.err
+  code=$?
+  if [ "$code" != 0 ] || [ -s got.err ] ||
+      [ "$(head -c $((7 + ${#name})) got.out)" != "usage: $name" ] || ! grep -q -- --crlf got.out
+  then
+    echo "FAILED: $name --help: exit $code"; cat got.out got.err
+    failed=1
+  fi
+done
+
 "${launcher[@]}" "$solve" c.sis >c.val 2>/dev/null
 judge "solve on c.sis" c.sis c.val "$accepted"
 "${launcher[@]}" "$solve" d.sis >d.val 2>/dev/null

@@ -5,8 +5,9 @@
                                              \\-> jury/
 
 A file may include from its own folder and from the folders before it, never from a later one,
-and frontends/ and jury/ never include from each other. version/ holds the version string,
-which only an executable's entry includes (main.cpp and the *_main.cpp files). The solver,
+and frontends/ and jury/ never include from each other. version/ holds the version string and
+--help/--version, which only an executable's entry includes (main.cpp and the *_main.cpp files),
+and may use any layer. The solver,
 checker/solution.h, is reached only from checker-explain's renderer and the jury tools.
 
     check_includes.py SOURCE_DIR
@@ -59,7 +60,7 @@ def judge(path, number, included):
         return
     if included == SOLVER and path not in SOLVER_USERS and here != "jury":
         yield f"{where}: the solver is for checker-explain and the jury tools only"
-    if here == "" or there not in RANK:
+    if here not in RANK or there not in RANK:
         return
     if {here, there} == {"frontends", "jury"}:
         yield f"{where}: the front ends and the jury tools never include each other"
