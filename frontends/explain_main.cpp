@@ -59,6 +59,9 @@ int explain(int argc, char** argv) {
         static_cast<void>(frontend::joinPath(e.answer, directory, "rk.val"));
     }
     judgePaths(e.run, juryName, answerName);
+    // The run may end with the jury file open, which Windows opens unshared: the scan's own open
+    // would fail.
+    finishRun(e.run);
     const bool scanned = juryRead(e.run.outcome) &&
                          scanJuryFile(e.juryScanRun, juryName, frontend::ExplainScanOptions,
                                       e.juryScan);
