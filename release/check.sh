@@ -18,7 +18,8 @@
 #   ../../checker`, for Windows `cd examples\<name> && ..\..\checker.exe` in wine's cmd) prints
 #   the example's report.expected byte for byte and exits with code 0; each front end judges
 #   every example through its protocol as tests/frontends/run_frontend_case.sh runs it;
-# - every example command of the README's "Judging systems" (each ```sh block there), run with
+# - every example command of the README's "Judging systems" and "Jury tools" (each ```sh block
+#   there; those of the jury tools in order, in a copy of the folder), run with
 #   bash from the unpacked Linux folder, prints exactly the block of output shown after it
 #   (standard output and error together), or nothing when no output block follows;
 # - the jury tools, on each example's rk.sis and on a jury file that defeats the greedy split:
@@ -81,18 +82,18 @@ mkdir "$greedy_defeat"
 printf '5\r\n3 3 2 2 2\r\n' >"$greedy_defeat/rk.sis"
 accepted_report=$'200\r\nScore: 100\r\nError: OK\r\n.'
 
-# readme_examples README DIR: writes each ```sh block of README's "## Judging systems" into
+# readme_examples README SECTION DIR: writes each ```sh block of README's "## SECTION" into
 # DIR/NN.sh, and the output block that follows it (the next fenced block without a language,
 # after one empty line) into DIR/NN.out, empty when none follows.
 readme_examples() {
-  mkdir -p "$2"
+  mkdir -p "$3"
   perl -e '
-    my ($readme, $dir) = @ARGV;
+    my ($readme, $section, $dir) = @ARGV;
     open my $in, "<", $readme or die "$readme: $!\n";
     my @lines = <$in>;
     my ($in_section, $n) = (0, 0);
     for (my $i = 0; $i < @lines; $i++) {
-      if ($lines[$i] =~ /^## /) { $in_section = $lines[$i] eq "## Judging systems\n"; next }
+      if ($lines[$i] =~ /^## /) { $in_section = $lines[$i] eq "## $section\n"; next }
       next unless $in_section && $lines[$i] eq "```sh\n";
       my ($command, $output) = ("", "");
       for ($i++; $i < @lines && $lines[$i] ne "```\n"; $i++) { $command .= $lines[$i] }
@@ -105,7 +106,7 @@ readme_examples() {
         open my $out, ">", sprintf("%s/%02d.%s", $dir, $n, $_->[0]) or die "$!\n";
         print $out $_->[1];
       }
-    }' "$1" "$2"
+    }' "$1" "$2" "$3"
 }
 
 # listing DIR: every file and folder below DIR, folders with a trailing slash, sorted.
@@ -231,17 +232,25 @@ while read -r _ archive; do
     [ "$failed" = 0 ] || fail "$archive: unpacked checker$suffix on examples/$example"
   done
 
-  # The README's example commands of the judging systems, from the unpacked Linux folder.
+  # The README's example commands of the judging systems, from the unpacked Linux folder; those
+  # of the jury tools, in order, from a copy of it (they write tests and packages there).
   if [ -z "$suffix" ]; then
-    readme_examples "$folder/README.md" "$scratch/readme-examples"
-    for command in "$scratch/readme-examples"/*.sh; do
-      [ -e "$command" ] || { fail "$archive: the README shows no example command"; break; }
-      (cd "$folder" && bash "$command") </dev/null >"$scratch/readme-output" 2>&1 || true
-      if ! cmp -s "${command%.sh}.out" "$scratch/readme-output"; then
-        fail "$archive: the README's example prints other lines than it shows:"
-        cat "$command"
-        diff "${command%.sh}.out" "$scratch/readme-output" || true
-      fi
+    rm -rf "$scratch/jury-folder"
+    cp -a "$folder" "$scratch/jury-folder"
+    for section in "Judging systems" "Jury tools"; do
+      run_dir=$folder
+      [ "$section" = "Jury tools" ] && run_dir=$scratch/jury-folder
+      rm -rf "$scratch/readme-examples"
+      readme_examples "$folder/README.md" "$section" "$scratch/readme-examples"
+      for command in "$scratch/readme-examples"/*.sh; do
+        [ -e "$command" ] || { fail "$archive: the README shows no command in $section"; break; }
+        (cd "$run_dir" && bash "$command") </dev/null >"$scratch/readme-output" 2>&1 || true
+        if ! cmp -s "${command%.sh}.out" "$scratch/readme-output"; then
+          fail "$archive: the README's example prints other lines than it shows:"
+          cat "$command"
+          diff "${command%.sh}.out" "$scratch/readme-output" || true
+        fi
+      done
     done
   fi
 
