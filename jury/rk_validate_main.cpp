@@ -248,8 +248,8 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
 // The warnings of the scan, one line each, in the order of their first places.
 void writeWarnings(Validation& v, const char* name) {
     AsReadIrregularity order[AsReadIrregularityCount];
-    const std::int32_t count = notesInOrder(v.scan, order);
-    for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t noteCount = notesInOrder(v.scan, order);
+    for (std::int32_t i = 0; i < noteCount; ++i) {
         startLine(v.line, name, &noteOf(v.scan, order[i]).first);
         appendText(v.line, "warning: ");
         v.warned = true;

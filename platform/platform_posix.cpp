@@ -88,6 +88,24 @@ int writeAll(int fd, const char* bytes, std::int32_t count) {
     return 0;
 }
 
+// open(2) of `name`, retried when a signal interrupts it: the descriptor, or -1 with errno set.
+int openRetrying(const char* name, int flags, mode_t mode) {
+    int fd = -1;
+    do {
+        // open(2) is declared variadic for its optional mode argument.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+        fd = ::open(name, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// 0 when the open file `fd` is of a kind that `accepted` takes, else `refusal`, or fstat's error.
+int kindError(int fd, bool (*accepted)(mode_t), int refusal) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errno;
+    return accepted(info.st_mode) ? 0 : refusal;
+}
+
 }  // namespace
 
 std::int32_t longestPath() { return LongestPathOfAnyLayer; }
@@ -95,20 +113,9 @@ std::int32_t longestPath() { return LongestPathOfAnyLayer; }
 std::uint16_t openFile(const char* name, FileHandle& handle) {
     recordStandardDescriptors();
     handle = NoFile;
-    int fd = -1;
-    do {
-        // open(2) is declared variadic for its optional mode argument.
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
-        fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) return statusFromError(errno);
-    struct stat info {};
-    int error = 0;
-    if (::fstat(fd, &info) != 0) {
-        error = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        error = EISDIR;
-    }
+    const int error = kindError(fd, [](mode_t mode) { return !S_ISDIR(mode); }, EISDIR);
     if (error != 0) {
         ::close(fd);
         return statusFromError(error);
@@ -170,11 +177,7 @@ void writeStandardError(const char* bytes, std::int32_t count) {
 std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count) {
     recordStandardDescriptors();
     ignoreOutputSignals();
-    int fd = -1;
-    do {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is variadic, as above.
-        fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRetrying(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return statusFromError(errno);
     int error = writeAll(fd, bytes, count);
     // An interrupted close has still released the descriptor (Linux); any other failure of it
@@ -188,20 +191,12 @@ std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t
     ignoreOutputSignals();
     // A final symbolic link fails the open with ELOOP, a FIFO without a reader with ENXIO instead
     // of waiting for one. The file is emptied only once it is known to be a regular file.
-    int fd = -1;
-    do {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is variadic, as above.
-        fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                    0644);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRetrying(
+        name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return statusFromError(errno);
-    struct stat info {};
-    int error = 0;
-    if (::fstat(fd, &info) != 0) {
-        error = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = ENXIO;  // a FIFO that has a reader, a device: as a FIFO without one
-    } else {
+    // A FIFO that has a reader, a device: refused as a FIFO without one is.
+    int error = kindError(fd, [](mode_t mode) { return S_ISREG(mode); }, ENXIO);
+    if (error == 0) {
         // Writes to the file wait as they would without O_NONBLOCK (a mandatory lock).
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
         const int flags = ::fcntl(fd, F_GETFL);
