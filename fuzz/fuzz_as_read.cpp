@@ -18,9 +18,15 @@
 // its offset (lines end at LF, CR LF and a CR alone), and on a byte its note names: a Ctrl-Z
 // note's place holds byte 26, a line end note's the CR or LF of a line end of the kind it names,
 // OtherBlank's the byte it names, n's notes n's token, the token notes a byte that is no blank,
-// and every quote is the file's bytes from its place. When the scan reads the whole file, the
-// Ctrl-Z note counts every byte 26 and the line end note every line end of the other kind, each
-// first at the first of them. The scan leaves no status pending and the reader open.
+// and every quote is the file's bytes from its place.
+//
+// Which notes the scan meets, how often, and where first, is worked out from the model's reading
+// and the bytes: n's notes from n's token, the token notes from the tokens taken, a missing value
+// and the total's limit from the values, other blanks from the blanks skipped before each number,
+// text after n from the rest of its line; and when the scan reads the whole file, the tokens
+// after the reading's end, every byte 26 and every line end of the other kind.
+//
+// The scan leaves no status pending and the reader open.
 
 #include <cstdint>
 #include <cstdio>
@@ -156,43 +162,65 @@ struct Number {
     std::int32_t read;
     Int16 value;
     std::int64_t offset;
-    FilePlace place;  // as the scan gives it
+    FilePlace place;       // as the scan gives it
+    // By the reading model only:
+    std::string token;     // the token's bytes (at most 255)
+    std::size_t blanksAt;  // where the blanks skipped before it start (0-based)
 };
 
 void collect(void* context, const ScannedNumber& number) {
     static_cast<std::vector<Number>*>(context)->push_back(Number{
         number.position, number.missing, number.read, number.value, number.place.offset,
-        number.place});
+        number.place, std::string(), 0});
 }
 
-// The numbers the reading takes, by the plain model: n, then up to n values; a token that does
-// not parse ends the list (its offset in badOffset, else 0).
-std::vector<Number> modelNumbers(const std::string& bytes, std::int64_t& badOffset) {
+// The reading as the plain model of reference_reading.h does it: n and the rest of its line, then
+// up to n values; a token that does not parse ends the list.
+struct Reading {
     std::vector<Number> numbers;
-    badOffset = 0;
+    std::int64_t badOffset = 0;     // the bad token's 1-based offset, else 0
+    std::size_t badBlanksAt = 0;    // where the blanks before it start
+    std::size_t afterN = 0;         // the index after n's token
+    std::size_t restEnd = 0;        // where the rest of n's line ends: CR, LF, Ctrl-Z or the end
+    std::size_t valuesAt = 0;       // the read position after n's line
+    std::size_t end = 0;            // where the reading ends: after the last value's token, or
+                                    // where the numbers ended (a Ctrl-Z, the end of the file)
+};
+
+void readAsTheModel(const std::string& bytes, Reading& reading) {
+    reading = Reading{};
     reference::Cursor in{bytes};
-    const auto take = [&](std::int32_t position, const reference::Number& number) {
+    const auto take = [&](std::int32_t position) {
+        const std::size_t blanksAt = in.pos;
+        const reference::Number number = in.number();
+        in.take();
         if (number.malformed) {
-            badOffset = static_cast<std::int64_t>(number.offset);
+            reading.badOffset = static_cast<std::int64_t>(number.offset);
+            reading.badBlanksAt = blanksAt;
             return false;
         }
         const auto read = static_cast<std::int32_t>(number.value);
-        numbers.push_back(Number{position, number.missing, read,
-                                 static_cast<Int16>(reference::low16(read)),
-                                 static_cast<std::int64_t>(number.offset), FilePlace{}});
+        reading.numbers.push_back(Number{position, number.missing, read,
+                                         static_cast<Int16>(reference::low16(read)),
+                                         static_cast<std::int64_t>(number.offset), FilePlace{},
+                                         number.token, blanksAt});
+        reading.end = number.missing ? number.offset - 1 : number.offset - 1 + number.token.size();
         return true;
     };
-    const reference::Number n = in.number();
-    in.skipLine();
-    in.take();
-    if (!take(0, n)) return numbers;
-    const int count = reference::low16(n.value);
-    for (std::int32_t i = 1; i <= count; ++i) {
-        const reference::Number v = in.number();
-        in.take();
-        if (!take(i, v)) break;
+    if (!take(0)) return;
+    reading.afterN = reading.end;
+    reading.restEnd = reading.afterN;
+    while (reading.restEnd < bytes.size() && bytes[reading.restEnd] != '\r' &&
+           bytes[reading.restEnd] != '\n' && bytes[reading.restEnd] != '\x1a') {
+        ++reading.restEnd;
     }
-    return numbers;
+    in.skipLine();
+    reading.valuesAt = in.pos;
+    if (!reading.numbers[0].missing) reading.end = in.pos;
+    const int count = reading.numbers[0].value;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (!take(i)) break;
+    }
 }
 
 void checkNumbers(const std::vector<Number>& got, const std::vector<Number>& expected,
@@ -215,8 +243,7 @@ void checkNumbers(const std::vector<Number>& got, const std::vector<Number>& exp
 
 // Every note's place, and the byte there.
 void checkNotes(const std::string& bytes, const Places& places, const AsReadScan& scan,
-                const AsReadOptions& options, const std::vector<Number>& numbers) {
-    const bool wholeFile = scan.end == AsReadEnd::EndOfFile;
+                const AsReadOptions& options) {
     for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
         const AsReadNote& note = scan.notes[k];
         const std::string what = std::string(KindNames[k]) + " note";
@@ -258,22 +285,10 @@ void checkNotes(const std::string& bytes, const Places& places, const AsReadScan
             case Kind::SplitToken:
                 expect(b > byte_scan::Space, what + ": not on a token");
                 break;
-            case Kind::TotalAboveLimit: {
-                // The first value that lifts the total above the limit, while within the tables.
-                std::int64_t expected = 0;
-                std::int32_t total = 0;
-                for (const Number& n : numbers) {
-                    if (n.position == 0) continue;
-                    if (n.value < 0 || n.value > 1000 - total) break;
-                    total += n.value;
-                    if (total > options.maxTotal) {
-                        expected = n.offset;
-                        break;
-                    }
-                }
-                expectNumber(what + ": offset", expected, at);
+            case Kind::TotalAboveLimit:
+                expect(b > byte_scan::Space || b == -1 || b == byte_scan::CtrlZ,
+                       what + ": not on a value");
                 break;
-            }
             case Kind::CtrlZ:
                 expectNumber(what + ": byte", byte_scan::CtrlZ, b);
                 break;
@@ -296,24 +311,140 @@ void checkNotes(const std::string& bytes, const Places& places, const AsReadScan
             case Kind::Count: break;
         }
     }
-    if (!wholeFile) return;
-    // Read to its end: every Ctrl-Z and every line end of the other kind is counted.
-    std::int64_t ctrlZs = 0, firstCtrlZ = 0, otherEnds = 0, firstOtherEnd = 0;
-    const int expectedEnd = static_cast<int>(options.crlf ? LineEndKind::CrLf : LineEndKind::Lf);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\x1a' && ctrlZs++ == 0) firstCtrlZ = static_cast<std::int64_t>(i) + 1;
-        const int kind = lineEndAt(bytes, i);
-        if (kind != 0 && kind != expectedEnd && otherEnds++ == 0) {
-            firstOtherEnd = static_cast<std::int64_t>(i) + 1;
+}
+
+// The count and the first offset of the note of `kind` (count 0: never met).
+void expectNote(const AsReadScan& scan, Kind kind, std::int64_t count, std::int64_t first) {
+    const AsReadNote& note = noteOf(scan, kind);
+    const std::string what = KindNames[static_cast<int>(kind)];
+    expectNumber(what + " met", count, note.count);
+    if (count > 0) expectNumber(what + " first met at", first, note.first.offset);
+}
+
+// "0", or an optional minus and digits without a leading zero.
+bool isPlainDecimal(const std::string& token) {
+    const std::size_t digits = token[0] == '-' ? 1 : 0;
+    if (digits == token.size()) return false;
+    if (token[digits] == '0') return token == "0";
+    for (std::size_t i = digits; i < token.size(); ++i) {
+        if (token[i] < '0' || token[i] > '9') return false;
+    }
+    return true;
+}
+
+// Which notes the scan meets, how often and where first, by the reading model, over the numbers
+// the scan took (`taken`, the first of the model's) and, where the scan read on, the bytes.
+void expectOccurrences(const std::string& bytes, const Places& places, const AsReadScan& scan,
+                       const AsReadOptions& options, const Reading& reading, std::size_t taken) {
+    const std::vector<Number>& m = reading.numbers;
+    const bool nToken = taken >= 1 && !m[0].missing;
+    const std::int64_t nAt = taken >= 1 ? m[0].offset : 0;
+    expectNote(scan, Kind::NoNumber, taken >= 1 && m[0].missing ? 1 : 0, nAt);
+    expectNote(scan, Kind::NNotOnLineOne, nToken && places.line[nAt] > 1 ? 1 : 0, nAt);
+    expectNote(scan, Kind::NegativeN, nToken && m[0].value < 0 ? 1 : 0, nAt);
+    expectNote(scan, Kind::NAboveLimit, nToken && m[0].value > options.maxN ? 1 : 0, nAt);
+
+    // Over the numbers taken: a missing value, values off their line, notations, narrowing,
+    // splitting, and the total passing its limit.
+    struct Tally {
+        std::int64_t count = 0, first = 0;
+        void add(std::int64_t at, std::int64_t times = 1) {
+            if (count == 0) first = at;
+            count += times;
+        }
+    } missing, offLine, notation, narrowed, split, total;
+    const std::int32_t valuesLine = places.line[reading.valuesAt + 1];
+    std::int32_t sum = 0;
+    bool tables = true;
+    for (std::size_t k = 0; k < taken; ++k) {
+        const Number& n = m[k];
+        if (n.position > 0 && tables) {
+            if (n.value < 0 || n.value > ValueLimit - sum) {
+                tables = false;
+            } else {
+                sum += n.value;
+                if (sum > options.maxTotal && total.count == 0) total.add(n.offset);
+            }
+        }
+        if (n.missing) {
+            if (n.position > 0 && missing.count == 0) {
+                missing.add(n.offset, m[0].value - n.position + 1);
+            }
+            continue;
+        }
+        if (n.position > 0 && places.line[n.offset] != valuesLine) offLine.add(n.offset);
+        if (!isPlainDecimal(n.token)) notation.add(n.offset);
+        if (n.read != static_cast<Int16>(n.read)) narrowed.add(n.offset);
+        const auto after = static_cast<std::size_t>(n.offset - 1) + n.token.size();
+        if (n.token.size() == 255 && after < bytes.size() &&
+            static_cast<unsigned char>(bytes[after]) > byte_scan::Space) {
+            split.add(n.offset);
         }
     }
-    const AsReadNote& ctrlZ = noteOf(scan, Kind::CtrlZ);
-    expectNumber("Ctrl-Z bytes counted", ctrlZs, ctrlZ.count);
-    if (ctrlZs > 0) expectNumber("first Ctrl-Z", firstCtrlZ, ctrlZ.first.offset);
-    const AsReadNote& ends = noteOf(scan, Kind::LineEnd);
-    expectNumber("line ends of the other kind counted", otherEnds, ends.count);
-    if (otherEnds > 0) expectNumber("first line end of the other kind", firstOtherEnd,
-                                    ends.first.offset);
+    expectNote(scan, Kind::MissingValues, missing.count, missing.first);
+    expectNote(scan, Kind::ValuesOffLine, offLine.count, offLine.first);
+    expectNote(scan, Kind::Notation, notation.count, notation.first);
+    expectNote(scan, Kind::Narrowed, narrowed.count, narrowed.first);
+    expectNote(scan, Kind::SplitToken, split.count, split.first);
+    expectNote(scan, Kind::TotalAboveLimit, total.count, total.first);
+
+    // What the scan passes over: blanks before the numbers, the rest of n's line, the rest of
+    // the file; each where the scan has read all of it.
+    const bool readFailed = scan.end == AsReadEnd::ReadFailed;
+    if (nToken && (!readFailed || taken >= 2)) {
+        Tally text;
+        for (std::size_t i = reading.afterN; i < reading.restEnd && text.count == 0; ++i) {
+            if (static_cast<unsigned char>(bytes[i]) > byte_scan::Space) text.add(i + 1);
+        }
+        expectNote(scan, Kind::TextAfterN, text.count, text.first);
+    }
+    if (!readFailed) {
+        Tally other;
+        const auto blanks = [&](std::size_t from, std::int64_t to) {
+            for (std::size_t i = from; static_cast<std::int64_t>(i) < to - 1; ++i) {
+                const auto b = static_cast<unsigned char>(bytes[i]);
+                if (b < byte_scan::Space && b != byte_scan::Cr && b != byte_scan::Lf) {
+                    other.add(static_cast<std::int64_t>(i) + 1);
+                }
+            }
+        };
+        for (std::size_t k = 0; k < taken; ++k) blanks(m[k].blanksAt, m[k].offset);
+        if (scan.end == AsReadEnd::BadToken) blanks(reading.badBlanksAt, reading.badOffset);
+        expectNote(scan, Kind::OtherBlank, other.count, other.first);
+    }
+    if (scan.end != AsReadEnd::EndOfFile) {
+        if (!readFailed) expectNote(scan, Kind::TextAfterValues, 0, 0);
+        return;
+    }
+    // Read to its end: the tokens after the reading's end, every Ctrl-Z and every line end of
+    // the other kind.
+    Tally tokens, ctrlZs, ends;
+    const int expectedEnd = static_cast<int>(options.crlf ? LineEndKind::CrLf : LineEndKind::Lf);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto at = static_cast<std::int64_t>(i) + 1;
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (i >= reading.end && b > byte_scan::Space &&
+            (i == reading.end || static_cast<unsigned char>(bytes[i - 1]) <= byte_scan::Space)) {
+            tokens.add(at);
+        }
+        if (b == byte_scan::CtrlZ) ctrlZs.add(at);
+        const int kind = lineEndAt(bytes, i);
+        if (kind != 0 && kind != expectedEnd) ends.add(at);
+    }
+    expectNote(scan, Kind::TextAfterValues, tokens.count, tokens.first);
+    expectNote(scan, Kind::CtrlZ, ctrlZs.count, ctrlZs.first);
+    expectNote(scan, Kind::LineEnd, ends.count, ends.first);
+    // The reading ends at a Ctrl-Z when a number is missing at one, or n's line ends at one.
+    bool endsAtCtrlZ =
+        nToken && reading.restEnd < bytes.size() && bytes[reading.restEnd] == '\x1a';
+    for (std::size_t k = 0; k < taken; ++k) {
+        endsAtCtrlZ = endsAtCtrlZ ||
+                      (m[k].missing && byteAt(bytes, m[k].offset) == byte_scan::CtrlZ);
+    }
+    if (ctrlZs.count > 0) {
+        expectNumber("Ctrl-Z: the reading ends at one", endsAtCtrlZ,
+                     noteOf(scan, Kind::CtrlZ).value);
+    }
 }
 
 }  // namespace
@@ -360,8 +491,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectNumber("close status (the scan leaves the reader open)", 0, takeIoStatus());
 
     // The numbers, by the reading model, and their places.
-    std::int64_t badOffset = 0;
-    const std::vector<Number> expected = modelNumbers(bytes, badOffset);
+    static Reading reading;
+    readAsTheModel(bytes, reading);
+    const std::vector<Number>& expected = reading.numbers;
     checkNumbers(numbers, expected,
                  scan.end == AsReadEnd::EndOfFile || scan.end == AsReadEnd::BadToken);
     static Places places;
@@ -380,7 +512,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case AsReadEnd::EndOfFile: break;
         case AsReadEnd::BadToken:
             expectPlace(places, scan.endPlace, "bad token");
-            expectNumber("bad token offset, by the reading model", badOffset,
+            expectNumber("bad token offset, by the reading model", reading.badOffset,
                          scan.endPlace.offset);
             break;
         case AsReadEnd::ReadFailed:
@@ -427,7 +559,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    options.locateOffset > static_cast<std::int64_t>(bytes.size()),
                "an offset in the file read to its end was not located");
     }
-    checkNotes(bytes, places, scan, options, numbers);
+    checkNotes(bytes, places, scan, options);
+    expectOccurrences(bytes, places, scan, options, reading, numbers.size());
 
     // Against the checker's outcome.
     if (!accepted && outcome.kind == OutcomeKind::JuryReadFault) {

@@ -2,10 +2,12 @@
 // the jury file "rk.sis" of every case folder (a symbolic link followed), served whole, with
 // --crlf when it holds a CR LF, and once more with a read failing at its middle byte; and every
 // valid and every invalid row of the unit tests' strict table (tests/unit/jury_file_table.h)
-// with the row's options, served whole and in reads of 3 bytes.
+// with the row's options, served whole and in reads of 3 bytes, and each valid row once more
+// with its last value as large as the limits allow.
 //
 //   fuzz_seeds CASES_DIR STRICT_DIR AS_READ_DIR
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -86,7 +88,20 @@ int main(int argc, char** argv) {
                              std::string::npos});
         }
     };
-    for (const auto& row : jury_file_table::validRows()) addRow(row.bytes, row.options);
+    for (const auto& row : jury_file_table::validRows()) {
+        addRow(row.bytes, row.options);
+        // Once more with the last value raised as far as the total's limit allows: a value of
+        // 1000 after 32,766 zeros is one edit of a 65 KB file, which mutations rarely make.
+        if (row.values.empty()) continue;
+        std::vector<int> raised = row.values;
+        int total = 0;
+        for (const int v : raised) total += v;
+        const int limit = std::min<int>(ValueLimit, row.options.maxTotal);
+        raised.back() = std::min<int>(ValueLimit, limit - (total - raised.back()));
+        const std::string end = row.options.crlf ? "\r\n" : "\n";
+        addRow(std::to_string(raised.size()) + end + jury_file_table::joined(raised) + end,
+               row.options);
+    }
     for (const auto& row : jury_file_table::invalidRows()) addRow(row.bytes, row.options);
 
     for (const Seed& seed : seeds) {
