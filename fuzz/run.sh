@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for a while from seeds made out of the case folders.
+# Runs each fuzz target for a while from seeds made out of the case folders (and the unit tests'
+# strict table, for the jury file targets).
 #
 #   run.sh BUILD_DIR SECONDS [LIBFUZZER_OPTIONS...]
 #
@@ -12,7 +13,9 @@ shift 2
 source_dir=$(realpath "$(dirname "$0")/..")
 corpus="$build/fuzz-corpus"
 artifacts="$build/fuzz-artifacts"
-mkdir -p "$corpus/fuzz_integer" "$corpus/fuzz_checker" "$artifacts"
+targets=(fuzz_integer fuzz_checker fuzz_strict_format fuzz_as_read)
+for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
+mkdir -p "$artifacts"
 
 # Seeds: every case folder as a pair (5 header bytes of zeros, the jury file, "~|~", the answer
 # file; a missing file becomes a failed open), and the same pair with a read of either file
@@ -47,10 +50,17 @@ for token in 42 +7 -0 007 '$1F' 0x1f -0X10 %101 '&17' 2147483647 -2147483648 214
   i=$((i + 1))
 done
 
+# Seeds for the jury file targets: every case folder's jury file and every row of the unit
+# tests' strict table (see fuzz_seeds.cpp).
+"$build/fuzz/fuzz_seeds" "$source_dir/tests/cases" "$corpus/fuzz_strict_format" \
+  "$corpus/fuzz_as_read"
+
 status=0
-for target in fuzz_integer fuzz_checker; do
+for target in "${targets[@]}"; do
+  dictionary=checker.dict
+  case $target in fuzz_strict_format|fuzz_as_read) dictionary=jury.dict ;; esac
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" "$corpus/$target" -dict="$source_dir/fuzz/checker.dict" \
+  "$build/fuzz/$target" "$corpus/$target" -dict="$source_dir/fuzz/$dictionary" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$target-" "$@" || status=1
 done

@@ -163,8 +163,6 @@ bool readNumber(Parse& p, int first, Role role, std::int32_t limit, std::int32_t
         }
         if (v <= SaturatedNumber) v = v * 10 + (b - '0');
         advance(p);
-        // Past the limit with the quote full: the rest of the digits changes nothing.
-        if (v > limit && r.quoteLength == StrictQuoteCapacity) break;
         b = peek(p);
         if (b == ReadFault) return readFailed(p);
         if (!isDigit(b)) break;

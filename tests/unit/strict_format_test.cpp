@@ -192,6 +192,53 @@ TEST(StrictFormat, ReadFailureWhileQuoting) {
     }
 }
 
+// The first problem met: a read failure at any byte up to the one that decides a problem (the
+// byte after a number's digits, the byte that ends a run of spaces, the byte after a CR) is the
+// failure, at its place; a failure after that byte leaves the problem as it is.
+TEST(StrictFormat, ReadFailureUpToTheByteThatDecides) {
+    using P = StrictProblem;
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::size_t decidedAt;  // the index of the byte that decides the problem
+        StrictProblem problem;
+        std::int32_t line;
+        std::int64_t column;
+    };
+    const std::string digits150 = repeat("1", 150);
+    const Row rows[] = {
+        // A number above its limit is judged where its digits end, however many there are.
+        {"n of 150 digits", digits150 + "\n", 150, P::NAboveLimit, 1, 1},
+        {"a value of 150 digits", "3\n1 " + digits150 + " 3\n", 154, P::ValueAboveLimit, 2, 3},
+        {"a trailing blank", "3 \n1 2 3\n", 2, P::TrailingBlank, 1, 2},
+        {"two spaces between values", "3\n1  2 3\n", 5, P::DoubleBlank, 2, 3},
+        {"a CR line end", "3\r1 2 3\n", 2, P::LoneCr, 1, 2},
+        {"a leading zero", "3\n1 02 3\n", 5, P::LeadingZero, 2, 3},
+        {"a sign, at once", "3\n1 -2 3\n", 4, P::Sign, 2, 3},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t offset = 0; offset <= row.bytes.size() + 1; ++offset) {
+            for (const std::int32_t chunk : reader_script::ChunkSizes) {
+                SCOPED_TRACE(std::string(row.name) + ", failing at " + std::to_string(offset) +
+                             ", reads of " + std::to_string(chunk));
+                const StrictResult r = checkBytes(row.bytes, chunk, LfFile, offset);
+                if (offset > row.decidedAt) {
+                    EXPECT_EQ(r.problem, row.problem);
+                    EXPECT_EQ(r.line, row.line);
+                    EXPECT_EQ(r.column, row.column);
+                    continue;
+                }
+                std::int32_t line = 0;
+                std::int64_t column = 0;
+                placeOf(row.bytes, offset, line, column);
+                EXPECT_EQ(r.problem, StrictProblem::ReadFailed);
+                EXPECT_EQ(r.line, line);
+                EXPECT_EQ(r.column, column);
+            }
+        }
+    }
+}
+
 // A status pending on entry, and a reader that is not open, end the check at once.
 TEST(StrictFormat, StatusPendingOrReaderClosed) {
     memory_platform::reset();
