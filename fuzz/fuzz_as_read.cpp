@@ -34,11 +34,10 @@
 #include <string>
 #include <vector>
 
+#include "checker/as_read.h"
 #include "checker/run.h"
 #include "fuzz/jury_header.h"
 #include "fuzz/reference_reading.h"
-#include "checker/as_read.h"
-#include "text/as_read_text.h"
 #include "platform/memory_platform.h"
 #include "textio/text_reader.h"
 
