@@ -1,5 +1,6 @@
 #include "platform/memory_platform.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -210,9 +211,13 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
         if (file->failOffset < file->position + want) want = file->failOffset - file->position;
     }
     std::memcpy(buffer, file->bytes.data() + file->position, want);
-    // The rest of the buffer gets digits and blanks, so that a reader looking past the bytes it
-    // was given finds something that changes its results.
-    for (std::size_t i = want; i < static_cast<std::size_t>(capacity); ++i) buffer[i] = "9 "[i % 2];
+    // The rest of the buffer, up to 4 KiB past the bytes given, gets digits and blanks, so that a
+    // reader looking past them finds something that changes its results (the reader's scans look
+    // at most a word past; the bound keeps a 64 KiB buffer's reads cheap).
+    constexpr std::size_t FilledPast = 4096;
+    const std::size_t filled =
+        std::min(static_cast<std::size_t>(capacity), want + FilledPast);
+    for (std::size_t i = want; i < filled; ++i) buffer[i] = "9 "[i % 2];
     file->position += want;
     count = static_cast<std::int32_t>(want);
     return Done;
