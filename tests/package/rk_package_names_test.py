@@ -120,7 +120,7 @@ def assigned(sources):
     """The package names of tests named `sources`, or None when assign_names refuses them."""
     tests = [rk.Test(source, f"/tests/{source}") for source in sources]
     try:
-        rk.assign_names(tests, "secret")
+        rk.assign_names(tests)
     except rk.ExportStopped:
         return None
     return [test.name for test in tests]
