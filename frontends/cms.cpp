@@ -27,6 +27,11 @@ void renderCms(const Outcome& outcome, Channels& channels) {
         appendMessage(channels.error, outcome);
     }
     appendText(channels.error, "\n");
+    if (verdict == Verdict::WrongAnswer || verdict == Verdict::PresentationError) {
+        appendText(channels.error, CmsAdminPrefix);
+        appendFacts(channels.error, outcome);
+        appendText(channels.error, "\n");
+    }
     channels.exitCode = cmsExitCode(verdict);
 }
 

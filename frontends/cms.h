@@ -3,15 +3,22 @@
 //
 // Standard output gets exactly one line, the score: "1.0" accepted, "0.0" for a wrong answer or an
 // answer file that cannot be opened. Standard error gets one line, shown to the contestant:
-// "translate:success" when accepted, else the message alone, never the expected answer. Any other
-// checker failure writes its message on standard error, nothing on standard output, and exits
-// with code 1; otherwise the exit code is 0.
+// "translate:success" when accepted, else the message alone, never the expected answer. A wrong
+// answer and an answer file that cannot be opened add a second line on standard error for the
+// admins, CmsAdminPrefix and the English facts, which CMS's main branch shows in the evaluation's
+// details only (CMS 1.5.1 reads the first line alone). Any other checker failure writes its
+// message on standard error, nothing on standard output, and exits with code 1; otherwise the
+// exit code is 0.
 
 #include "checker/outcome.h"
 #include "frontends/channels.h"
 #include "frontends/verdict.h"
 
 namespace frontend {
+
+// The start of a line of standard error that CMS shows to its admins only
+// (extract_outcome_and_text in cms/grading/steps/trusted.py takes the text after it).
+constexpr char CmsAdminPrefix[] = "ADMIN_MESSAGE: ";
 
 // The exit code of `verdict`; a usage error is a failure.
 int cmsExitCode(Verdict verdict);

@@ -22,7 +22,9 @@
 // Then every channel of every front end is rendered from that outcome by the renderers the front
 // ends call (frontends/kattis.h and the others): Kattis' feedback files and standard error (the
 // feedback file and, with the flag, teammessage.txt written, their directory's path too long,
-// their writes failing), CMS's standard output and standard error, the testlib line (also
+// their writes failing), CMS's standard output and standard error (the contestant's line, and
+// the admins' line with the feedback file's facts on a wrong answer or an answer file that does
+// not open), the testlib line (also
 // ejudge's), the result file plain and as the -appes document, the line of a result file that
 // cannot be written, and the explanation. Each must be clean UTF-8 (text_checks.h: well-formed,
 // no control character but LF) that CMS reads as it stands (no line starts or ends with a blank,
@@ -545,14 +547,29 @@ void checkChannels(const Judging& run, const Expected& e) {
     checkChannel("checker-kattis standard error, feedback paths too long", channels.error,
                  kattisErrorLines + (wrong ? 2 : 1));
 
+    // CMS: the score, the contestant's line and, on a wrong answer or an answer file that does
+    // not open, the admins' line: "ADMIN_MESSAGE: " and the facts of the Kattis feedback file's
+    // line 2, which CMS must read as they stand once it has taken the prefix off.
     frontend::renderCms(outcome, channels);
+    const bool cmsAdmin = wrong || verdict == frontend::Verdict::PresentationError;
     checkChannel("checker-cms standard output", channels.output,
                  verdict == frontend::Verdict::Failure ? 0 : 1);
-    checkChannel("checker-cms standard error", channels.error, 1);
+    checkChannel("checker-cms standard error", channels.error, cmsAdmin ? 2 : 1);
+    const std::string cmsError(channels.error.bytes,
+                               static_cast<std::size_t>(channels.error.length));
+    const std::string contestantLine = cmsError.substr(0, cmsError.find('\n') + 1);
     if (e.kind == OutcomeKind::WrongAnswerWord) {
         expectText("checker-cms standard error", WrongWordPrefix + quotedModel(e.line) + "\n",
-                   std::string(channels.error.bytes,
-                               static_cast<std::size_t>(channels.error.length)));
+                   contestantLine);
+    }
+    if (cmsAdmin) {
+        const std::string facts = feedbackText.substr(feedbackText.find('\n') + 1);
+        expectText("checker-cms standard error, the admins' line", "ADMIN_MESSAGE: " + facts,
+                   cmsError.substr(contestantLine.size()));
+        if (!text_checks::cmsReadsUnchanged(facts)) {
+            fail("checker-cms admins' line: the facts are not read by CMS as they stand:\n  '" +
+                 shown(facts) + "'");
+        }
     }
 
     clearText(text);

@@ -1,9 +1,14 @@
-"""rk-package: turns a folder of legacy tests into a problem package for DOMjudge and Kattis.
+"""rk-package: turns a folder of legacy tests into a problem package for DOMjudge and Kattis, or
+a task for CMS.
 
-    rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT
+    rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT [--format kattis]
                [--statement FILE] [--language CODE] [--source TEXT] [--license LICENSE]
                [--memory-limit MIB] (--out DIR | --zip FILE | both) [--keep-bytes]
                [--strict-discovery] [--tools DIR]
+    rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT --format cms
+               [--statement PDF] [--language CODE] [--time-limit SECONDS] [--memory-limit MIB]
+               [--stdio] (--out DIR | --zip FILE | both) [--keep-bytes] [--strict-discovery]
+               [--tools DIR]
     rk-package --help | --version
 
 The package is in the Kattis problem package format, legacy version: DIR/<short-name>/ with
@@ -11,6 +16,12 @@ The package is in the Kattis problem package format, legacy version: DIR/<short-
 judged by this checker's own rules: the output validator is checker-kattis, the input validator
 rk-validate, the answer files are rk-solve's, and rk-greedy is the wrong solution when the tests
 catch it.
+
+With --format cms the export is a task folder for CMS's italy_yaml loader (cmsImportTask), a
+Batch task whose comparator check/checker is checker-cms as a static Linux executable: task.yaml,
+input/input<i>.txt and output/output<i>.txt (samples first, then the secret tests group by group),
+statement/statement.pdf when --statement is a PDF, sol/rk-solve.cpp and NAMES.txt; the zip holds
+the folder <short-name>/.
 
 A test is a folder holding "rk.sis" (the folder name is the test's name) or a file NAME.sis or
 NAME.in, in any letter case. A folder directly in --tests that holds no rk.sis of its own but
@@ -25,8 +36,10 @@ its source.
 
 --tools DIR holds the executables rk-validate, rk-solve, rk-greedy and checker, and the single
 source files checker-kattis.cpp, rk-validate.cpp, rk-solve.cpp and rk-greedy.cpp in DIR or in
-DIR/src; the default is the folder of rk-package and this module, laid out as a release archive
-is. Each run of a tool has a time limit, TOOL_TIME_LIMIT.
+DIR/src (for CMS: rk-solve.cpp, and the executable checker-cms or, compiled with g++ -static
+when the executable is missing or not static, checker-cms.cpp); the default is the folder of
+rk-package and this module, laid out as a release archive is. Each run of a tool has a time
+limit, TOOL_TIME_LIMIT.
 
 Exit code 0 when the package is written, 1 when the tests stop the export, 2 for a usage error, a
 missing tool, a tool that fails to run or runs out of time, or a failure of the operating system
@@ -39,8 +52,10 @@ import dataclasses
 import errno
 import os
 import re
+import shlex
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -51,8 +66,13 @@ PROGRAM = "rk-package"
 
 LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
 
+FORMATS = ("kattis", "cms")
+
 EXECUTABLES = ("rk-validate", "rk-solve", "rk-greedy", "checker")
 SINGLE_FILES = ("checker-kattis.cpp", "rk-validate.cpp", "rk-solve.cpp", "rk-greedy.cpp")
+# A CMS task's: the accepted solution, and the comparator as an executable or its source.
+CMS_SINGLE_FILES = ("rk-solve.cpp",)
+COMPARATOR = "checker-cms"
 
 # The legacy report of an accepted answer.
 REPORT_ACCEPTED = b"200\r\nScore: 100\r\nError: OK\r\n"
@@ -228,6 +248,7 @@ def assign_names(tests):
 
 
 JURY_FILE = "rk.sis"
+ANSWER_FILE = "rk.val"
 TEST_SUFFIXES = (".sis", ".in")
 
 NOT_A_JURY_FILE = "not a jury file (a test is a file NAME.sis or NAME.in, or a folder holding " \
@@ -364,32 +385,52 @@ def collect_tests(directory, what, groups=True):
 class Tools:
     executables: dict
     single_files: dict
+    comparator: str = None  # CMS: the executable checker-cms, when the folder has one
 
 
-def find_tools(directory):
+def find_executable(directory, name):
+    """The executable NAME or NAME.exe in `directory`, or None."""
+    for path in (os.path.join(directory, name), os.path.join(directory, name + ".exe")):
+        if os.path.isfile(path) and os.access(path, os.X_OK):
+            return os.path.abspath(path)
+    return None
+
+
+def find_single_file(directory, name):
+    """The single source file NAME in `directory` or directory/src, or None."""
+    for folder in (directory, os.path.join(directory, "src")):
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            return os.path.abspath(path)
+    return None
+
+
+def find_tools(directory, package_format="kattis"):
     """The executables (NAME or NAME.exe) and single source files in `directory` (the single
-    files also in directory/src), or UsageError naming every one that is missing."""
+    files also in directory/src) that the format needs, or UsageError naming every one that is
+    missing. A CMS task needs checker-cms, as the executable or its single source file."""
     executables, single_files, missing = {}, {}, []
     for name in EXECUTABLES:
-        for path in (os.path.join(directory, name), os.path.join(directory, name + ".exe")):
-            if os.path.isfile(path) and os.access(path, os.X_OK):
-                executables[name] = os.path.abspath(path)
-                break
-        else:
+        executables[name] = find_executable(directory, name)
+        if executables[name] is None:
             missing.append(name)
-    for name in SINGLE_FILES:
-        for folder in (directory, os.path.join(directory, "src")):
-            path = os.path.join(folder, name)
-            if os.path.isfile(path):
-                single_files[name] = os.path.abspath(path)
-                break
-        else:
+    for name in SINGLE_FILES if package_format == "kattis" else CMS_SINGLE_FILES:
+        single_files[name] = find_single_file(directory, name)
+        if single_files[name] is None:
             missing.append(name)
+    comparator = None
+    if package_format == "cms":
+        comparator = find_executable(directory, COMPARATOR)
+        source = find_single_file(directory, COMPARATOR + ".cpp")
+        if source:
+            single_files[COMPARATOR + ".cpp"] = source
+        if not comparator and not source:
+            missing.append(f"{COMPARATOR} (or {COMPARATOR}.cpp)")
     if missing:
         raise UsageError(f"--tools {directory}: missing {', '.join(missing)} (give --tools the "
                          "folder of a release archive, or a build folder after "
                          "`cmake --build BUILD --target all amalgamation`)")
-    return Tools(executables, single_files)
+    return Tools(executables, single_files, comparator)
 
 
 def run_tool(tools, name, arguments, cwd=None, stdin=None):
@@ -734,8 +775,15 @@ def greedy_rejected(tools, test, scratch):
     return report != REPORT_ACCEPTED
 
 
-# The package's executables: the validators' scripts.
+# The package's executables: the validators' scripts, and a CMS task's comparator. They are
+# known by name, since Windows keeps no executable bit for the zip to take.
 SCRIPTS = ("build", "run")
+EXECUTABLE_PATHS = ("check/checker",)
+
+
+def executable(relative):
+    """Whether the package file `relative` (a path with "/") is one of its executables."""
+    return relative.rsplit("/", 1)[-1] in SCRIPTS or relative in EXECUTABLE_PATHS
 
 
 def write_file(root, relative, data):
@@ -743,7 +791,7 @@ def write_file(root, relative, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as stream:
         stream.write(data)
-    os.chmod(path, 0o755 if os.path.basename(path) in SCRIPTS else 0o644)
+    os.chmod(path, 0o755 if executable(relative) else 0o644)
 
 
 def copy_single_file(tools, name):
@@ -751,15 +799,15 @@ def copy_single_file(tools, name):
         return stream.read()
 
 
-def package_files(root):
-    """The package's files, as paths relative to `root` with "/", problem.yaml first and the
-    others in byte order."""
+def package_files(root, first="problem.yaml"):
+    """The package's files, as paths relative to `root` with "/", `first` first and the others
+    in byte order."""
     found = []
     for folder, folders, files in os.walk(root):
         folders.sort()
         for name in files:
             found.append(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
-    found.sort(key=lambda p: (p != "problem.yaml", p.encode("utf-8", "surrogateescape")))
+    found.sort(key=lambda p: (p != first, p.encode("utf-8", "surrogateescape")))
     return found
 
 
@@ -776,11 +824,12 @@ def zip_time():
     return time.gmtime(min(max(seconds, ZIP_FIRST_TIME), ZIP_LAST_TIME))[:6]
 
 
-def write_zip(root, target):
-    """Writes the package folder `root` as a zip with its contents at the zip's root: one entry
-    per file in package_files order, one time stamp, the Unix mode 755 for the scripts and 644
-    for the rest; the same package gives the same bytes. The zip is written as TARGET.partial
-    (which must not exist) and renamed; on any failure the partial file is removed."""
+def write_zip(root, target, first="problem.yaml", folder=""):
+    """Writes the package folder `root` as a zip with its contents at the zip's root (or in
+    `folder`/): one entry per file in package_files order (`first` first), one time stamp, the
+    Unix mode 755 for the executables and 644 for the rest; the same package gives the same
+    bytes. The zip is written as TARGET.partial (which must not exist) and renamed; on any
+    failure the partial file is removed."""
     stamp = zip_time()
     partial = target + ".partial"
     try:
@@ -790,11 +839,11 @@ def write_zip(root, target):
                       "it)", partial) from None
     try:
         with archive:
-            for relative in package_files(root):
+            for relative in package_files(root, first):
                 path = os.path.join(root, *relative.split("/"))
-                info = zipfile.ZipInfo(relative, stamp)
+                info = zipfile.ZipInfo(folder + "/" + relative if folder else relative, stamp)
                 info.create_system = 3
-                mode = 0o755 if relative.rsplit("/", 1)[-1] in SCRIPTS else 0o644
+                mode = 0o755 if executable(relative) else 0o644
                 info.external_attr = (0o100000 | mode) << 16
                 info.compress_type = zipfile.ZIP_DEFLATED
                 with open(path, "rb") as stream:
@@ -852,6 +901,235 @@ def build_package(settings, tools, samples, secret, scratch, root):
                    copy_single_file(tools, "rk-greedy.cpp"))
         return True
     return False
+
+# ---------------------------------------------------------------------------------------------
+# The CMS task
+
+
+# A static Linux executable, as CMS's sandbox runs a manager: an ELF file for System V or
+# GNU/Linux (OS ABI 0 or 3) with neither a program interpreter nor a dynamic section.
+ELF_LINUX_ABIS = (0, 3)
+PT_DYNAMIC, PT_INTERP = 2, 3
+ET_EXEC, ET_DYN = 2, 3
+
+
+def static_linux_problem(data):
+    """Why the bytes are not a static Linux executable, or None when they are one."""
+    if len(data) < 52 or data[:4] != b"\x7fELF" or data[4] not in (1, 2) or data[5] not in (1, 2):
+        return "not an ELF executable"
+    if data[7] not in ELF_LINUX_ABIS:
+        return f"an ELF file for another system (OS ABI {data[7]})"
+    order = "<" if data[5] == 1 else ">"
+    wide = data[4] == 2  # 64 bits: the header's fields after e_entry are wider
+    if wide and len(data) < 64:
+        return "not an ELF executable"
+    (file_type,) = struct.unpack_from(order + "H", data, 16)
+    (table,) = struct.unpack_from(order + ("Q" if wide else "I"), data, 32 if wide else 28)
+    size, count = struct.unpack_from(order + "HH", data, 54 if wide else 42)
+    if file_type not in (ET_EXEC, ET_DYN):
+        return "an ELF file that is not an executable"
+    if count == 0 or size < 4 or table + count * size > len(data):
+        return "an ELF file without its program headers"
+    for index in range(count):
+        (kind,) = struct.unpack_from(order + "I", data, table + index * size)
+        if kind == PT_INTERP:
+            return "linked dynamically (it names a program interpreter)"
+        if kind == PT_DYNAMIC:
+            return "linked dynamically (it has a dynamic section)"
+    return None
+
+
+# What `g++ -static` names when a static library is missing ("cannot find -lc").
+STATIC_LIBRARIES = {
+    "c": "the static C library (libc.a; Debian: libc6-dev)",
+    "m": "the static math library (libm.a; Debian: libc6-dev)",
+    "stdc++": "the static C++ library (libstdc++.a; Debian: libstdc++-12-dev)",
+}
+MISSING_LIBRARY = re.compile(r"cannot find -l(\S+?)(?::|\s|$)", re.M)
+
+
+def read_bytes(path):
+    with open(path, "rb") as stream:
+        return stream.read()
+
+
+def comparator_executable(tools, scratch):
+    """check/checker: the executable checker-cms of the tools folder when it is a static Linux
+    executable, else checker-cms.cpp compiled with the host's g++ -static. Returns (its bytes,
+    where they come from, for the summary). ToolFailure, naming what is missing, when neither
+    gives one."""
+    reasons = []
+    if tools.comparator:
+        data = read_bytes(tools.comparator)
+        problem = static_linux_problem(data)
+        if problem is None:
+            return data, f"the tools' {COMPARATOR}, a static Linux executable"
+        reasons.append(f"{shown(tools.comparator)} is {problem}")
+    else:
+        reasons.append(f"the tools have no executable {COMPARATOR}")
+    source = tools.single_files.get(COMPARATOR + ".cpp")
+    lead = "check/checker must be checker-cms as a static Linux executable, as CMS's sandbox " \
+        f"runs it: {', '.join(reasons)}"
+    if source is None:
+        raise ToolFailure(f"{lead}, and there is no {COMPARATOR}.cpp to compile")
+    if not sys.platform.startswith("linux"):
+        raise ToolFailure(f"{lead}, and {COMPARATOR}.cpp compiles into one only on Linux (this "
+                          f"is {sys.platform}): give --tools the folder of a Linux release "
+                          "archive, which holds it")
+    compiler = shutil.which("g++")
+    if compiler is None:
+        raise ToolFailure(f"{lead}, and g++, which would compile {COMPARATOR}.cpp with -static, "
+                          "is not on PATH (Debian: g++)")
+    target = os.path.join(scratch, "checker")
+    command = [compiler, "-std=c++17", "-O2", "-static", "-o", target, source]
+    try:
+        result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
+                                check=False, timeout=TOOL_TIME_LIMIT)
+    except subprocess.TimeoutExpired:
+        raise ToolFailure(f"g++ ran longer than its time limit of {TOOL_TIME_LIMIT} s and was "
+                          f"stopped: {' '.join(shown(part) for part in command)}") from None
+    said = result.stderr.decode("utf-8", "replace")
+    if result.returncode != 0:
+        missing = []
+        for library in MISSING_LIBRARY.findall(said):
+            words = STATIC_LIBRARIES.get(library, f"the static library lib{library}.a")
+            if words not in missing:
+                missing.append(words)
+        if missing:
+            raise ToolFailure(f"{lead}, and g++ -static cannot link {COMPARATOR}.cpp: "
+                              f"{' and '.join(missing)} {'is' if len(missing) == 1 else 'are'} "
+                              "missing")
+        last = said.strip().splitlines()[-3:] or [f"exit code {result.returncode}"]
+        raise ToolFailure(f"{lead}, and g++ -static fails on {shown(source)}: " +
+                          " / ".join(last))
+    data = read_bytes(target)
+    problem = static_linux_problem(data)
+    if problem is not None:
+        raise ToolFailure(f"{lead}, and g++ -static made of {COMPARATOR}.cpp {problem}")
+    return data, f"{shown(source)} compiled with g++ -static ({', '.join(reasons)})"
+
+
+@dataclasses.dataclass
+class CmsGroup:
+    """A group of the task's GroupMin scoring: consecutive testcases, all needed for its points."""
+    label: str     # "samples", "no group" (the secret tests outside groups) or the group's name
+    points: int
+    tests: list
+
+
+def cms_groups(samples, secret):
+    """The GroupMin groups, in the order of the testcases: the samples for 0 points, then the
+    secret tests outside any group, then each group in the package's order, 100 points split
+    over all but the samples as evenly as whole points go (the first groups get one more). None
+    when no secret test is in a group: the task is then scored Sum."""
+    if not any(test.group for test in secret):
+        return None
+    scored = {}
+    for test in secret:
+        scored.setdefault(test.group, []).append(test)
+    loose = scored.pop("", [])
+    members = ([("no group", loose)] if loose else []) + list(scored.items())
+    share, more = divmod(100, len(members))
+    groups = [CmsGroup("samples", 0, samples)] if samples else []
+    for index, (label, tests) in enumerate(members):
+        groups.append(CmsGroup(label, share + (1 if index < more else 0), tests))
+    return groups
+
+
+def cms_tests(samples, secret, groups):
+    """The tests in the order of the testcases, input0.txt first."""
+    return [t for g in groups for t in g.tests] if groups else samples + secret
+
+
+def yaml_float(value):
+    """A float as YAML 1.1 reads one: digits with a point, never an exponent."""
+    text = repr(float(value))
+    if "e" in text or "." not in text:
+        text = f"{value:.20f}".rstrip("0")
+        text += "0" if text.endswith(".") else ""
+    return text
+
+
+def index_ranges(first, count):
+    """The `count` testcases from index `first` in words: "input2.txt to input4.txt"."""
+    if count == 0:
+        return "none"
+    if count == 1:
+        return f"input{first}.txt"
+    return f"input{first}.txt to input{first + count - 1}.txt"
+
+
+def cms_task_yaml(settings, samples, tests, groups):
+    """task.yaml for the italy_yaml loader (cmscontrib/loaders/italy_yaml.py), every field it
+    reads for a Batch task; the scoring fields count only because all three of score_type,
+    score_type_parameters and n_input are there."""
+    stdio = settings.stdio
+    lines = ["# Written by rk-package: a Batch task judged by its comparator check/checker, for",
+             "# CMS's italy_yaml loader (cmsImportTask --loader italy_yaml FOLDER).",
+             f"name: {yaml_string(settings.short_name)}",
+             f"title: {yaml_string(settings.name)}",
+             f"primary_language: {yaml_string(settings.language)}",
+             f"time_limit: {settings.time_limit}",
+             f"memory_limit: {settings.memory_limit}",
+             "# " + ("standard input and output" if stdio else
+                     f"the program reads {JURY_FILE} and writes {ANSWER_FILE}, as in the "
+                     "original contest"),
+             f"infile: {yaml_string('' if stdio else JURY_FILE)}",
+             f"outfile: {yaml_string('' if stdio else ANSWER_FILE)}",
+             f"n_input: {len(tests)}",
+             "# the samples (a string: the loader splits it at commas)",
+             f"public_testcases: {yaml_string(','.join(str(i) for i in range(len(samples))))}",
+             "token_mode: disabled"]
+    if groups is None:
+        lines += [f"# every testcase, samples included, is worth 100 / {len(tests)} points",
+                  "score_type: Sum",
+                  f"score_type_parameters: {yaml_float(100 / len(tests))}"]
+    else:
+        lines.append("# groups of consecutive testcases, all needed for the group's points:")
+        first = 0
+        for group in groups:
+            lines.append(f"#   {group.label}: {group.points} points, "
+                         f"{index_ranges(first, len(group.tests))}")
+            first += len(group.tests)
+        lines += ["score_type: GroupMin",
+                  "score_type_parameters: [" +
+                  ", ".join(f"[{g.points}, {len(g.tests)}]" for g in groups) + "]"]
+    return "\n".join(lines) + "\n"
+
+
+# CMS names testcases "%03d" and GroupMin takes its counts over the names in byte order, which is
+# the testcases' order only up to 1000.
+CMS_GROUPED_TESTS = 1000
+
+
+def cms_names_file(tests):
+    """NAMES.txt: a line per testcase, input<i>.txt, a tab, the test's package name, a tab and
+    the path of its jury file in --tests or --samples."""
+    return "".join(f"input{index}.txt\t{test.package_name}\t"
+                   f"{shown(test.relative or test.path, backslash=True)}\n"
+                   for index, test in enumerate(tests)).encode("utf-8")
+
+
+def build_cms_task(settings, tools, samples, secret, scratch, root, comparator):
+    """Writes the CMS task into the empty folder `root`; returns whether the tests catch
+    rk-greedy."""
+    groups = cms_groups(samples, secret)
+    tests = cms_tests(samples, secret, groups)
+    if groups and len(tests) > CMS_GROUPED_TESTS:
+        raise ExportStopped(f"{len(tests)} tests in groups: CMS orders testcases by their names, "
+                            f"000 to 999, so its GroupMin groups hold consecutive tests only up "
+                            f"to {CMS_GROUPED_TESTS}")
+    write_file(root, "task.yaml", cms_task_yaml(settings, samples, tests, groups).encode("utf-8"))
+    for index, test in enumerate(tests):
+        write_file(root, f"input/input{index}.txt", test.written)
+        write_file(root, f"output/output{index}.txt", test.answer)
+    write_file(root, "check/checker", comparator)
+    if settings.statement:
+        write_file(root, "statement/statement.pdf", read_bytes(settings.statement))
+    write_file(root, "sol/rk-solve.cpp", copy_single_file(tools, "rk-solve.cpp"))
+    write_file(root, "NAMES.txt", cms_names_file(tests))
+    with Progress("rk-greedy's answers judged", len(tests)) as progress:
+        return any(greedy_rejected(tools, test, scratch) for test in progress.each(tests))
 # ---------------------------------------------------------------------------------------------
 # The version
 
@@ -919,12 +1197,29 @@ class Settings:
     source: str             # None without --source
     license: str            # lower case; "unknown" without --license
     license_given: bool
-    memory_limit: int       # MiB; None without --memory-limit
+    memory_limit: int       # MiB; None without --memory-limit (Kattis), 256 for CMS
     out: str                # None without --out
     zip: str                # None without --zip
     keep_bytes: bool
     strict_discovery: bool
     tools: str
+    format: str = "kattis"  # one of FORMATS
+    time_limit: str = None  # CMS: seconds, as task.yaml writes them ("1.0")
+    stdio: bool = False     # CMS: standard input and output instead of rk.sis and rk.val
+
+
+# A CMS task's limits unless given.
+CMS_TIME_LIMIT = "1.0"
+CMS_MEMORY_LIMIT = 256
+
+
+def time_limit(value):
+    """--time-limit's value: seconds, a decimal number above 0, as task.yaml writes it (with a
+    point and no exponent, which YAML would read as text)."""
+    if not re.fullmatch(r"[0-9]+(\.[0-9]*)?|\.[0-9]+", value) or float(value) <= 0:
+        raise argparse.ArgumentTypeError(f"{value!r}: seconds, a decimal number above 0")
+    whole, _, fraction = value.partition(".")
+    return f"{int(whole or '0')}.{fraction.rstrip('0') or '0'}"
 
 
 def memory_limit(value):
@@ -937,7 +1232,8 @@ def memory_limit(value):
 def argument_parser():
     parser = argparse.ArgumentParser(
         prog=PROGRAM, description="Makes a problem package (Kattis problem package format, "
-        "legacy version; DOMjudge imports its zip) from a folder of legacy tests. Exit code 0 "
+        "legacy version; DOMjudge imports its zip), or with --format cms a task folder that "
+        "CMS's cmsImportTask imports, from a folder of legacy tests. Exit code 0 "
         "when the package is written, 1 when the tests stop the export, 2 for a usage error, a "
         "missing tool, a tool that runs out of time or a failure to read or write; nothing is "
         "written unless the exit code is 0.")
@@ -951,26 +1247,42 @@ def argument_parser():
     parser.add_argument("--short-name", required=True, metavar="NAME",
                         help="the package folder's name: lower-case letters and digits")
     parser.add_argument("--name", required=True, metavar="TEXT",
-                        help="the problem's name, in the statement and problem.yaml")
+                        help="the problem's name, in the statement and problem.yaml (CMS: the "
+                        "task's title)")
+    parser.add_argument("--format", choices=FORMATS, default="kattis",
+                        help="kattis: a problem package in the Kattis format, for DOMjudge and "
+                        "Kattis (the default); cms: a task folder in the italy_yaml layout, "
+                        "a Batch task with checker-cms as its comparator")
     parser.add_argument("--statement", metavar="FILE",
                         help="a LaTeX body for the statement (default: a placeholder statement "
-                        "in English, marked for the jury to replace)")
+                        "in English, marked for the jury to replace); for CMS a PDF, "
+                        "statement/statement.pdf (default: none, and the task is imported with "
+                        "cmsImportTask --no-statement)")
     parser.add_argument("--language", default="en", metavar="CODE",
                         help="the statement's language, which names its file "
-                        "problem_statement/problem.CODE.tex: two or three lower-case letters, "
-                        "as et, or a region as en-GB (default: en)")
+                        "problem_statement/problem.CODE.tex (CMS: primary_language): two or "
+                        "three lower-case letters, as et, or a region as en-GB (default: en)")
     parser.add_argument("--source", metavar="TEXT",
-                        help="the problem's source (the contest), also the rights owner")
+                        help="the problem's source (the contest), also the rights owner (not "
+                        "for CMS, whose task has no such field)")
     parser.add_argument("--license", default=None, metavar="LICENSE",
                         help=f"the license of the tests and statement, one of: "
                         f"{', '.join(LICENSES)}; all but unknown and public domain need --source "
                         "(default: unknown, and the package cannot be published until it is "
-                        "set). The checker's own files that the package holds (validators, "
-                        "solutions) are under the MIT license of rk-package's LICENSE file")
+                        "set; not for CMS). The checker's own files that the package holds "
+                        "(validators, solutions) are under the MIT license of rk-package's "
+                        "LICENSE file")
     parser.add_argument("--memory-limit", type=memory_limit, metavar="MIB",
                         help="the memory limit in MiB, as limits: memory in problem.yaml "
                         "(default: none, the judge's own; the time limit is always the "
-                        "judge's, from the accepted solution's times)")
+                        "judge's, from the accepted solution's times); CMS: memory_limit "
+                        f"(default: {CMS_MEMORY_LIMIT})")
+    parser.add_argument("--time-limit", type=time_limit, metavar="SECONDS",
+                        help=f"CMS only: the time limit in seconds (default: {CMS_TIME_LIMIT})")
+    parser.add_argument("--stdio", action="store_true",
+                        help="CMS only: the solution reads standard input and writes standard "
+                        "output, instead of the files rk.sis and rk.val of the original "
+                        "contest")
     parser.add_argument("--out", metavar="DIR",
                         help="write the package as the folder DIR/<short-name>/, which must not "
                         "exist")
@@ -1046,16 +1358,61 @@ def parse_arguments(argv):
         raise UsageError(f"--language {args.language!r}: a language code as the format names "
                          "statements, two or three lower-case letters (et) or with a region "
                          "(en-GB)")
-    license_name = checked_license(args)
-    checked_outputs(args)
     if args.statement and not os.path.isfile(args.statement):
         raise UsageError(f"--statement {args.statement}: no such file")
+    checked_format(args)
+    license_name = checked_license(args)
+    checked_outputs(args)
+    cms = args.format == "cms"
+    memory = args.memory_limit
     return Settings(tests=args.tests, samples=args.samples, short_name=args.short_name,
                     name=args.name, statement=args.statement, language=args.language,
                     source=args.source, license=license_name or "unknown",
-                    license_given=license_name is not None, memory_limit=args.memory_limit,
+                    license_given=license_name is not None,
+                    memory_limit=memory if memory or not cms else CMS_MEMORY_LIMIT,
                     out=args.out, zip=args.zip, keep_bytes=args.keep_bytes,
-                    strict_discovery=args.strict_discovery, tools=args.tools)
+                    strict_discovery=args.strict_discovery, tools=args.tools,
+                    format=args.format, time_limit=args.time_limit or (CMS_TIME_LIMIT if cms
+                                                                        else None),
+                    stdio=args.stdio)
+
+
+# The first bytes of a PDF file.
+PDF_MAGIC = b"%PDF-"
+
+
+def is_pdf(path):
+    """Whether the file starts as a PDF does; UsageError when it cannot be read."""
+    try:
+        with open(path, "rb") as stream:
+            return stream.read(len(PDF_MAGIC)) == PDF_MAGIC
+    except OSError as error:
+        raise UsageError(f"--statement {path}: {error.strerror}") from None
+
+
+def checked_format(args):
+    """UsageError for the options the format has no place for: the Kattis format takes a LaTeX
+    statement and has no time limit or standard input; a CMS task takes a PDF statement and has
+    no source or license."""
+    pdf = bool(args.statement) and is_pdf(args.statement)
+    if args.format == "kattis":
+        for given, option, why in (
+                (args.stdio, "--stdio", "the Kattis format always uses standard input and output"),
+                (args.time_limit, "--time-limit", "the Kattis format derives the time limit from "
+                 "the accepted solution's running time"),
+                (pdf, f"--statement {args.statement}", "a PDF: the Kattis package here takes a "
+                 "LaTeX body (give --format cms for a CMS task)")):
+            if given:
+                raise UsageError(f"{option}: {why}")
+        return
+    if args.statement and not pdf:
+        raise UsageError(f"--statement {args.statement}: not a PDF (it does not start with "
+                         f"{PDF_MAGIC.decode()}): a CMS task takes its statement as a PDF, "
+                         "statement/statement.pdf")
+    for given, option in ((args.source, "--source"), (args.license, "--license")):
+        if given is not None:
+            raise UsageError(f"{option}: a CMS task has no field for it (task.yaml holds no "
+                             "source or license)")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1129,20 +1486,27 @@ def remove_quietly(path):
         warn(f"could not remove {shown(path)}, written by this export: {error.strerror}")
 
 
-def write_outputs(settings, tools, samples, secret, scratch):
-    """Builds the package in a staging folder (in --out, else in `scratch`), writes the zip from
-    it and moves it to --out/<short-name>. Any failure leaves nothing: the staging folder, the
-    zip and its partial file, and every folder made for them go. Returns whether the tests catch
-    rk-greedy."""
+def write_outputs(settings, tools, samples, secret, scratch, comparator=None):
+    """Builds the package (a CMS task with the bytes `comparator` as its check/checker) in a
+    staging folder (in --out, else in `scratch`), writes the zip from it and moves it to
+    --out/<short-name>. Any failure leaves nothing: the staging folder, the zip and its partial
+    file, and every folder made for them go. Returns whether the tests catch rk-greedy."""
     made, written, staging, done = [], [], None, False
     try:
         staging_parent = settings.out if settings.out else scratch
         made += make_folders(staging_parent)
         staging = tempfile.mkdtemp(prefix=f".{settings.short_name}-", dir=staging_parent)
-        greedy_caught = build_package(settings, tools, samples, secret, scratch, staging)
+        if settings.format == "cms":
+            greedy_caught = build_cms_task(settings, tools, samples, secret, scratch, staging,
+                                           comparator)
+        else:
+            greedy_caught = build_package(settings, tools, samples, secret, scratch, staging)
         if settings.zip:
             made += make_folders(os.path.dirname(os.path.abspath(settings.zip)))
-            write_zip(staging, settings.zip)
+            if settings.format == "cms":  # the task folder itself, which cmsImportTask takes
+                write_zip(staging, settings.zip, "task.yaml", settings.short_name)
+            else:
+                write_zip(staging, settings.zip)
             written.append(settings.zip)
         if settings.out:
             target = os.path.join(settings.out, settings.short_name)
@@ -1163,9 +1527,10 @@ def write_outputs(settings, tools, samples, secret, scratch):
     return greedy_caught
 
 
-def report_export(settings, samples, secret, not_tests, greedy_caught):
+def report_export(settings, samples, secret, not_tests, greedy_caught, origin=None):
     """The warnings and notes on standard error and the summary on standard output, every list
-    in the package's order."""
+    in the package's order; `origin`: where a CMS task's comparator came from."""
+    cms = settings.format == "cms"
     tests = samples + secret
     same = {}
     for test in tests:
@@ -1179,25 +1544,29 @@ def report_export(settings, samples, secret, not_tests, greedy_caught):
              "\n  ".join(f"{shown(path)}: {why}" for path, why in not_tests))
     renamed = [t for t in tests if t.name != t.source or t.group != t.group_source]
     if renamed:
-        print(f"{PROGRAM}: tests renamed for the package (data/NAMES.txt names every test's "
-              "source):\n  " + "\n  ".join(f"{shown(t.source_name)} -> {t.package_name}"
-                                           for t in renamed), file=sys.stderr)
+        print(f"{PROGRAM}: tests renamed for the package ({'' if cms else 'data/'}NAMES.txt names "
+              "every test's source):\n  " +
+              "\n  ".join(f"{shown(t.source_name)} -> {t.package_name}" for t in renamed),
+              file=sys.stderr)
     converted = [t.package_name for t in tests if t.converted]
     kept = [t for t in secret if t.strict_problem]
-    if settings.license == "unknown":
+    if settings.license == "unknown" and not cms:
         warn('the license is "unknown"' + ("" if settings.license_given else " (no --license)") +
              ": the jury must set it before the package can be published")
     if converted:
         print(f"{PROGRAM}: CR LF line ends written as LF (the same analysis and answer either "
               f"way): {', '.join(converted)}", file=sys.stderr)
     if kept:
-        warn("these secret tests are not strict-valid and keep their bytes, so the input "
-             "validator reads them as the checker does (input_validator_flags: --as-read in "
-             "data/secret/testdata.yaml):\n  " +
+        warn("these secret tests are not strict-valid and keep their bytes, " +
+             ("as the checker reads them (the statement must give the reading rules they rely "
+              "on)" if cms else "so the input validator reads them as the checker does "
+              "(input_validator_flags: --as-read in data/secret/testdata.yaml)") + ":\n  " +
              "\n  ".join(f"{t.package_name}: {t.strict_problem}" for t in kept))
     if not greedy_caught:
         warn("the tests do not catch a greedy solution: the checker accepts rk-greedy on every "
-             "test, so submissions/wrong_answer/ is left out")
+             "test" + ("" if cms else ", so submissions/wrong_answer/ is left out"))
+    if cms:
+        print(f"{PROGRAM}: check/checker: {origin}", file=sys.stderr)
     where = []
     if settings.out:
         where.append(os.path.join(settings.out, settings.short_name))
@@ -1210,19 +1579,48 @@ def report_export(settings, samples, secret, not_tests, greedy_caught):
     if any(groups):
         counts = " (" + ", ".join(f"{group or 'no group'}: {len(members)}"
                                   for group, members in groups.items()) + ")"
+    if cms:
+        report_cms_task(settings, samples, secret, where, counts)
+        return
     print(f"{PROGRAM}: wrote {' and '.join(shown(w) for w in where)}: {len(samples)} sample and "
           f"{len(secret)} secret tests{counts}, input validation "
           f"{'as-read' if kept else 'strict'}")
 
 
+def report_cms_task(settings, samples, secret, where, counts):
+    """A CMS task's summary: what was written, its testcases and scoring, and the command that
+    imports it."""
+    groups = cms_groups(samples, secret)
+    tests = cms_tests(samples, secret, groups)
+    if groups is None:
+        scoring = f"Sum, {yaml_float(100 / len(tests))} points per testcase"
+    else:
+        scoring = "GroupMin, " + ", ".join(f"{g.label} {g.points}" for g in groups) + " points"
+    files = "standard input and output" if settings.stdio else f"{JURY_FILE} and {ANSWER_FILE}"
+    print(f"{PROGRAM}: wrote {' and '.join(shown(w) for w in where)}: a CMS task of "
+          f"{len(samples)} sample and {len(secret)} secret tests{counts} as "
+          f"{index_ranges(0, len(tests))}, scored {scoring}; the program uses {files}, "
+          f"{settings.time_limit} s, {settings.memory_limit} MiB")
+    folder = shlex.quote(shown(os.path.join(settings.out, settings.short_name)) if settings.out
+                         else settings.short_name)
+    command = f"cmsImportTask --loader italy_yaml {'' if settings.statement else '--no-statement '}"
+    print(f"{PROGRAM}: import it with `{command}{folder}`" +
+          ("" if settings.out else f" once {shown(settings.zip)} is unpacked") +
+          ("" if settings.statement else " (no statement: --statement takes a PDF, and without "
+           "one the loader stops unless told --no-statement)"))
+
+
 def export(settings):
-    tools = find_tools(settings.tools)
+    tools = find_tools(settings.tools, settings.format)
     samples, secret, not_tests = gather_tests(settings)
     precheck(tools, samples + secret)
+    comparator = origin = None
     with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:
+        if settings.format == "cms":
+            comparator, origin = comparator_executable(tools, scratch)
         prepare_tests(tools, samples, secret, settings.keep_bytes, scratch)
-        greedy_caught = write_outputs(settings, tools, samples, secret, scratch)
-    report_export(settings, samples, secret, not_tests, greedy_caught)
+        greedy_caught = write_outputs(settings, tools, samples, secret, scratch, comparator)
+    report_export(settings, samples, secret, not_tests, greedy_caught, origin)
 
 
 def os_failure(error):

@@ -32,7 +32,8 @@
 # - rk-package, run from the unpacked Linux folder with its tools beside it: `./rk-package
 #   --version` prints "rk-package <version> (<12 digits>)", and the README's command writes a
 #   package of the examples: problem.yaml, and data/secret/<example>.ans equal to rk-solve's
-#   answer.
+#   answer; its CMS command writes a task whose check/checker is the folder's checker-cms and
+#   whose output<i>.txt are rk-solve's answers to the tests NAMES.txt names.
 # The Windows executables run under wine, in the prefix OUT_DIR/wineprefix.
 #
 #   archive                               executables at the top of its folder
@@ -381,6 +382,28 @@ while read -r _ archive; do
         cmp -s "$answer" "$scratch/solved" ||
           fail "$archive: the package's data/secret/$example.ans is missing or not rk-solve's"
       done
+    fi
+    # The README's CMS task from the same folder: check/checker is the folder's checker-cms, and
+    # output<i>.txt rk-solve's answer to the test that NAMES.txt names.
+    task=$folder/out/cms/valimised
+    code=0
+    run_in "$folder" "$scratch/cms.out" "$scratch/cms.err" ./rk-package --format cms \
+      --tests examples --short-name valimised --name "Valimised" --out out/cms \
+      --zip out/valimised-cms.zip || code=$?
+    if [ "$code" != 0 ]; then
+      fail "$archive: rk-package --format cms exits with $code:"; cat "$scratch/cms.out" \
+        "$scratch/cms.err"
+    else
+      [ -f "$task/task.yaml" ] && [ -f "$folder/out/valimised-cms.zip" ] ||
+        fail "$archive: rk-package --format cms wrote no task.yaml or no zip"
+      cmp -s "$task/check/checker" "$folder/checker-cms" && [ -x "$task/check/checker" ] ||
+        fail "$archive: the CMS task's check/checker is not the executable checker-cms"
+      while IFS=$'\t' read -r input _ source; do
+        (cd "$folder/examples/${source%/rk.sis}" && ../../rk-solve rk.sis) >"$scratch/solved" \
+          2>&1 || true
+        cmp -s "$task/output/output${input#input}" "$scratch/solved" ||
+          fail "$archive: the CMS task's output${input#input} is not rk-solve's answer to $source"
+      done <"$task/NAMES.txt"
     fi
   fi
 done <"$out/SHA256SUMS"

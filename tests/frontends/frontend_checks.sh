@@ -183,34 +183,47 @@ check_kattis() {
 
 # fe_cms_reads_unchanged FILE: CMS reads every line of FILE as it stands: it strips each line
 # (Python's str.strip()) and fails the evaluation on U+0000-U+0008, U+000A-U+001F and
-# U+007F-U+00BF in it (_sanitize_message in cms/grading/steps/trusted.py).
+# U+007F-U+00BF in it (_sanitize_message in cms/grading/steps/trusted.py); of a line after the
+# first that starts with "ADMIN_MESSAGE:" it strips and checks the text after that prefix, which
+# is written after one space.
 fe_cms_reads_unchanged() {
   perl -e '
     local $/; open my $in, "<:raw", $ARGV[0] or die; my $text = <$in>;
     utf8::decode($text) or exit 1;
     my $space = "[\\x09-\\x0D\\x1C-\\x20\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}" .
                 "\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}]";
+    my $first = 1;
     for my $line (split /\n/, $text) {
+      $line =~ s/^ADMIN_MESSAGE: // unless $first;
+      $first = 0;
       exit 1 if $line =~ /[\x00-\x08\x0A-\x1F\x7F-\xBF]/ || $line =~ /^$space|$space$/;
     }' "$1"
 }
 
 check_cms() {
-  local verdict=$1 message=$2 out code=0
+  local verdict=$1 message=$2 out code=0 admin=
   case "$verdict" in
     accepted) out=$'1.0\n' message=translate:success ;;
-    wrong|format) out=$'0.0\n' ;;
+    wrong|format) out=$'0.0\n' admin=1 ;;
     failure) out= code=1 ;;
   esac
-  # Three arguments, and the fourth of the task type BatchAndOutput, which changes nothing.
-  local mode label
+  # Three arguments, and the fourth of the task type BatchAndOutput, which changes nothing. A
+  # wrong answer, or an answer file that cannot be opened, adds the facts for the admins.
+  local mode label lines second expected
   for mode in "" batch outputonly; do
     label="cms${mode:+, $mode}"
     fe_run "$label" "$fe_dir" /dev/null "$fe_jury" "$scratch/no-such.out" "$fe_answer" \
       ${mode:+"$mode"}
+    expected="$message"$'\n'
+    if [ -n "$admin" ]; then
+      mapfile -t lines < <(fe_normalise "$scratch/err")
+      second=${lines[1]:-}
+      fe_take_facts "${second#ADMIN_MESSAGE: }"
+      expected+="ADMIN_MESSAGE: $fe_facts"$'\n'
+    fi
     fe_expect_code "$label" "$code" "$fe_code"
     fe_expect "$label: standard output" "$out" "$scratch/out"
-    fe_expect "$label: standard error" "$message"$'\n' "$scratch/err"
+    fe_expect "$label: standard error" "$expected" "$scratch/err"
     fe_cms_reads_unchanged "$scratch/err" ||
       fe_fail "$label: CMS does not read standard error as written: $(od -An -c "$scratch/err")"
   done

@@ -263,7 +263,8 @@ case "$FE" in
     usage 1 "$cms_usage" rk.sis rk.val rk.val batch extra
     broken_pipe 1 rk.sis no-such.out rk.val
     fe_expect_code "standard output on a broken pipe" 0 "$fe_code"
-    fe_expect "standard output on a broken pipe: standard error" "$message"$'\n' "$scratch/other"
+    fe_expect "standard output on a broken pipe: standard error" \
+      "$message"$'\n'"ADMIN_MESSAGE: $facts"$'\n' "$scratch/other"
     broken_pipe 2 no-such.sis no-such.out rk.val
     fe_expect_code "standard error on a broken pipe, a failure" 1 "$fe_code"
     fe_expect "standard error on a broken pipe, a failure: standard output" "" "$scratch/other"

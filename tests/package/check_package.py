@@ -305,6 +305,142 @@ def check_zip(package, archive, label):
     shutil.rmtree(unpacked)
 
 
+# The lines CMS refuses in a manager's standard error (_sanitize_message in
+# cms/grading/steps/trusted.py).
+CMS_REFUSED = re.compile("[\x00-\x08\x0a-\x1f\x7f-\xbf]")
+# A small PDF, for --statement.
+PDF = b"%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n" \
+    b"2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n"
+
+
+def static_elf(checker, path):
+    """Whether readelf finds the file an ELF executable without a program interpreter and
+    without a dynamic section, as CMS's sandbox can run with no shared library."""
+    result = subprocess.run(["readelf", "-lW", path], capture_output=True, check=False)
+    segments = result.stdout.decode("utf-8", "replace")
+    return (result.returncode == 0 and "Elf file type is EXEC" in segments
+            and not re.search(r"^\s*(INTERP|DYNAMIC)\s", segments, re.M))
+
+
+def run_comparator(checker, box, arguments):
+    """check/checker run in `box` as CMS runs it: (exit code, stdout, stderr lines)."""
+    code, out, err = checker.run(["./checker", "input.txt", "correct_output.txt",
+                                  "user_output.txt"] + arguments, cwd=box)
+    return code, out, err.decode("utf-8", "replace").split("\n")
+
+
+def check_cms_task(checker, task, label, tests, scoring, samples=0, short_name="rkcms",
+                   title="Valimised", stdio=False, time_limit=1.0, memory_limit=256,
+                   language="en", statement=None, sources=None, comparator=None, greedy=True):
+    """Checks the CMS task folder: `tests` are (package name, source bytes) in the order of the
+    testcases, the first `samples` of them the samples; `scoring` is (score_type,
+    score_type_parameters); `sources` the folders of samples and secret tests that NAMES.txt
+    names the sources in; `comparator` the bytes check/checker must have, when known; `greedy`:
+    whether some test must catch rk-greedy."""
+    files = tree(task)
+    expected = {"task.yaml", "NAMES.txt", "check/checker", "sol/rk-solve.cpp"}
+    expected |= {f"{kind}/{kind}{index}.txt" for kind in ("input", "output")
+                 for index in range(len(tests))}
+    if statement is not None:
+        expected.add("statement/statement.pdf")
+    expect(set(files) == expected, f"{label}: files {sorted(set(files) - expected)} not expected, "
+           f"{sorted(expected - set(files))} missing")
+    conf = yaml.safe_load(files["task.yaml"][0]) if "task.yaml" in files else {}
+    wanted = {"name": short_name, "title": title, "primary_language": language,
+              "time_limit": time_limit, "memory_limit": memory_limit,
+              "infile": "" if stdio else "rk.sis", "outfile": "" if stdio else "rk.val",
+              "n_input": len(tests), "public_testcases": ",".join(map(str, range(samples))),
+              "token_mode": "disabled", "score_type": scoring[0],
+              "score_type_parameters": scoring[1]}
+    expect(conf == wanted and isinstance(conf["time_limit"], float)
+           and all(isinstance(conf[key], str) for key in ("name", "public_testcases")),
+           f"{label}: task.yaml reads as {conf!r}, not {wanted!r}")
+    if statement is not None:
+        expect(files.get("statement/statement.pdf", (b"",))[0] == statement,
+               f"{label}: statement/statement.pdf is not the PDF given")
+    expect(files.get("sol/rk-solve.cpp", (b"",))[0] == read(os.path.join(checker.tools, "src",
+                                                                          "rk-solve.cpp")),
+           f"{label}: sol/rk-solve.cpp is not rk-solve.cpp")
+    lines = files.get("NAMES.txt", (b"",))[0].decode("utf-8").splitlines()
+    expect([line.split("\t")[:2] for line in lines] ==
+           [[f"input{index}.txt", name] for index, (name, _) in enumerate(tests)],
+           f"{label}: NAMES.txt does not list the testcases in order: {lines}")
+    for line in lines if sources else []:
+        index, name, source = line.split("\t")
+        expect(read(os.path.join(sources[name.split("/")[0]], *source.split("/"))) ==
+               dict(tests).get(name), f"{label}: NAMES.txt: {line!r} does not name the source")
+
+    expect(files.get("check/checker", (b"", False))[1], f"{label}: check/checker is not executable")
+    expect(static_elf(checker, os.path.join(task, "check", "checker")),
+           f"{label}: check/checker is not a static executable")
+    if comparator is not None:
+        expect(files.get("check/checker", (b"",))[0] == comparator,
+               f"{label}: check/checker is not the tools' checker-cms")
+    caught = 0
+    for index, (name, source) in enumerate(tests):
+        written = files.get(f"input/input{index}.txt", (None,))[0]
+        answer = files.get(f"output/output{index}.txt", (None,))[0]
+        if written is None or answer is None:
+            continue
+        expect(written == checker.packaged(source),
+               f"{label}: input{index}.txt ({name}) is neither its source nor its LF form")
+        expect(checker.report(written, answer) == ACCEPTED,
+               f"{label}: checker does not accept output{index}.txt ({name})")
+        # The comparator as CMS runs it, on rk-solve's answer and on rk-greedy's.
+        box = tempfile.mkdtemp(dir=checker.work)
+        for file_name, data in (("checker", files["check/checker"][0]), ("input.txt", written),
+                                ("correct_output.txt", answer)):
+            with open(os.path.join(box, file_name), "wb") as stream:
+                stream.write(data)
+        os.chmod(os.path.join(box, "checker"), 0o755)
+        greedy_path = os.path.join(box, "input.txt")
+        for who, user in (("rk-solve", answer), ("rk-greedy", checker.answer("rk-greedy",
+                                                                            greedy_path))):
+            with open(os.path.join(box, "user_output.txt"), "wb") as stream:
+                stream.write(user)
+            wrong = checker.report(written, user) != ACCEPTED
+            caught += wrong and who == "rk-greedy"
+            for extra in ([], ["batch"]):
+                code, out, err = run_comparator(checker, box, extra)
+                where = f"{label}: check/checker {' '.join(extra)} on input{index}.txt, {who}"
+                if not wrong:
+                    expect((code, out, err) == (0, b"1.0\n", ["translate:success", ""]),
+                           f"{where}: {code}, {out!r}, {err!r}")
+                    continue
+                expect(code == 0 and out == b"0.0\n" and len(err) == 3 and err[0] and err[2] == ""
+                       and err[1].startswith("ADMIN_MESSAGE: ") and len(err[1]) > 15
+                       and not any(CMS_REFUSED.search(line) for line in err),
+                       f"{where}: {code}, {out!r}, {err!r}")
+        shutil.rmtree(box)
+    expect(bool(caught) == greedy, f"{label}: rk-greedy's answer rejected on {caught} tests")
+    return files
+
+
+def check_cms_zip(task, archive, label, short_name):
+    """The zip holds the task folder <short_name>/, task.yaml first, the rest in byte order,
+    check/checker executable, and unpacks to the same tree."""
+    with zipfile.ZipFile(archive) as stream:
+        entries = stream.namelist()
+        expect(entries and entries[0] == f"{short_name}/task.yaml"
+               and entries == [entries[0]] + sorted(entries[1:], key=str.encode)
+               and all(entry.startswith(f"{short_name}/") for entry in entries),
+               f"{label}: the zip's entries are {entries[:3]}...")
+        modes = {info.filename: stat.S_IMODE(info.external_attr >> 16)
+                 for info in stream.infolist()}
+        expect(modes.get(f"{short_name}/check/checker") == 0o755
+               and {mode for name, mode in modes.items() if not name.endswith("/checker")}
+               == {0o644}, f"{label}: the zip's modes are {modes}")
+        unpacked = tempfile.mkdtemp()
+        stream.extractall(unpacked)
+        for info in stream.infolist():
+            if (info.external_attr >> 16) & stat.S_IXUSR:
+                os.chmod(os.path.join(unpacked, info.filename), 0o755)
+    expect(os.listdir(unpacked) == [short_name]
+           and tree(os.path.join(unpacked, short_name)) == tree(task),
+           f"{label}: the unpacked zip differs from the folder")
+    shutil.rmtree(unpacked)
+
+
 def written_nothing(out, archive, label):
     expect(not os.path.exists(out),
            f"{label}: something was written into {out}")
@@ -708,6 +844,59 @@ def main():
               f"{(said + said_err).decode('utf-8', 'replace').strip()[-60:]}")
         expect(code == 1 and (said + said_err).decode("utf-8", "replace").strip() in err,
                f"a path longer than 255 bytes: exit code {code}, stderr {err!r}")
+
+    # 17. The case folders as a CMS task, examples as samples: Sum over every testcase, the
+    # samples public, the tools' checker-cms as the comparator, the zip the folder.
+    out, archive = os.path.join(work, "out-cms"), os.path.join(work, "rkcms.zip")
+    code, summary, err = checker.package("CMS task", [
+        "--format", "cms", "--tests", folder, "--samples", EXAMPLES, "--short-name", "rkcms",
+        "--name", NAME, "--out", out, "--zip", archive])
+    if expect(code == 0, f"CMS task: rk-package failed: {err}"):
+        task = os.path.join(out, "rkcms")
+        ordered = [(f"sample/{name}", data) for name, data in sorted(examples.items())] + \
+            [(f"secret/{name}", data) for name, data in sorted(cases.items(),
+                                                                key=lambda i: i[0].encode())]
+        check_cms_task(checker, task, "CMS task", ordered, ("Sum", 100 / len(ordered)),
+                       samples=len(examples), title=NAME, comparator=read(checker.tool(
+                           "checker-cms")), sources={"sample": EXAMPLES, "secret": folder})
+        check_cms_zip(task, archive, "CMS task", "rkcms")
+        print(summary.rstrip("\n"))
+        expect("cmsImportTask --loader italy_yaml --no-statement " in summary,
+               f"CMS task: the summary does not say to import without a statement: {summary}")
+
+    # 18. The DOS folder as a CMS task with groups, standard input and output, limits, the
+    # language, a PDF statement, and tools whose checker-cms is only its source, compiled here
+    # with g++ -static: the samples a group of 0 points, the tests outside groups one group, the
+    # testcases group by group.
+    source_only = os.path.join(work, "tools-source-only")
+    shutil.copytree(checker.tools, source_only, symlinks=True)
+    os.remove(os.path.join(source_only, "checker-cms"))
+    statement = os.path.join(work, "statement.pdf")
+    with open(statement, "wb") as stream:
+        stream.write(PDF)
+    out = os.path.join(work, "out-cms-dos")
+    code, summary, err = checker.run([
+        sys.executable, RK_PACKAGE, "--tools", source_only, "--format", "cms", "--tests", dos,
+        "--samples", EXAMPLES, "--short-name", "rkdos", "--name", "Valimised", "--stdio",
+        "--time-limit", "2.50", "--memory-limit", "512", "--language", "et",
+        "--statement", statement, "--out", out])
+    summary, err = summary.decode(), err.decode()
+    print(f"-- CMS task with groups, compiled comparator: rk-package exit code {code}")
+    if expect(code == 0, f"CMS task with groups: rk-package failed: {err}"):
+        order = [("01", "1/RK.SIS"), ("02", "2/rk.sis"), ("T10", "T10.SIS"), ("t5", "t5.IN"),
+                 ("GROUP1/01", "GROUP1/1/RK.SIS"), ("GROUP1/02", "GROUP1/2.SIS"),
+                 ("GROUP1/10", "GROUP1/10/Rk.Sis"), ("group_2/10", "group 2/10.in")]
+        ordered = [(f"sample/{name}", data) for name, data in sorted(examples.items())] + \
+            [(f"secret/{name}", dos_files[path]) for name, path in order]
+        check_cms_task(checker, os.path.join(out, "rkdos"), "CMS task with groups", ordered,
+                       ("GroupMin", [[0, len(examples)], [34, 4], [33, 3], [33, 1]]),
+                       samples=len(examples), short_name="rkdos", stdio=True, time_limit=2.5,
+                       memory_limit=512, language="et", statement=PDF,
+                       sources={"sample": EXAMPLES, "secret": dos})
+        print(summary.rstrip("\n"))
+        expect("check/checker: " + os.path.join(source_only, "src", "checker-cms.cpp") +
+               " compiled with g++ -static" in err and "--no-statement" not in summary,
+               f"CMS task with groups: {summary!r} {err!r}")
 
     if failures:
         print(f"{len(failures)} failures; the exports are in {work}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the executables and the single source files, then exports problem packages with
-# rk-package and checks them (see check_package.py).
+# Builds the executables and the single source files, then exports problem packages and CMS
+# tasks with rk-package and checks them (see check_package.py).
 #
 #   tests/package/check_package.sh BUILD_DIR     a configured build folder of this project
 #   tests/package/check_package.sh --tools DIR   ready tools, laid out as a release archive
@@ -33,7 +33,7 @@ tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 mkdir "$tools/src"
 missing=()
-for name in rk-validate rk-solve rk-greedy checker checker-kattis; do
+for name in rk-validate rk-solve rk-greedy checker checker-kattis checker-cms; do
   found=
   if [ -f "$build/$name" ] && [ -x "$build/$name" ]; then
     found=$build/$name
@@ -43,7 +43,7 @@ for name in rk-validate rk-solve rk-greedy checker checker-kattis; do
   fi
   if [ -n "$found" ]; then ln -s "$found" "$tools/$name"; else missing+=("$name"); fi
 done
-for name in checker-kattis rk-validate rk-solve rk-greedy; do
+for name in checker-kattis checker-cms rk-validate rk-solve rk-greedy; do
   if [ -f "$build/$name.cpp" ]; then ln -s "$build/$name.cpp" "$tools/src/$name.cpp"
   else missing+=("$name.cpp"); fi
 done

@@ -12,6 +12,7 @@ import shutil
 import signal
 import socket
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -31,6 +32,24 @@ import rk_package as rk  # noqa: E402  (found in JURY)
 
 def tests_named(*sources):
     return [rk.Test(source, f"/x/{source}") for source in sources]
+
+
+def elf(bits=64, order="<", abi=3, file_type=2, segments=(1,)):
+    """The bytes of an ELF file's header and program headers, of the given segment types (1:
+    load, 2: dynamic, 3: interpreter)."""
+    header, entry = (64, 56) if bits == 64 else (52, 32)
+    data = bytearray(header + entry * len(segments))
+    data[:8] = b"\x7fELF" + bytes([2 if bits == 64 else 1, 1 if order == "<" else 2, 1, abi])
+    struct.pack_into(order + "H", data, 16, file_type)
+    if bits == 64:
+        struct.pack_into(order + "Q", data, 32, header)
+        struct.pack_into(order + "HHH", data, 52, header, entry, len(segments))
+    else:
+        struct.pack_into(order + "I", data, 28, header)
+        struct.pack_into(order + "HHH", data, 40, header, entry, len(segments))
+    for index, kind in enumerate(segments):
+        struct.pack_into(order + "I", data, header + index * entry, kind)
+    return bytes(data)
 
 
 def natural_key(name):
@@ -293,6 +312,55 @@ class CommandLine(unittest.TestCase):
                     self.assertEqual((settings.license, settings.license_given),
                                      (license_name, given))
 
+    def test_format_options(self):
+        """Each format refuses what it has no place for, by name; a CMS task's limits are 1.0 s
+        and 256 MiB unless given."""
+        with tempfile.TemporaryDirectory() as root:
+            pdf, tex = os.path.join(root, "s.pdf"), os.path.join(root, "s.tex")
+            with open(pdf, "wb") as stream:
+                stream.write(b"%PDF-1.4\n%%EOF\n")
+            with open(tex, "wb") as stream:
+                stream.write(b"\\section*{Input}\n")
+            base = ["--tests", root, "--name", "N", "--short-name", "rk", "--out", root]
+            rows = [
+                # options, the words of the refusal
+                (["--stdio"], "--stdio: the Kattis format"),
+                (["--format", "kattis", "--time-limit", "2"], "--time-limit: the Kattis format"),
+                (["--statement", pdf], f"--statement {pdf}: a PDF"),
+                (["--format", "cms", "--statement", tex], f"--statement {tex}: not a PDF"),
+                (["--format", "cms", "--source", "Contest"], "--source: a CMS task has no field"),
+                (["--format", "cms", "--license", "cc by"], "--license: a CMS task has no field"),
+            ]
+            for options, words in rows:
+                with self.subTest(options=options):
+                    with self.assertRaises(rk.UsageError) as caught:
+                        rk.parse_arguments(base + options)
+                    self.assertIn(words, str(caught.exception))
+            for value in ("0", "0.0", "-1", "1e3", "abc", "", "1,5"):
+                with self.subTest(time_limit=value), contextlib.redirect_stderr(io.StringIO()):
+                    with self.assertRaises(SystemExit):
+                        rk.parse_arguments(base + ["--format", "cms", "--time-limit", value])
+            with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit):
+                rk.parse_arguments(base + ["--format", "xml"])
+            rows = [
+                # options, (format, time limit, memory limit, standard input and output)
+                ([], ("kattis", None, None, False)),
+                (["--memory-limit", "64", "--statement", tex], ("kattis", None, 64, False)),
+                (["--format", "cms"], ("cms", "1.0", 256, False)),
+                (["--format", "cms", "--statement", pdf], ("cms", "1.0", 256, False)),
+                (["--format", "cms", "--time-limit", "2", "--memory-limit", "64", "--stdio"],
+                 ("cms", "2.0", 64, True)),
+                (["--format", "cms", "--time-limit", "2.50"], ("cms", "2.5", 256, False)),
+                (["--format", "cms", "--time-limit", ".5"], ("cms", "0.5", 256, False)),
+                (["--format", "cms", "--time-limit", "007."], ("cms", "7.0", 256, False)),
+                (["--format", "cms", "--time-limit", "0.001"], ("cms", "0.001", 256, False)),
+            ]
+            for options, expected in rows:
+                with self.subTest(options=options):
+                    settings = rk.parse_arguments(base + options)
+                    self.assertEqual((settings.format, settings.time_limit,
+                                      settings.memory_limit, settings.stdio), expected)
+
     def test_missing_tools_are_named(self):
         with tempfile.TemporaryDirectory() as root:
             os.mkdir(os.path.join(root, "src"))
@@ -337,6 +405,109 @@ class Files(unittest.TestCase):
                 self.assertEqual(loaded["name"], value)
                 self.assertEqual(loaded.get("source", ""), value)
 
+    def test_cms_groups_and_their_order(self):
+        """The samples a group of 0 points, the secret tests outside groups one group, then each
+        group; 100 points over the scored groups in whole points; the testcases group by group.
+        No group among the secret tests: Sum, the package's order."""
+        def tests(*names):
+            return [rk.Test(name, f"/x/{name}", folder=name.split("/")[0],
+                            group=name.split("/")[1] if name.count("/") == 2 else "",
+                            name=name.split("/")[-1]) for name in names]
+        rows = [
+            # samples, secret tests (package order), the groups (label, points, tests)
+            (["sample/1", "sample/2"], ["secret/3", "secret/4"], None),
+            ([], ["secret/g/1", "secret/g/2"], [("g", 100, 2)]),
+            (["sample/s"], ["secret/01", "secret/G/01", "secret/T", "secret/g2/01", "secret/t"],
+             [("samples", 0, 1), ("no group", 34, 3), ("G", 33, 1), ("g2", 33, 1)]),
+            ([], [f"secret/g{i}/1" for i in range(7)],
+             [(f"g{i}", 15 if i < 2 else 14, 1) for i in range(7)]),
+        ]
+        for samples, secret, expected in rows:
+            with self.subTest(samples=samples, secret=secret):
+                samples, secret = tests(*samples), tests(*secret)
+                groups = rk.cms_groups(samples, secret)
+                if expected is None:
+                    self.assertIsNone(groups)
+                    self.assertEqual(rk.cms_tests(samples, secret, groups), samples + secret)
+                    continue
+                self.assertEqual([(g.label, g.points, len(g.tests)) for g in groups], expected)
+                self.assertEqual(sum(g.points for g in groups), 100)
+        samples, secret = tests("sample/s"), tests("secret/01", "secret/G/01", "secret/T",
+                                                   "secret/g2/01", "secret/t")
+        order = rk.cms_tests(samples, secret, rk.cms_groups(samples, secret))
+        self.assertEqual([t.package_name for t in order],
+                         ["sample/s", "secret/01", "secret/T", "secret/t", "secret/G/01",
+                          "secret/g2/01"])
+
+    def test_cms_task_yaml_reads_back(self):
+        """task.yaml as PyYAML (the loader's reader) takes it: a short name of digits and the
+        public testcases stay strings, the time limit a float, the scoring all three fields."""
+        try:
+            import yaml
+        except ImportError:
+            self.skipTest("PyYAML (python3-yaml) is not installed")
+        with tempfile.TemporaryDirectory() as root:
+            def settings(*options):
+                return rk.parse_arguments(["--tests", root, "--short-name", "2024", "--name",
+                                           'Valimised: "JAH" #1', "--zip", "x.zip",
+                                           "--format", "cms"] + list(options))
+            samples = [rk.Test(n, n, folder="sample", name=n) for n in ("a", "b")]
+            secret = [rk.Test(n, n, name=n) for n in ("c",)]
+            grouped = [rk.Test(n, n, name=n, group="g") for n in ("d", "e")]
+            rows = [
+                # options, samples, secret tests, the fields that differ from the defaults
+                ([], samples, secret, {"score_type_parameters": 100 / 3}),
+                (["--stdio", "--time-limit", "2", "--memory-limit", "64", "--language", "et"],
+                 [], secret, {"infile": "", "outfile": "", "time_limit": 2.0, "memory_limit": 64,
+                              "primary_language": "et", "public_testcases": "", "n_input": 1,
+                              "score_type_parameters": 100.0}),
+                ([], samples[:1], secret, {"public_testcases": "0", "n_input": 2,
+                                           "score_type_parameters": 50.0}),
+                ([], samples, grouped,
+                 {"n_input": 4, "score_type": "GroupMin",
+                  "score_type_parameters": [[0, 2], [100, 2]]}),
+            ]
+            for options, samples_, secret_, fields in rows:
+                with self.subTest(options=options, secret=[t.name for t in secret_]):
+                    groups = rk.cms_groups(samples_, secret_)
+                    text = rk.cms_task_yaml(settings(*options), samples_,
+                                            rk.cms_tests(samples_, secret_, groups), groups)
+                    expected = {"name": "2024", "title": 'Valimised: "JAH" #1',
+                                "primary_language": "en", "time_limit": 1.0,
+                                "memory_limit": 256, "infile": "rk.sis", "outfile": "rk.val",
+                                "n_input": 3, "public_testcases": "0,1",
+                                "token_mode": "disabled", "score_type": "Sum"}
+                    expected.update(fields)
+                    loaded = yaml.safe_load(text)
+                    self.assertEqual(loaded, expected)
+                    self.assertIsInstance(loaded["time_limit"], float)
+        for value in (100 / 3, 100.0, 1e-5, 100 / 300000, 0.1):
+            with self.subTest(value=value):
+                self.assertEqual(yaml.safe_load(f"x: {rk.yaml_float(value)}"), {"x": value})
+
+    def test_static_linux_executable(self):
+        rows = [
+            # ELF bytes, the problem named (None: a static Linux executable)
+            (elf(), None),
+            (elf(abi=0, file_type=rk.ET_DYN), None),
+            (elf(bits=32, order=">"), None),
+            (elf(segments=(1, 3, 1)), "program interpreter"),
+            (elf(segments=(1, 2)), "dynamic section"),
+            (elf(abi=9), "another system (OS ABI 9)"),
+            (elf(file_type=1), "not an executable"),
+            (elf()[:70], "without its program headers"),
+            (elf(segments=()), "without its program headers"),
+            (b"#!/bin/sh\nexit 0\n", "not an ELF executable"),
+            (b"MZ" + bytes(100), "not an ELF executable"),
+        ]
+        for data, words in rows:
+            with self.subTest(data=data[:20], words=words):
+                problem = rk.static_linux_problem(data)
+                if words is None:
+                    self.assertIsNone(problem)
+                else:
+                    self.assertIn(words, problem or "")
+
     def test_zip(self):
         with tempfile.TemporaryDirectory() as root:
             package = os.path.join(root, "p")
@@ -380,18 +551,24 @@ FAKE_TOOLS = {
 }
 
 
-def fake_tools(folder, **replaced):
+def fake_tools(folder, comparator=b"", comparator_source=True, **replaced):
     """Stand-ins for the tools, shell scripts, and empty single source files: enough for a whole
-    export without a build. `replaced`: tool name (with _ for -) -> script."""
+    export without a build. `replaced`: tool name (with _ for -) -> script. `comparator`: the
+    bytes of the executable checker-cms (default: a static ELF header; None: none);
+    `comparator_source`: whether checker-cms.cpp is there."""
     os.makedirs(folder)
     for name, script in FAKE_TOOLS.items():
         path = os.path.join(folder, name)
         with open(path, "w") as stream:
             stream.write(replaced.get(name.replace("-", "_"), script))
         os.chmod(path, 0o755)
-    for name in rk.SINGLE_FILES:
+    for name in rk.SINGLE_FILES + (("checker-cms.cpp",) if comparator_source else ()):
         with open(os.path.join(folder, name), "w") as stream:
             stream.write(f"// {name}\n")
+    if comparator is not None:
+        with open(os.path.join(folder, "checker-cms"), "wb") as stream:
+            stream.write(comparator or elf())
+        os.chmod(os.path.join(folder, "checker-cms"), 0o755)
     return folder
 
 
@@ -434,6 +611,104 @@ def run_entry(arguments, unprivileged=False, folder=JURY, **options):
                            os.path.join(folder, "rk-package")] + arguments,
                           stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False,
                           preexec_fn=drop_privileges if as_nobody else None, **options)
+
+
+class Comparator(unittest.TestCase):
+    """check/checker: the tools' checker-cms when it is static, else its source compiled with the
+    g++ on PATH (a stand-in here, which logs its arguments and writes FAKE_GXX_OUTPUT), else a
+    stop that names what is missing."""
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.root)
+        self.bin = os.path.join(self.root, "bin")
+        os.mkdir(self.bin)
+        self.log = os.path.join(self.root, "g++.log")
+
+    def gxx(self, output=None, error="", code=0):
+        """A stand-in g++ on PATH that writes the bytes `output` to its -o file, `error` on
+        standard error, and exits with `code`."""
+        made = os.path.join(self.root, "made")
+        with open(made, "wb") as stream:
+            stream.write(output or b"")
+        path = os.path.join(self.bin, "g++")
+        with open(path, "w") as stream:
+            stream.write(f'#!/bin/sh\nprintf "%s\\n" "$@" > {self.log}\n'
+                         'while [ $# -gt 0 ]; do [ "$1" = -o ] && out=$2; shift; done\n'
+                         f'/bin/cat {made} > "$out"\nprintf "%b" "{error}" >&2\nexit {code}\n')
+        os.chmod(path, 0o755)
+
+    def comparator(self, tools, path=None):
+        with unittest.mock.patch.dict(os.environ, {"PATH": path or self.bin}):
+            return rk.comparator_executable(rk.find_tools(tools, "cms"), self.root)
+
+    def test_a_static_executable_is_taken_as_it_is(self):
+        tools = fake_tools(os.path.join(self.root, "tools"), comparator=elf())
+        self.gxx(elf(segments=(1, 1)))
+        data, origin = self.comparator(tools)
+        self.assertEqual((data, origin), (elf(), "the tools' checker-cms, a static Linux "
+                                                 "executable"))
+        self.assertFalse(os.path.exists(self.log))
+
+    def test_the_source_compiled_static_otherwise(self):
+        for label, comparator in (("no executable", None), ("a dynamic one", elf(segments=(3,))),
+                                  ("a script", b"#!/bin/sh\n")):
+            with self.subTest(label):
+                tools = fake_tools(tempfile.mkdtemp(dir=self.root) + "/tools",
+                                   comparator=comparator)
+                self.gxx(elf(segments=(1, 1)))
+                data, origin = self.comparator(tools)
+                self.assertEqual(data, elf(segments=(1, 1)))
+                source = os.path.join(tools, "checker-cms.cpp")
+                self.assertIn(f"{source} compiled with g++ -static (", origin)
+                with open(self.log) as stream:
+                    arguments = stream.read().split("\n")
+                self.assertIn("-static", arguments)
+                self.assertIn("-std=c++17", arguments)
+                self.assertEqual(arguments[-2], source)
+
+    def test_what_is_missing_is_named(self):
+        tools = fake_tools(os.path.join(self.root, "tools"), comparator=elf(segments=(2,)))
+        lacking = fake_tools(os.path.join(self.root, "lacking"), comparator=elf(segments=(2,)),
+                             comparator_source=False)
+        rows = [
+            # tools, the g++ on PATH (None: none), the words of the stop
+            (tools, None, "g++, which would compile checker-cms.cpp with -static, is not on PATH"),
+            (tools, dict(error="/usr/bin/ld: cannot find -lc: No such file or directory\\n",
+                         code=1), "the static C library (libc.a; Debian: libc6-dev) is missing"),
+            (tools, dict(error="ld: cannot find -lstdc++\\nld: cannot find -lc\\n", code=1),
+             "the static C++ library (libstdc++.a; Debian: libstdc++-12-dev) and the static C "
+             "library (libc.a; Debian: libc6-dev) are missing"),
+            (tools, dict(error="checker-cms.cpp:1:1: error: oops\\n", code=1),
+             "g++ -static fails on"),
+            (tools, dict(output=elf(segments=(1, 3))),
+             "made of checker-cms.cpp linked dynamically"),
+            (lacking, dict(output=elf()), "there is no checker-cms.cpp to compile"),
+        ]
+        for folder, compiler, words in rows:
+            with self.subTest(words=words):
+                if os.path.exists(os.path.join(self.bin, "g++")):
+                    os.remove(os.path.join(self.bin, "g++"))
+                if compiler is not None:
+                    self.gxx(**compiler)
+                with self.assertRaises(rk.ToolFailure) as caught:
+                    self.comparator(folder)
+                self.assertIn(words, str(caught.exception))
+                self.assertIn(f"{folder}/checker-cms is linked dynamically (it has a dynamic "
+                              "section)", str(caught.exception))
+        self.gxx(elf())
+        with unittest.mock.patch.object(rk.sys, "platform", "win32"), \
+                self.assertRaises(rk.ToolFailure) as caught:
+            self.comparator(tools)
+        self.assertIn("compiles into one only on Linux (this is win32)", str(caught.exception))
+
+    def test_tools_without_the_comparator_are_named(self):
+        tools = fake_tools(os.path.join(self.root, "tools"), comparator=None,
+                           comparator_source=False)
+        with self.assertRaises(rk.UsageError) as caught:
+            rk.find_tools(tools, "cms")
+        self.assertIn("missing checker-cms (or checker-cms.cpp)", str(caught.exception))
+        rk.find_tools(tools)  # the Kattis format does not need it
 
 
 class Export(unittest.TestCase):
@@ -481,6 +756,83 @@ class Export(unittest.TestCase):
                                  self.tools)
         self.assertEqual(code, 0, stderr)
         self.assertNotIn("renamed", stderr)
+
+    def test_a_cms_task(self):
+        """The DOS folder with a sample as a CMS task: the testcases samples first, then the
+        tests outside groups, then group by group, each named in NAMES.txt; the zip holds the
+        task folder, task.yaml first and the comparator executable; the summary gives the import
+        command, without a statement."""
+        samples = os.path.join(self.root, "samples")
+        make_tree(samples, {"s1.sis": "0\n"})
+        out, archive = os.path.join(self.root, "out"), os.path.join(self.root, "rk.zip")
+        code, stdout, stderr = export(["--format", "cms", "--tests", self.tests, "--samples",
+                                       samples, "--out", out, "--zip", archive], self.tools)
+        self.assertEqual(code, 0, stderr)
+        task = os.path.join(out, "rk")
+        self.assertEqual(listing(task), ["NAMES.txt", "check/", "check/checker", "input/"] +
+                         [f"input/input{i}.txt" for i in range(7)] + ["output/"] +
+                         [f"output/output{i}.txt" for i in range(7)] +
+                         ["sol/", "sol/rk-solve.cpp", "task.yaml"])
+        with open(os.path.join(task, "NAMES.txt")) as stream:
+            self.assertEqual(stream.read(), "input0.txt\tsample/s1\ts1.sis\n"
+                             "input1.txt\tsecret/01\t1/rk.sis\ninput2.txt\tsecret/02\t2/RK.SIS\n"
+                             "input3.txt\tsecret/10\t10.IN\n"
+                             "input4.txt\tsecret/GROUP/03\tGROUP/3.sis\n"
+                             "input5.txt\tsecret/group_2/04\tgroup 2/4.in\n"
+                             "input6.txt\tsecret/group_2/20\tgroup 2/20/rk.sis\n")
+        with open(os.path.join(task, "input", "input1.txt"), "rb") as stream:
+            self.assertEqual(stream.read(), b"1\r\n5\r\n")
+        with open(os.path.join(task, "output", "output6.txt"), "rb") as stream:
+            self.assertEqual(stream.read(), b"EI\n\n")
+        with open(os.path.join(task, "task.yaml")) as stream:
+            self.assertIn("\nscore_type: GroupMin\nscore_type_parameters: [[0, 1], [34, 3], "
+                          "[33, 1], [33, 2]]\n", stream.read())
+        with open(os.path.join(task, "check", "checker"), "rb") as stream:
+            self.assertEqual(stream.read(), elf())
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.join(task, "check", "checker")).st_mode),
+                         0o755)
+        with zipfile.ZipFile(archive) as stream:
+            names = stream.namelist()
+            modes = {i.filename: stat.S_IMODE(i.external_attr >> 16) for i in stream.infolist()}
+        self.assertEqual(names, ["rk/task.yaml"] + sorted("rk/" + p for p in listing(task)
+                                                          if not p.endswith("/")
+                                                          and p != "task.yaml"))
+        self.assertEqual({n for n, mode in modes.items() if mode == 0o755}, {"rk/check/checker"})
+        self.assertEqual(set(modes.values()), {0o644, 0o755})
+        self.assertIn(f"import it with `cmsImportTask --loader italy_yaml --no-statement {task}` "
+                      "(no statement", stdout)
+        self.assertIn("scored GroupMin, samples 0, no group 34, GROUP 33, group_2 33 points",
+                      stdout)
+        self.assertIn("check/checker: the tools' checker-cms, a static Linux executable\n",
+                      stderr)
+        self.assertNotIn("license", stderr)
+
+    def test_a_cms_task_with_a_pdf_statement_as_a_zip(self):
+        statement = os.path.join(self.root, "statement.pdf")
+        with open(statement, "wb") as stream:
+            stream.write(b"%PDF-1.4\n%%EOF\n")
+        archive = os.path.join(self.root, "rk.zip")
+        code, stdout, stderr = export(["--format", "cms", "--tests", self.tests, "--statement",
+                                       statement, "--zip", archive], self.tools)
+        self.assertEqual(code, 0, stderr)
+        with zipfile.ZipFile(archive) as stream:
+            self.assertEqual(stream.read("rk/statement/statement.pdf"), b"%PDF-1.4\n%%EOF\n")
+            self.assertIn("rk/input/input5.txt", stream.namelist())
+        self.assertIn(f"import it with `cmsImportTask --loader italy_yaml rk` once {archive} is "
+                      "unpacked\n", stdout)
+
+    def test_a_cms_task_without_its_comparator_leaves_nothing(self):
+        tools = fake_tools(os.path.join(self.root, "dynamic"), comparator=elf(segments=(3,)))
+        out, archive = os.path.join(self.root, "out"), os.path.join(self.root, "rk.zip")
+        before = listing(self.root)
+        with unittest.mock.patch.dict(os.environ, {"PATH": os.path.join(self.root, "none")}):
+            code, _, stderr = export(["--format", "cms", "--tests", self.tests, "--out", out,
+                                      "--zip", archive], tools)
+        self.assertEqual(code, 2)
+        self.assertIn("export stopped, nothing written: check/checker must be checker-cms as a "
+                      f"static Linux executable, as CMS's sandbox runs it: {tools}/checker-cms is "
+                      "linked dynamically (it names a program interpreter), and g++", stderr)
+        self.assertEqual(listing(self.root), before)
 
     def test_strict_discovery_stops_at_what_is_not_a_test(self):
         out = os.path.join(self.root, "out")
