@@ -203,9 +203,10 @@ def name_clashes(items, label):
 
 def assign_names(tests):
     """Gives each test and group its package name: cleaned, with the runs of digits padded to
-    one width over all the names (so that "2" comes before "10" in every folder). Raises ExportStopped for a name with nothing to make a
-    package name from, or for names that would be the same in one folder when letter case is
-    ignored (a zip may be unpacked where case does not count)."""
+    one width over all the names (so that "2" comes before "10" in every folder). Raises
+    ExportStopped for a name with nothing to make a package name from, or for names that would be
+    the same in one folder when letter case is ignored (a zip may be unpacked where case does not
+    count)."""
     sources = []
     for test in tests:
         for source in (test.source, test.group_source):
@@ -280,8 +281,9 @@ def test_stem(name):
 
 
 def entry_kind(path, top):
-    """"folder" or "file" for the entry at `path` once links are followed; ExportStopped for what is never read: a FIFO, socket or
-    device, a link to a folder outside the folder of tests `top` (a real path)."""
+    """"folder" or "file" for the entry at `path` once links are followed; ExportStopped for what
+    is never read: a FIFO, socket or device, a link to a folder outside the folder of tests `top`
+    (a real path)."""
     info = os.stat(path)
     if stat.S_ISDIR(info.st_mode):
         real = os.path.realpath(path)
