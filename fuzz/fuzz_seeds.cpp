@@ -3,7 +3,8 @@
 // --crlf when it holds a CR LF, and once more with a read failing at its middle byte; and every
 // valid and every invalid row of the unit tests' strict table (tests/unit/jury_file_table.h)
 // with the row's options, served whole and in reads of 3 bytes, and each valid row once more
-// with its last value as large as the limits allow.
+// with its last value as large as the limits allow, and each row with a long token once more
+// with that token 256 bytes long, a number in its first 255.
 //
 //   fuzz_seeds CASES_DIR STRICT_DIR AS_READ_DIR
 
@@ -102,7 +103,27 @@ int main(int argc, char** argv) {
         addRow(std::to_string(raised.size()) + end + jury_file_table::joined(raised) + end,
                row.options);
     }
-    for (const auto& row : jury_file_table::invalidRows()) addRow(row.bytes, row.options);
+    for (const auto& row : jury_file_table::invalidRows()) {
+        addRow(row.bytes, row.options);
+        // A row with a token of over 100 bytes once more with that token made 255 zeros and its
+        // last byte, one byte past what the reading takes as one token, a number in both parts:
+        // mutations rarely grow a token so far.
+        std::size_t start = 0, longest = 0, at = 0;
+        for (std::size_t i = 0; i <= row.bytes.size(); ++i) {
+            if (i == row.bytes.size() || static_cast<unsigned char>(row.bytes[i]) <= ' ') {
+                if (i - start > longest) {
+                    longest = i - start;
+                    at = start;
+                }
+                start = i + 1;
+            }
+        }
+        if (longest > 100 && longest < 256) {
+            const std::string token = std::string(255, '0') + row.bytes[at + longest - 1];
+            addRow(row.bytes.substr(0, at) + token + row.bytes.substr(at + longest),
+                   row.options);
+        }
+    }
 
     for (const Seed& seed : seeds) {
         if (!writeSeed(std::string(argv[2]) + "/" + seed.name,
