@@ -360,9 +360,7 @@ std::int32_t notesInOrder(const AsReadScan& scan,
 }
 
 bool scanJuryFile(Judging& run, const char* name, const AsReadOptions& options, AsReadScan& scan) {
-    if (run.reader.mode == ReaderMode::Reading) close(run.reader);
-    takeIoStatus();
-    if (!openJury(run, name)) return false;
+    if (!reopenJury(run, name)) return false;
     scanAsRead(run.reader, options, scan);
     close(run.reader);
     takeIoStatus();

@@ -125,3 +125,9 @@ void judgePaths(Judging& run, const char* juryPath, const char* answerPath) {
 void finishRun(Judging& run) {
     if (run.reader.mode == ReaderMode::Reading) close(run.reader);
 }
+
+bool reopenJury(Judging& run, const char* juryPath) {
+    finishRun(run);
+    takeIoStatus();
+    return openJury(run, juryPath);
+}

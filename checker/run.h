@@ -50,6 +50,10 @@ bool loadJury(Judging& run, const char* juryPath);
 // PathTooLong for a path longer than the platform opens, with nothing opened, or the failed open.
 bool openJury(Judging& run, const char* juryPath);
 
+// openJury after closing the file a failed reading of `run` left open (see finishRun), for a
+// run that reads one jury file after another.
+bool reopenJury(Judging& run, const char* juryPath);
+
 // Closes the file that `run` left open: a run that ends at a failure leaves the file it was
 // reading open (nothing more is closed, as in the legacy checker), and a front end that writes a
 // file after the run calls this first, so that the file's descriptor is free for it. Standard

@@ -184,14 +184,6 @@ void appendSummary(Utf8Text& text, const JuryAnalysis& analysis) {
     appendText(text, ")");
 }
 
-// Opens `name` (standard input when null) on the run's reader, closing a file a failed reading
-// left open; false with the failure in the outcome.
-bool reopenJury(Validation& v, const char* name) {
-    if (v.run.reader.mode == ReaderMode::Reading) close(v.run.reader);
-    takeIoStatus();
-    return openJury(v.run, name);
-}
-
 void closeJury(Validation& v) {
     close(v.run.reader);
     takeIoStatus();
@@ -214,7 +206,7 @@ bool sameCounts(const Int16* a, const Int16* b) {
 
 // One file in strict mode: its line, and the exit code it calls for.
 int validateStrict(Validation& v, const char* name, const StrictOptions& limits) {
-    if (!reopenJury(v, name)) return cannotOpen(v, name);
+    if (!reopenJury(v.run, name)) return cannotOpen(v, name);
     v.strict = checkStrictJuryFile(v.run.reader, limits);
     closeJury(v);
     const StrictResult& r = v.strict;
@@ -337,7 +329,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         writeError(v.line);
         return failureCode(failure) == ExitTrouble ? ExitTrouble : KattisInvalid;
     }
-    if (!reopenJury(v, nullptr)) {
+    if (!reopenJury(v.run, nullptr)) {
         startLine(v.line, nullptr, nullptr);
         appendFacts(v.line, v.run.outcome);
         appendText(v.line, "\n");
