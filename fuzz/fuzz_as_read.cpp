@@ -38,12 +38,16 @@
 #include "checker/run.h"
 #include "fuzz/jury_header.h"
 #include "fuzz/reference_reading.h"
+#include "fuzz/served_jury_file.h"
 #include "platform/memory_platform.h"
 #include "textio/text_reader.h"
 
 namespace {
 
-constexpr std::uint16_t ReadFaultCode = 5;
+using served_jury_file::ReadFaultCode;
+using served_jury_file::serve;
+using served_jury_file::Served;
+
 using Kind = AsReadIrregularity;
 
 const char* const KindNames[] = {
@@ -78,21 +82,6 @@ void expectNumber(const std::string& what, std::int64_t expected, std::int64_t g
 
 void expect(bool holds, const std::string& what) {
     if (!holds) fail(what);
-}
-
-struct Served {
-    std::string bytes;
-    std::int32_t chunk;
-    std::size_t faultAt;  // npos: none
-};
-
-void serve(const Served& file) {
-    memory_platform::reset();
-    IoStatus = 0;
-    memory_platform::addFile("rk.sis", file.bytes, file.chunk);
-    if (file.faultAt != std::string::npos) {
-        memory_platform::failReadAt("rk.sis", file.faultAt, ReadFaultCode);
-    }
 }
 
 // The byte at a 1-based offset, or -1 one past the end.

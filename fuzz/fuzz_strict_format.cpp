@@ -16,6 +16,7 @@
 
 #include "checker/run.h"
 #include "fuzz/jury_header.h"
+#include "fuzz/served_jury_file.h"
 #include "fuzz/strict_model.h"
 #include "jury/strict_format.h"
 #include "platform/memory_platform.h"
@@ -23,7 +24,10 @@
 
 namespace {
 
-constexpr std::uint16_t ReadFaultCode = 5;
+using served_jury_file::ReadFaultCode;
+using served_jury_file::serve;
+using served_jury_file::Served;
+
 // The product's kind for each of the model's, named one by one.
 StrictProblem productKind(strict_model::Problem p) {
     using M = strict_model::Problem;
@@ -85,21 +89,6 @@ const char* nameOf(StrictProblem p) {
 void expectNumber(const std::string& what, std::int64_t expected, std::int64_t got) {
     if (expected != got) {
         fail(what + ": expected " + std::to_string(expected) + ", got " + std::to_string(got));
-    }
-}
-
-struct Served {
-    std::string bytes;
-    std::int32_t chunk;
-    std::size_t faultAt;  // npos: none
-};
-
-void serve(const Served& file) {
-    memory_platform::reset();
-    IoStatus = 0;
-    memory_platform::addFile("rk.sis", file.bytes, file.chunk);
-    if (file.faultAt != std::string::npos) {
-        memory_platform::failReadAt("rk.sis", file.faultAt, ReadFaultCode);
     }
 }
 
