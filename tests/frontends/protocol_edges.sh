@@ -14,6 +14,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/frontend_checks.sh"
+. "$here/../deep_folder.sh"
 FE=$1
 FE_EXE=$(realpath "$2")
 shift 2
@@ -38,15 +39,8 @@ if [ $native = 1 ]; then limit=4095 drive=; else limit=259 drive=Z:; fi
 # whose files rk.sis and rk.val (the run directory's, copied) have absolute paths of LENGTH
 # bytes, the drive included; prints the chain's path, without the drive.
 deep_dir() {
-  local length=$1 path=$scratch/deep$1 rest piece
-  rest=$((length - ${#drive} - ${#path} - 7))  # 7: "/rk.sis"
-  while [ "$rest" -gt 0 ]; do
-    if [ "$rest" -gt 17 ]; then piece=15; else piece=$((rest - 1)); fi
-    path+=/$(printf 'p%.0s' $(seq 1 "$piece"))
-    rest=$((rest - piece - 1))
-  done
-  mkdir -p "$path"
-  # A path beyond the limit is no argument cp takes: the files are copied from inside.
+  local path
+  path=$(deep_folder "$scratch/deep$1" "$1" 6)  # 6: "rk.sis"
   (cd "$path" && cp "$dir/rk.sis" "$dir/rk.val" .)
   printf '%s' "$path"
 }

@@ -5,6 +5,7 @@
 #
 #   tool_cases.sh RK_VALIDATE RK_SOLVE RK_GREEDY CHECKER [LAUNCHER...]
 set -u
+. "$(dirname "$0")/../deep_folder.sh"
 validate=$(realpath "$1")
 solve=$(realpath "$2")
 greedy=$(realpath "$3")
@@ -119,14 +120,8 @@ zeros=$(printf '0%.0s' {1..100})
 # deep_dir LENGTH: a directory holding the jury files above whose paths are LENGTH bytes, the
 # drive included; prints it with the drive.
 deep_dir() {
-  local path=$scratch/deep$1 rest piece
-  rest=$(($1 - ${#drive} - ${#path} - 6))  # 6: "/a.sis"
-  while [ "$rest" -gt 0 ]; do
-    if [ "$rest" -gt 17 ]; then piece=15; else piece=$((rest - 1)); fi
-    path+=/$(printf 'p%.0s' $(seq 1 "$piece"))
-    rest=$((rest - piece - 1))
-  done
-  mkdir -p "$path"
+  local path
+  path=$(deep_folder "$scratch/deep$1" "$1" 5)  # 5: "a.sis"
   (cd "$path" && cp "$scratch"/[ade].sis .)
   printf '%s' "$drive$path"
 }
