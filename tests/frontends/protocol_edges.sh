@@ -141,6 +141,25 @@ for length in $refused; do
     "Viga väljundfaili avamisel" "the path of the answer file is longer than $limit bytes"
 done
 
+# The answer read 64 KiB at a time, not 256 bytes: an answer of 1 MiB of blanks before its
+# margin takes a few dozen reads in all (counted by strace, natively), not thousands.
+if [ $native = 1 ] && command -v strace >/dev/null; then
+  mkdir "$scratch/big"
+  printf '3\n2 4 7\n' >"$scratch/big/rk.sis"
+  { printf 'JAH\n'; head -c 1048576 /dev/zero | tr '\0' ' '; printf '1\n'; } >"$scratch/big/rk.val"
+  case "$FE" in
+    kattis) big_args=(rk.sis rk.sis "$scratch/feedback") big_in=rk.val ;;
+    cms) big_args=(rk.sis rk.sis rk.val) big_in=/dev/null ;;
+    explain) big_args=() big_in=/dev/null ;;
+    *) big_args=(rk.sis rk.val rk.sis) big_in=/dev/null ;;
+  esac
+  (cd "$scratch/big" && strace -o "$scratch/big.trace" -e trace=read "$FE_EXE" "${big_args[@]}" \
+    <"$big_in" >/dev/null 2>&1)
+  reads=$(grep -c '^read(' "$scratch/big.trace")
+  [ "$reads" -le 64 ] || fe_fail "a 1 MiB answer took $reads reads"
+  rm -f "$scratch/feedback"/*
+fi
+
 case "$FE" in
   kattis)
     kattis_usage="usage: checker-kattis <input> <judge_answer> <feedback_dir> [flags...]"
@@ -402,6 +421,11 @@ jury file: value 1001 (3rd) is above 1000
 how the jury file was read:
 2:5 (byte 8): \"\$3E9\" is not plain decimal: read as 1001
 " "$scratch/out"
+    # An answer path too long to open: the run reads no file, and shows no reading of one.
+    fe_run "a rejected legacy jury file, the answer's path too long" "$scratch" /dev/null \
+      legacy/rk.sis "$(printf 'x%.0s' $(seq 1 $((limit + 1))))"
+    ! grep -q "how the jury file was read" "$scratch/out" ||
+      fe_fail "the answer's path too long: the jury file's reading shown"
     # The folder form joins the folder and the names: a folder whose rk.sis has a path of the
     # longest the system opens is read, given with a separator at its end (which is not doubled);
     # one byte more is too long, never cut to a shorter path.

@@ -82,6 +82,19 @@ expect "solve, a jury file the checker rejects" 1 '' \
 expect "greedy, defeated" 0 'JAH\n2\n' '' /dev/null "$greedy" d.sis
 expect "greedy, standard input" 0 'JAH\n1\n' '' a.sis "$greedy"
 
+# A jury file read 64 KiB at a time, not 256 bytes: 1 MiB of blanks before the values take a few
+# dozen reads in all (counted by strace, natively), not thousands.
+if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
+  { printf '3\n'; head -c 1048576 /dev/zero | tr '\0' ' '; printf '2 4 7\n'; } >big.sis
+  for tool in "$validate" "$solve" "$greedy"; do
+    args=(big.sis)
+    [ "$tool" = "$validate" ] && args=(--as-read big.sis)
+    strace -o big.trace -e trace=read "$tool" "${args[@]}" </dev/null >/dev/null 2>&1
+    reads=$(grep -c '^read(' big.trace)
+    [ "$reads" -le 64 ] || { echo "FAILED: $(basename "$tool") took $reads reads"; failed=1; }
+  done
+fi
+
 # --version and --help, each as the only argument: the tool's name and the version it keeps, or
 # its usage with every argument explained, on standard output, exit 0.
 for tool in "$validate" "$solve" "$greedy"; do
