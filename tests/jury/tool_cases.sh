@@ -92,6 +92,11 @@ if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
     strace -o big.trace -e trace=read "$tool" "${args[@]}" </dev/null >/dev/null 2>&1
     reads=$(grep -c '^read(' big.trace)
     [ "$reads" -le 64 ] || { echo "FAILED: $(basename "$tool") took $reads reads"; failed=1; }
+    # The same from standard input.
+    strace -o big.trace -e trace=read "$tool" "${args[@]:0:${#args[@]}-1}" <big.sis >/dev/null 2>&1
+    reads=$(grep -c '^read(' big.trace)
+    [ "$reads" -le 64 ] ||
+      { echo "FAILED: $(basename "$tool") took $reads reads of standard input"; failed=1; }
   done
 fi
 
