@@ -142,7 +142,8 @@ for length in $refused; do
 done
 
 # The answer read 64 KiB at a time, not 256 bytes: an answer of 1 MiB of blanks before its
-# margin takes a few dozen reads in all (counted by strace, natively), not thousands.
+# margin takes a few dozen reads in all (counted by strace, natively; a sanitizer runtime adds
+# its own), not thousands.
 if [ $native = 1 ] && command -v strace >/dev/null; then
   mkdir "$scratch/big"
   printf '3\n2 4 7\n' >"$scratch/big/rk.sis"
@@ -156,7 +157,7 @@ if [ $native = 1 ] && command -v strace >/dev/null; then
   (cd "$scratch/big" && strace -o "$scratch/big.trace" -e trace=read "$FE_EXE" "${big_args[@]}" \
     <"$big_in" >/dev/null 2>&1)
   reads=$(grep -c '^read(' "$scratch/big.trace")
-  [ "$reads" -le 64 ] || fe_fail "a 1 MiB answer took $reads reads"
+  [ "$reads" -le 200 ] || fe_fail "a 1 MiB answer took $reads reads"
   rm -f "$scratch/feedback"/*
 fi
 

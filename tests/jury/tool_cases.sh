@@ -83,7 +83,8 @@ expect "greedy, defeated" 0 'JAH\n2\n' '' /dev/null "$greedy" d.sis
 expect "greedy, standard input" 0 'JAH\n1\n' '' a.sis "$greedy"
 
 # A jury file read 64 KiB at a time, not 256 bytes: 1 MiB of blanks before the values take a few
-# dozen reads in all (counted by strace, natively), not thousands.
+# dozen reads in all (counted by strace, natively; a sanitizer runtime adds its own), not
+# thousands.
 if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
   { printf '3\n'; head -c 1048576 /dev/zero | tr '\0' ' '; printf '2 4 7\n'; } >big.sis
   for tool in "$validate" "$solve" "$greedy"; do
@@ -91,11 +92,11 @@ if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
     [ "$tool" = "$validate" ] && args=(--as-read big.sis)
     strace -o big.trace -e trace=read "$tool" "${args[@]}" </dev/null >/dev/null 2>&1
     reads=$(grep -c '^read(' big.trace)
-    [ "$reads" -le 64 ] || { echo "FAILED: $(basename "$tool") took $reads reads"; failed=1; }
+    [ "$reads" -le 200 ] || { echo "FAILED: $(basename "$tool") took $reads reads"; failed=1; }
     # The same from standard input.
     strace -o big.trace -e trace=read "$tool" "${args[@]:0:${#args[@]}-1}" <big.sis >/dev/null 2>&1
     reads=$(grep -c '^read(' big.trace)
-    [ "$reads" -le 64 ] ||
+    [ "$reads" -le 200 ] ||
       { echo "FAILED: $(basename "$tool") took $reads reads of standard input"; failed=1; }
   done
 fi
