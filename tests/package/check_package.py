@@ -25,6 +25,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import package_recording  # noqa: E402  (beside this file)
+
 try:
     import yaml
 except ImportError:
@@ -105,6 +108,7 @@ class Checker:
                                 stdin=subprocess.DEVNULL, capture_output=True, check=False,
                                 timeout=timeout, env=env)
         code, out, err = result.returncode, result.stdout, result.stderr
+        package_recording.record(label, ["--tools", self.tools] + arguments, code, out, err)
         print(f"-- {label}: rk-package exit code {code}")
         return code, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
@@ -499,6 +503,9 @@ def check_failures(checker, work):
                                 stdin=subprocess.DEVNULL, capture_output=True, check=False,
                                 preexec_fn=drop if as_nobody else None)
         err = result.stderr.decode("utf-8", "replace")
+        package_recording.record(label, ["--tools", tools, "--tests", tests, "--short-name", "rk",
+                                         "--name", "N"] + options, result.returncode,
+                                 result.stdout, result.stderr)
         print(f"-- {label}: rk-package exit code {result.returncode}")
         lines = err.splitlines()
         expect(result.returncode == 2 and lines and words in lines[-1]
@@ -533,6 +540,7 @@ def progress_run(checker, work, tests):
             code = process.wait()
         else:
             code, _, shown = checker.run(command)
+        package_recording.record(label, command[2:], code, b"", shown, shown_err=not terminal)
         print(f"-- {label}: rk-package exit code {code}")
         done = b"\rrk-package: answers written and judged: 3/3, done.\r\n"
         expect(code == 0 and ((done in shown and b"\rrk-package: jury files read as the checker "
@@ -792,13 +800,14 @@ def main():
         stream.write("#!/bin/sh\nexec sleep 60\n")
     os.chmod(os.path.join(slow, "rk-solve"), 0o755)
     out, archive = os.path.join(work, "out-slow"), os.path.join(work, "slow.zip")
-    code, _, err = checker.run([sys.executable, "-c",
-                                "import sys; sys.path.insert(0, sys.argv[1]); import rk_package; "
-                                "rk_package.TOOL_TIME_LIMIT = 1; "
-                                "sys.exit(rk_package.main(sys.argv[2:]))",
-                                os.path.dirname(RK_PACKAGE), "--tools", slow, "--tests", strict_dir,
-                                "--short-name", "rkslow", "--name", "Valimised", "--out", out,
-                                "--zip", archive])
+    arguments = ["--tools", slow, "--tests", strict_dir, "--short-name", "rkslow", "--name",
+                 "Valimised", "--out", out, "--zip", archive]
+    code, out_text, err = checker.run([sys.executable, "-c",
+                                       "import sys; sys.path.insert(0, sys.argv[1]); "
+                                       "import rk_package; rk_package.TOOL_TIME_LIMIT = 1; "
+                                       "sys.exit(rk_package.main(sys.argv[2:]))",
+                                       os.path.dirname(RK_PACKAGE)] + arguments)
+    package_recording.record("a tool out of time", arguments, code, out_text, err)
     err = err.decode("utf-8", "replace")
     expect(code == 2 and f"rk-solve ran longer than its time limit of 1 s and was stopped: "
            f"{slow}/rk-solve " in err, f"a tool out of time: exit code {code}, stderr {err!r}")
@@ -816,10 +825,12 @@ def main():
     expect(not os.path.exists(archive + ".partial"), "SOURCE_DATE_EPOCH=0: a .partial is left")
 
     # 14. --version and --help, each alone: standard output, exit code 0.
-    code, version, _ = checker.run([sys.executable, RK_PACKAGE, "--version"])
+    code, version, err = checker.run([sys.executable, RK_PACKAGE, "--version"])
+    package_recording.record("--version", ["--version"], code, version, err)
     expect(code == 0 and re.fullmatch(rb"rk-package [0-9.]+ \(([0-9a-f]{12}|unknown)\)\n",
                                       version), f"--version: {code}, {version!r}")
-    code, usage, _ = checker.run([sys.executable, RK_PACKAGE, "--help"])
+    code, usage, err = checker.run([sys.executable, RK_PACKAGE, "--help"])
+    package_recording.record("--help", ["--help"], code, usage, err)
     expect(code == 0 and all(option in usage for option in (
         b"--tests", b"--samples", b"--language", b"--memory-limit", b"--strict-discovery",
         b"--zip", b"--version", b"MIT license")), f"--help: {code}, {usage[:200]!r}")
@@ -880,6 +891,11 @@ def main():
         "--samples", EXAMPLES, "--short-name", "rkdos", "--name", "Valimised", "--stdio",
         "--time-limit", "2.50", "--memory-limit", "512", "--language", "et",
         "--statement", statement, "--out", out])
+    package_recording.record("CMS task with groups, compiled comparator", [
+        "--tools", source_only, "--format", "cms", "--tests", dos,
+        "--samples", EXAMPLES, "--short-name", "rkdos", "--name", "Valimised", "--stdio",
+        "--time-limit", "2.50", "--memory-limit", "512", "--language", "et",
+        "--statement", statement, "--out", out], code, summary, err)
     summary, err = summary.decode(), err.decode()
     print(f"-- CMS task with groups, compiled comparator: rk-package exit code {code}")
     if expect(code == 0, f"CMS task with groups: rk-package failed: {err}"):

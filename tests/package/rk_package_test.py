@@ -26,7 +26,9 @@ sys.dont_write_bytecode = True  # no __pycache__ in jury/
 HERE = os.path.dirname(os.path.abspath(__file__))
 JURY = os.path.join(os.path.dirname(os.path.dirname(HERE)), "jury")
 sys.path.insert(0, JURY)
+sys.path.insert(0, HERE)
 
+import package_recording  # noqa: E402  (found in HERE)
 import rk_package as rk  # noqa: E402  (found in JURY)
 
 
@@ -584,11 +586,13 @@ def listing(root):
 def export(arguments, tools):
     """rk-package's main in this process: (exit code, standard output, standard error)."""
     out, err = io.StringIO(), io.StringIO()
+    arguments = ["--tools", tools, "--short-name", "rk", "--name", "N"] + arguments
     with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
         try:
-            code = rk.main(["--tools", tools, "--short-name", "rk", "--name", "N"] + arguments)
+            code = rk.main(arguments)
         except SystemExit as stop:
             code = stop.code
+    package_recording.record("main", arguments, code, out.getvalue(), err.getvalue())
     return code, out.getvalue(), err.getvalue()
 
 
@@ -607,10 +611,13 @@ def run_entry(arguments, unprivileged=False, folder=JURY, **options):
     """The entry rk-package in `folder` as a process; as root with `unprivileged`, as the user
     nobody, for whom a folder's mode counts."""
     as_nobody = unprivileged and os.geteuid() == 0
-    return subprocess.run([UNPRIVILEGED_PYTHON if as_nobody else sys.executable,
-                           os.path.join(folder, "rk-package")] + arguments,
-                          stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False,
-                          preexec_fn=drop_privileges if as_nobody else None, **options)
+    result = subprocess.run([UNPRIVILEGED_PYTHON if as_nobody else sys.executable,
+                             os.path.join(folder, "rk-package")] + arguments,
+                            stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                            check=False, preexec_fn=drop_privileges if as_nobody else None,
+                            **options)
+    package_recording.record("entry", arguments, result.returncode, result.stdout, result.stderr)
+    return result
 
 
 class Comparator(unittest.TestCase):
@@ -1023,9 +1030,12 @@ class Version(unittest.TestCase):
             if version_file is not None:
                 with open(os.path.join(root, rk.VERSION_FILE), "w") as stream:
                     stream.write(version_file)
-            return subprocess.run([sys.executable, os.path.join(root, "rk-package")] + arguments,
-                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                  check=False)
+            result = subprocess.run([sys.executable, os.path.join(root, "rk-package")]
+                                    + arguments, stdin=subprocess.DEVNULL, capture_output=True,
+                                    text=True, check=False)
+            package_recording.record("copy", arguments, result.returncode, result.stdout,
+                                     result.stderr)
+            return result
 
     def test_version(self):
         rows = [
@@ -1088,6 +1098,8 @@ class Entry(unittest.TestCase):
                         [entry, "--tests", root, "--short-name", "rk", "--name", "N", "--zip",
                          os.path.join(root, "rk.zip")], cwd=links, stdin=subprocess.DEVNULL,
                         env=environment, capture_output=True, text=True, check=False)
+                    package_recording.record("entry", result.args[1:], result.returncode,
+                                             result.stdout, result.stderr)
                     self.assertEqual(result.returncode, 2, result.stderr)
                     self.assertTrue(result.stderr.startswith(
                         f"rk-package: --tools {folder}: missing rk-validate, "), result.stderr)
