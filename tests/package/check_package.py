@@ -10,9 +10,10 @@ must have the tree, names and YAML files of the format; every .in must equal its
 source's LF form, every .ans must be accepted by checker, both validators must build with their
 own build scripts, the output validator must judge rk-solve's answers 42 and rk-greedy's 43 where
 checker rejects them, the input validator must accept every .in with the package's own flags, and
-the zip must unpack to the same tree. Further exports show the other paths: strict validation and
-zero-padded names, irregular tests kept with as-read validation, bytes kept on request, and the
-stops: a jury file the checker rejects, colliding names, a sample that is not strict-valid.
+the zip, unpacked by Info-ZIP's unzip, must give the same tree, execute bits included. Further
+exports show the other paths: strict validation and zero-padded names, irregular tests kept with
+as-read validation, bytes kept on request, and the stops: a jury file the checker rejects,
+colliding names, a sample that is not strict-valid.
 Exit code 0 when everything holds, 1 otherwise, each failure named.
 """
 
@@ -289,6 +290,17 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
     return files
 
 
+def unzip(archive):
+    """A new folder holding the zip unpacked by Info-ZIP's unzip, as a jury or a judging system
+    unpacks it (the modes are those its entries carry for Unix)."""
+    unpacked = tempfile.mkdtemp()
+    result = subprocess.run(["unzip", "-q", archive, "-d", unpacked], capture_output=True,
+                            check=False)
+    expect(result.returncode == 0, f"unzip {archive}: exit code {result.returncode}: "
+           f"{result.stderr.decode('utf-8', 'replace')}")
+    return unpacked
+
+
 def check_zip(package, archive, label):
     """The zip holds the package's contents at its root, problem.yaml first, and unpacks to the
     same tree, modes included."""
@@ -298,14 +310,9 @@ def check_zip(package, archive, label):
                f"{label}: the zip's first entry is {entries[:1]}")
         expect(entries == sorted(entries, key=lambda e: (e != "problem.yaml", e.encode())),
                f"{label}: the zip's entries are not in byte order")
-        unpacked = tempfile.mkdtemp()
-        stream.extractall(unpacked)
-        for info in stream.infolist():
-            mode = info.external_attr >> 16
-            if mode & stat.S_IXUSR:
-                path = os.path.join(unpacked, info.filename)
-                os.chmod(path, os.stat(path).st_mode | 0o755)
-    expect(tree(unpacked) == tree(package), f"{label}: the unpacked zip differs from the folder")
+    unpacked = unzip(archive)
+    expect(tree(unpacked) == tree(package), f"{label}: the zip unpacked with unzip differs from "
+           "the folder (bytes or execute bits)")
     shutil.rmtree(unpacked)
 
 
@@ -434,14 +441,10 @@ def check_cms_zip(task, archive, label, short_name):
         expect(modes.get(f"{short_name}/check/checker") == 0o755
                and {mode for name, mode in modes.items() if not name.endswith("/checker")}
                == {0o644}, f"{label}: the zip's modes are {modes}")
-        unpacked = tempfile.mkdtemp()
-        stream.extractall(unpacked)
-        for info in stream.infolist():
-            if (info.external_attr >> 16) & stat.S_IXUSR:
-                os.chmod(os.path.join(unpacked, info.filename), 0o755)
+    unpacked = unzip(archive)
     expect(os.listdir(unpacked) == [short_name]
            and tree(os.path.join(unpacked, short_name)) == tree(task),
-           f"{label}: the unpacked zip differs from the folder")
+           f"{label}: the zip unpacked with unzip differs from the folder (bytes or execute bits)")
     shutil.rmtree(unpacked)
 
 
