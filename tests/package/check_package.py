@@ -468,8 +468,9 @@ def check_failures(checker, work):
         shutil.copy(os.path.join(checker.tools, "src", name), os.path.join(tools, "src"))
     entry = os.path.join(place, "entry")
     os.mkdir(entry)
-    for name in ("rk-package", "rk_package.py"):
-        shutil.copy(os.path.join(os.path.dirname(RK_PACKAGE), name), entry)
+    shutil.copy(RK_PACKAGE, entry)
+    shutil.copytree(os.path.join(os.path.dirname(RK_PACKAGE), "rk_package"),
+                    os.path.join(entry, "rk_package"), ignore=shutil.ignore_patterns("__pycache__"))
     tests = make_folder(os.path.join(place, "tests"), {"1": case("ei_correct_pair")})
     read_only = os.path.join(place, "read-only")
     os.mkdir(read_only)
@@ -807,8 +808,9 @@ def main():
                  "Valimised", "--out", out, "--zip", archive]
     code, out_text, err = checker.run([sys.executable, "-c",
                                        "import sys; sys.path.insert(0, sys.argv[1]); "
-                                       "import rk_package; rk_package.TOOL_TIME_LIMIT = 1; "
-                                       "sys.exit(rk_package.main(sys.argv[2:]))",
+                                       "from rk_package import cli, tools; "
+                                       "tools.TOOL_TIME_LIMIT = 1; "
+                                       "sys.exit(cli.main(sys.argv[2:]))",
                                        os.path.dirname(RK_PACKAGE)] + arguments)
     package_recording.record("a tool out of time", arguments, code, out_text, err)
     err = err.decode("utf-8", "replace")
