@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 from . import formats
-from .archive import write_outputs
+from .archive import write_outputs, zip_time
 from .cms import CMS_MEMORY_LIMIT, CMS_TIME_LIMIT
 from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
 from .discovery import gather_tests
@@ -253,6 +253,8 @@ def parse_arguments(argv):
     checked_format(args)
     license_name = checked_license(args)
     checked_outputs(args)
+    if args.zip:
+        zip_time()  # a SOURCE_DATE_EPOCH that cannot date the zip, before anything is read
     row = formats.by_name(args.format)
     return Settings(tests=args.tests, samples=args.samples, short_name=args.short_name,
                     name=args.name, statement=args.statement, language=args.language,

@@ -1011,6 +1011,25 @@ class Export(unittest.TestCase):
                 with zipfile.ZipFile(archive) as stream:
                     self.assertEqual({i.date_time for i in stream.infolist()}, {stamp})
                 self.assertFalse(os.path.exists(archive + ".partial"))
+        # A value that dates nothing: a usage error, one line, before anything is read.
+        for epoch in ("\u00b2", "1" * 5000, "1" * 19, "abc", " 5", "5 ", "1e9", "+5", "\u0665"):
+            with self.subTest(epoch=epoch[:20]):
+                archive = os.path.join(self.root, "bad-epoch.zip")
+                log = os.path.join(self.root, "epoch.log")
+                with unittest.mock.patch.dict(os.environ, {"SOURCE_DATE_EPOCH": epoch,
+                                                           "RK_FAKE_LOG": log}):
+                    code, stdout, stderr = export(["--tests", self.tests, "--zip", archive],
+                                                  self.tools)
+                self.assertEqual((code, stdout), (2, ""), stderr)
+                self.assertEqual(len(stderr.splitlines()), 1, stderr)
+                self.assertTrue(stderr.startswith("rk-package: SOURCE_DATE_EPOCH="), stderr)
+                self.assertIn("a whole number of seconds", stderr)
+                self.assertFalse(os.path.exists(archive) or os.path.exists(log))
+        # Without --zip it dates nothing and is not read.
+        with unittest.mock.patch.dict(os.environ, {"SOURCE_DATE_EPOCH": "\u00b2"}):
+            code, _, stderr = export(["--tests", self.tests, "--out",
+                                      os.path.join(self.root, "no-zip")], self.tools)
+        self.assertEqual(code, 0, stderr)
 
     def test_existing_outputs_are_refused(self):
         archive = os.path.join(self.root, "p.zip")
