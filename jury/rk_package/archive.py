@@ -10,7 +10,7 @@ import tempfile
 import time
 import zipfile
 
-from .common import UsageError, shown
+from .common import UsageError, named, shown
 from .report import warn
 
 # The package's executables: the validators' scripts, and a CMS task's comparator. They are
@@ -27,8 +27,11 @@ def executable(relative):
 def write_file(root, relative, data):
     path = os.path.join(root, *relative.split("/"))
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as stream:
-        stream.write(data)
+    try:
+        with open(path, "wb") as stream:
+            stream.write(data)
+    except OSError as error:
+        raise named(error, path) from None
     os.chmod(path, 0o755 if executable(relative) else 0o644)
 
 
@@ -82,16 +85,20 @@ def write_zip(root, target, first="problem.yaml", folder=""):
         raise OSError(error.errno, f"{error.strerror} (a zip left by an earlier export? remove "
                       "it)", partial) from None
     try:
-        with archive:
-            for relative in package_files(root, first):
-                path = os.path.join(root, *relative.split("/"))
-                info = zipfile.ZipInfo(folder + "/" + relative if folder else relative, stamp)
-                info.create_system = 3
-                mode = 0o755 if executable(relative) else 0o644
-                info.external_attr = (0o100000 | mode) << 16
-                info.compress_type = zipfile.ZIP_DEFLATED
-                with open(path, "rb") as stream:
-                    archive.writestr(info, stream.read())
+        try:
+            with archive:
+                for relative in package_files(root, first):
+                    path = os.path.join(root, *relative.split("/"))
+                    info = zipfile.ZipInfo(folder + "/" + relative if folder else relative,
+                                           stamp)
+                    info.create_system = 3
+                    mode = 0o755 if executable(relative) else 0o644
+                    info.external_attr = (0o100000 | mode) << 16
+                    info.compress_type = zipfile.ZIP_DEFLATED
+                    with open(path, "rb") as stream:
+                        archive.writestr(info, stream.read())
+        except OSError as error:
+            raise named(error, partial) from None
         os.replace(partial, target)
     except BaseException:
         with contextlib.suppress(OSError):

@@ -286,6 +286,8 @@ def export(settings):
     export_format = formats.by_name(settings.format)
     tools = find_tools(settings.tools, export_format)
     samples, secret, not_tests = gather_tests(settings, export_format)
+    if export_format.check_tests:
+        export_format.check_tests(samples, secret)
     precheck(tools, samples + secret)
     prepared = origin = None
     with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:

@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import tempfile
 
-from .common import ExportStopped, ToolFailure, UsageError, shown, text
+from .common import ExportStopped, ToolFailure, UsageError, named, shown, text
 from .report import Progress, warn
 
 EXECUTABLES = ("rk-validate", "rk-solve", "rk-greedy", "checker")
@@ -102,8 +102,12 @@ def scratch_folder(scratch, files):
     folder = tempfile.mkdtemp(dir=scratch)
     try:
         for name, data in files.items():
-            with open(os.path.join(folder, name), "wb") as stream:
-                stream.write(data)
+            path = os.path.join(folder, name)
+            try:
+                with open(path, "wb") as stream:
+                    stream.write(data)
+            except OSError as error:
+                raise named(error, path) from None
         yield folder
     finally:
         shutil.rmtree(folder)

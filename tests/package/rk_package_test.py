@@ -978,6 +978,77 @@ class Export(unittest.TestCase):
                 self.assertNotIn("Traceback", result.stderr)
                 self.assertEqual(listing(self.root), before)
 
+    def test_a_write_that_fails_names_its_path(self):
+        """A write that fails names no path in Python's error (a full disk: ENOSPC; here a file
+        size limit: EFBIG, the same way to fail): the line names the file being written, and
+        nothing is left."""
+        import resource
+        rows = [
+            # the size of each single source file, options, the path the line must name
+            (200_000, ["--out", "OUT"], "OUT/.rk-"),
+            (60_000, ["--zip", "ZIP"], "ZIP.partial: "),
+        ]
+        for size, options, named in rows:
+            with self.subTest(options=options[0]):
+                place = tempfile.mkdtemp(dir=self.root)
+                tools = fake_tools(os.path.join(place, "tools"))
+                for name in rk_kattis.SINGLE_FILES:
+                    with open(os.path.join(tools, name), "wb") as stream:
+                        stream.write(random.Random(name).randbytes(size))
+                out, archive = os.path.join(place, "out"), os.path.join(place, "p.zip")
+                options = [out if o == "OUT" else archive if o == "ZIP" else o for o in options]
+                named = named.replace("OUT", out).replace("ZIP", archive)
+                scratch = os.path.join(place, "tmp")
+                os.mkdir(scratch)
+                result = subprocess.run(
+                    [sys.executable, os.path.join(JURY, "rk-package"), "--tools", tools,
+                     "--tests", self.tests, "--short-name", "rk", "--name", "N"] + options,
+                    stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False,
+                    env=dict(os.environ, TMPDIR=scratch), preexec_fn=lambda: resource.setrlimit(
+                        resource.RLIMIT_FSIZE, (100_000, 100_000)))
+                package_recording.record("a file size limit", options, result.returncode,
+                                         result.stdout, result.stderr)
+                lines = result.stderr.splitlines()
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertTrue(lines and lines[-1].startswith(
+                    "rk-package: export stopped, nothing written: "), result.stderr)
+                self.assertIn(named, lines[-1])
+                self.assertIn("File too large", lines[-1])
+                self.assertNotIn("Traceback", result.stderr)
+                self.assertEqual(sorted(os.listdir(place)), ["tmp", "tools"])
+                self.assertEqual(os.listdir(scratch), [])
+
+    def test_the_cms_limit_on_grouped_tests_stops_before_any_tool_runs(self):
+        # The limit itself: 1000 testcases in groups, samples included.
+        group = [rk_common.Test(str(i), "", group="g") for i in range(1000)]
+        rk_cms.check_tests([], group)
+        rk_cms.check_tests([], [rk_common.Test("x", "")] * 1001)  # no groups: Sum, no limit
+        with self.assertRaises(rk_common.ExportStopped):
+            rk_cms.check_tests([rk_common.Test("s", "", folder="sample")], group)
+        rows = [
+            # tests in the group, samples
+            (1000, 1),
+            (1001, 0),
+        ]
+        for count, samples in rows:
+            with self.subTest(count=count, samples=samples):
+                place = tempfile.mkdtemp(dir=self.root)
+                make_tree(os.path.join(place, "tests"),
+                          {f"g/{index}.sis": "0\n" for index in range(count)})
+                arguments = ["--format", "cms", "--tests", os.path.join(place, "tests"), "--out",
+                             os.path.join(place, "out")]
+                if samples:
+                    make_tree(os.path.join(place, "samples"), {"s.sis": "0\n"})
+                    arguments += ["--samples", os.path.join(place, "samples")]
+                log = os.path.join(place, "log")
+                with unittest.mock.patch.dict(os.environ, {"RK_FAKE_LOG": log}):
+                    code, _, stderr = export(arguments, self.tools)
+                self.assertEqual(code, 1, stderr)
+                self.assertIn(f"{count + samples} tests in groups: CMS orders testcases by their "
+                              "names, 000 to 999", stderr)
+                self.assertFalse(os.path.exists(log), "a tool ran before the stop")
+                self.assertFalse(os.path.exists(os.path.join(place, "out")))
+
     def test_a_failure_after_the_zip_removes_it(self):
         out, archive = os.path.join(self.root, "made", "out"), os.path.join(self.root, "p.zip")
         before = listing(self.root)
