@@ -6,6 +6,7 @@ import contextlib
 import dataclasses
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -16,7 +17,7 @@ from .cms import CMS_MEMORY_LIMIT, CMS_TIME_LIMIT
 from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
 from .discovery import gather_tests
 from .report import report_export
-from .tools import find_tools, precheck, prepare_tests
+from .tools import choose_all_bytes, find_tools, precheck, prepare_tests
 
 LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
 
@@ -100,6 +101,8 @@ class Settings:
     format: str = "kattis"  # a row's name in formats.FORMATS
     time_limit: str = None  # CMS: seconds, as task.yaml writes them ("1.0")
     stdio: bool = False     # CMS: standard input and output instead of rk.sis and rk.val
+    exclude: tuple = ()     # --exclude's patterns
+    dry_run: bool = False   # check and summarize, write nothing
 
 
 def time_limit(value):
@@ -184,6 +187,16 @@ def argument_parser():
     parser.add_argument("--strict-discovery", action="store_true",
                         help="stop the export at any file or folder in --tests or --samples "
                         "that is not a test, instead of listing it")
+    parser.add_argument("--exclude", action="append", default=[], metavar="GLOB",
+                        help="leave out, unread, each file or folder in --tests whose path there "
+                        "(with /, as group/3.sis; a folder also with a final /) matches GLOB, a "
+                        "shell pattern in which * also matches / and letter case counts; "
+                        "repeatable")
+    parser.add_argument("--dry-run", action="store_true",
+                        help="find, name and check the tests as the export does (discovery, "
+                        "names, the check as the checker reads, the strict form) and print the "
+                        "summary, writing nothing; the exit code is the export's. The check of a "
+                        "folder of tests: --out and --zip may be left out")
     parser.add_argument("--tools", metavar="DIR",
                         default=ENTRY_FOLDER,
                         help="the executables rk-validate, rk-solve, rk-greedy and checker and "
@@ -216,8 +229,8 @@ def inside(path, folder):
 def checked_outputs(args):
     """UsageError when --out or --zip cannot be written as given: --out not a folder, the
     package folder or the zip there already, the zip inside the package folder."""
-    if not args.out and not args.zip:
-        raise UsageError("give --out DIR, --zip FILE or both")
+    if not args.out and not args.zip and not args.dry_run:
+        raise UsageError("give --out DIR, --zip FILE or both (or --dry-run)")
     if args.out:
         if os.path.lexists(args.out) and not os.path.isdir(args.out):
             raise UsageError(f"--out {args.out}: not a folder")
@@ -263,6 +276,7 @@ def parse_arguments(argv):
                     memory_limit=args.memory_limit or row.memory_limit,
                     out=args.out, zip=args.zip, keep_bytes=args.keep_bytes,
                     strict_discovery=args.strict_discovery, tools=args.tools,
+                    exclude=tuple(args.exclude), dry_run=args.dry_run,
                     format=args.format, time_limit=args.time_limit or row.time_limit,
                     stdio=args.stdio)
 
@@ -283,20 +297,63 @@ def checked_format(args):
 
 
 def export(settings):
+    """The export's steps in their order; with --dry-run, those that check the tests."""
     export_format = formats.by_name(settings.format)
     tools = find_tools(settings.tools, export_format)
-    samples, secret, not_tests = gather_tests(settings, export_format)
+    samples, secret, not_tests, left_out = gather_tests(settings, export_format)
     if export_format.check_tests:
         export_format.check_tests(samples, secret)
-    precheck(tools, samples + secret)
-    prepared = origin = None
+    prepared = origin = greedy_caught = None
     with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:
+        precheck(tools, samples + secret, scratch)
         if export_format.prepare:
             prepared, origin = export_format.prepare(tools, scratch)
-        prepare_tests(tools, samples, secret, settings.keep_bytes, scratch)
-        greedy_caught = write_outputs(settings, export_format, tools, samples, secret, scratch,
-                                      prepared)
-    report_export(settings, export_format, samples, secret, not_tests, greedy_caught, origin)
+        if settings.dry_run:
+            choose_all_bytes(tools, samples, secret, settings.keep_bytes, scratch)
+        else:
+            prepare_tests(tools, samples, secret, settings.keep_bytes, scratch)
+            greedy_caught = write_outputs(settings, export_format, tools, samples, secret,
+                                          scratch, prepared)
+            hold_signals()  # written: the report follows
+    report_export(settings, export_format, samples, secret, not_tests, greedy_caught, origin,
+                  left_out)
+
+
+class Interrupted(BaseException):
+    """A signal that stops the export (STOP_SIGNALS): raised where the export is, so that its
+    cleanup runs; exit code 128 + the signal's number."""
+
+    def __init__(self, number):
+        super().__init__(number)
+        self.number = number
+
+
+# The signals that stop an export and leave nothing: Ctrl-C, kill and timeout, a closed
+# terminal or ssh session.
+STOP_SIGNALS = tuple(getattr(signal, name) for name in ("SIGINT", "SIGTERM", "SIGHUP")
+                     if hasattr(signal, name))
+
+
+def hold_signals():
+    """From here on the stop signals are ignored (a second one during the cleanup, or one once
+    the package is written)."""
+    for number in STOP_SIGNALS:
+        signal.signal(number, signal.SIG_IGN)
+
+
+def catch_signals():
+    """Handlers that turn each stop signal into Interrupted (a signal ignored when rk-package
+    started, as under nohup, stays ignored); returns the handlers they replace."""
+    def stop(number, frame):
+        hold_signals()
+        raise Interrupted(number)
+
+    previous = {}
+    for number in STOP_SIGNALS:
+        handler = signal.getsignal(number)
+        if handler is not signal.SIG_IGN:
+            previous[number] = signal.signal(number, stop)
+    return previous
 
 
 def os_failure(error):
@@ -312,8 +369,16 @@ def main(argv=None):
         with contextlib.suppress(AttributeError, ValueError):
             stream.reconfigure(errors="backslashreplace")
     try:
+        previous = catch_signals()
+    except ValueError:  # not the main thread: no handlers
+        previous = {}
+    try:
         settings = parse_arguments(sys.argv[1:] if argv is None else argv)
         export(settings)
+    except Interrupted as stop:
+        name = signal.Signals(stop.number).name
+        print(f"{PROGRAM}: stopped by {name}, nothing written", file=sys.stderr)
+        return 128 + stop.number
     except UsageError as error:
         print(f"{PROGRAM}: {error}", file=sys.stderr)
         return 2
@@ -327,4 +392,7 @@ def main(argv=None):
         print(f"{PROGRAM}: export stopped, nothing written: {os_failure(error)}",
               file=sys.stderr)
         return 2
+    finally:
+        for number, handler in previous.items():
+            signal.signal(number, handler)
     return 0

@@ -17,8 +17,8 @@ from . import tools as tool_runs
 from .common import (ANSWER_FILE, JURY_FILE, PDF_MAGIC, PROGRAM, ExportStopped, Format,
                      ToolFailure, UsageError, read_bytes, shown, yaml_string)
 from .archive import write_file
-from .report import Progress, tests_counted
-from .tools import copy_single_file, greedy_rejected
+from .report import tests_counted
+from .tools import copy_single_file, greedy_caught
 
 # A CMS task's: the accepted solution, and the comparator as an executable or its source.
 CMS_SINGLE_FILES = ("rk-solve.cpp",)
@@ -250,8 +250,7 @@ def build_cms_task(settings, tools, samples, secret, scratch, root, comparator):
         write_file(root, "statement/statement.pdf", read_bytes(settings.statement))
     write_file(root, "sol/rk-solve.cpp", copy_single_file(tools, "rk-solve.cpp"))
     write_file(root, "NAMES.txt", cms_names_file(tests))
-    with Progress("rk-greedy's answers judged", len(tests)) as progress:
-        return any(greedy_rejected(tools, test, scratch) for test in progress.each(tests))
+    return greedy_caught(tools, tests, scratch)
 
 
 def report_cms_task(settings, samples, secret, where, counts):
