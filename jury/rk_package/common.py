@@ -80,6 +80,7 @@ class Format:
     # (tools, scratch) -> (prepared, origin): what `build` needs made before the tests' answers,
     # and where it comes from, for the summary; None: nothing.
     prepare: typing.Callable = None
+    takes: tuple = ()        # the options only some formats take (cli.FORMAT_OPTIONS) it takes
     memory_limit: int = None  # the memory limit (MiB) without --memory-limit
     time_limit: str = None   # the time limit (seconds) without --time-limit
 
