@@ -126,7 +126,9 @@ def memory_limit(value):
 def argument_parser():
     parser = argparse.ArgumentParser(
         prog=PROGRAM, description="Makes a problem package (Kattis problem package format, "
-        "legacy version; DOMjudge imports its zip), or with --format cms a task folder that "
+        "legacy version; DOMjudge imports its zip; with --format kattis-2025-09 the format's "
+        "version 2025-09, for BAPCtools, with the checker's rules as valid and invalid output "
+        "cases), or with --format cms a task folder that "
         "CMS's cmsImportTask imports, from a folder of legacy tests. Exit code 0 "
         "when the package is written, 1 when the tests stop the export, 2 for a usage error, a "
         "missing tool, a tool that runs out of time or a failure to read or write; nothing is "

@@ -263,10 +263,12 @@ def check_options(args, pdf):
 
 
 def summary(settings, samples, secret, where, counts, kept, origin):
+    cases = load_cases(settings.tools)
+    rules = ", ".join(f"{len(cases[folder])} {folder}" for folder in
+                      OUTPUT_CASE_FOLDERS + ("invalid_input",))
     print(f"{PROGRAM}: wrote {' and '.join(shown(w) for w in where)}: "
           f"{tests_counted(samples, secret)}{counts}, input validation "
-          f"{'as-read' if kept else 'strict'}, and the checker's rules as valid_output, "
-          "invalid_output and invalid_input cases")
+          f"{'as-read' if kept else 'strict'}; the checker's rules as cases: {rules}")
 
 
 def build(settings, tools, samples, secret, scratch, root, prepared):
