@@ -280,6 +280,12 @@ FORMAT = Format(
     "BAPCtools, with the checker's rules as valid and invalid output cases",
     single_files=SINGLE_FILES, check_options=check_options, build=build, summary=summary,
     names_file="data/NAMES.txt", zip_first="problem.yaml", takes=("--uuid", "--author"),
+    title="Kattis 2025-09",
+    # A test's .yaml is its configuration: a test named test_group would be its folder's.
+    test_files=("data/{name}.in", "data/{name}.ans", "data/{name}.yaml"),
+    reserved=("data/NAMES.txt", "data/test_group.yaml", "data/sample/test_group.yaml",
+              "data/secret/test_group.yaml", "data/{group}/test_group.yaml") +
+    tuple(f"data/{folder}/" for folder in OUTPUT_CASE_FOLDERS + ("invalid_input",)),
     kept_words="so the input validator reads them as the checker does "
     "(input_validator_args: [--as-read] in data/secret/test_group.yaml and each group's)",
     greedy_words=", so submissions/wrong_answer/ is left out")

@@ -913,6 +913,60 @@ class Export(unittest.TestCase):
                       stderr)
         self.assertFalse(os.path.exists(out))
 
+    def test_paths_that_collide_across_kinds_stop_with_the_jurys_paths(self):
+        rows = [
+            # the tests' files, --format, the line naming the collision (None: exported)
+            ({"x.sis": "0\n", "x.in/1.sis": "0\n"}, "kattis",
+             'data/secret/x.in: the file of secret test "x" (x.sis) and the folder of secret '
+             'group "x.in" (x.in/)'),
+            ({"X.sis": "0\n", "x.IN/1/rk.sis": "0\n"}, "kattis",
+             'data/secret/X.in: the file of secret test "X" (X.sis) and the folder of secret '
+             'group "x.IN" (x.IN/)'),
+            ({"testdata.yaml/1.sis": "0\n", "2.sis": "0\n"}, "kattis",
+             "data/secret/testdata.yaml: the file data/secret/testdata.yaml that the Kattis "
+             'format has for itself and the folder of secret group "testdata.yaml" '
+             "(testdata.yaml/)"),
+            ({"Testdata.YAML/1.sis": "0\n", "2.sis": "0\n"}, "kattis",
+             "data/secret/testdata.yaml: the file data/secret/testdata.yaml that the Kattis "
+             'format has for itself and the folder of secret group "Testdata.YAML" '
+             "(Testdata.YAML/)"),
+            # A CMS task names its testcases input<i>.txt: the names make no paths.
+            ({"x.sis": "0\n", "x.in/1.sis": "0\n"}, "cms", None),
+            ({"testdata.yaml/1.sis": "0\n", "2.sis": "0\n"}, "cms", None),
+            # Names that only look alike.
+            ({"x.sis": "0\n", "x.txt/1.sis": "0\n", "NAMES.txt/1.sis": "0\n"}, "kattis", None),
+            # 2025-09: a test's .yaml would be its group's test_group.yaml, in secret/ and in
+            # every group; the legacy format has no such file.
+            ({"test_group.sis": "0\n"}, "kattis-2025-09",
+             "data/secret/test_group.yaml: the file data/secret/test_group.yaml that the Kattis "
+             '2025-09 format has for itself and the file of secret test "test_group" '
+             "(test_group.sis)"),
+            ({"g/1.sis": "0\n", "g/Test_Group.sis": "0\n", "h/1.sis": "0\n"}, "kattis-2025-09",
+             "data/secret/g/test_group.yaml: the file data/secret/g/test_group.yaml that the "
+             'Kattis 2025-09 format has for itself and the file of secret test "g/Test_Group" '
+             "(g/Test_Group.sis)"),
+            ({"g/1.sis": "0\n", "test_group.yaml/1.sis": "0\n"}, "kattis-2025-09",
+             "data/secret/test_group.yaml: the file data/secret/test_group.yaml that the Kattis "
+             '2025-09 format has for itself and the folder of secret group "test_group.yaml" '
+             "(test_group.yaml/)"),
+            ({"test_group.sis": "0\n"}, "kattis", None),
+        ]
+        for index, (files, package_format, line) in enumerate(rows):
+            with self.subTest(files=files, format=package_format):
+                tests = os.path.join(self.root, f"across{index}")
+                make_tree(tests, files)
+                out = os.path.join(self.root, f"across-out{index}")
+                code, _, stderr = export(["--tests", tests, "--out", out, "--format",
+                                          package_format], self.tools)
+                if line is None:
+                    self.assertEqual(code, 0, stderr)
+                    continue
+                self.assertEqual(code, 1, stderr)
+                self.assertIn("paths in the package collide", stderr)
+                self.assertIn(f"\n  {line}\n", stderr)
+                self.assertNotIn(self.root, stderr)  # no scratch path, only the jury's own
+                self.assertFalse(os.path.exists(out))
+
     def test_options_in_problem_yaml_and_the_statement(self):
         out = os.path.join(self.root, "out")
         code, _, stderr = export(["--tests", self.tests, "--out", out, "--language", "et",
