@@ -46,12 +46,14 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
 // character device. The outcome is not reported.
 void closeFile(FileHandle handle);
 
-// Writes `count` bytes to standard output, waiting while a non-blocking output is full. A failing
-// write is ignored and never ends the process.
-void writeStandardOutput(const char* bytes, std::int32_t count);
+// Writes `count` bytes to standard output, waiting while a non-blocking output is full. Returns 0,
+// or a nonzero code derived from the system's error of the write that failed (a closed or missing
+// output, a full disk, a reader that has gone, a file size limit), which may leave the bytes
+// written in part; a failure never ends the process, and a caller that need not know ignores it.
+std::uint16_t writeStandardOutput(const char* bytes, std::int32_t count);
 
 // Writes `count` bytes to standard error, as writeStandardOutput does to standard output.
-void writeStandardError(const char* bytes, std::int32_t count);
+std::uint16_t writeStandardError(const char* bytes, std::int32_t count);
 
 // Creates the file `name` (NUL-terminated), or empties an existing one, writes `count` bytes to
 // it and closes it. Returns 0, or a nonzero code derived from the system's error of the step that

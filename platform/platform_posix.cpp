@@ -164,14 +164,16 @@ void closeFile(FileHandle handle) {
     ::close(fd);
 }
 
-void writeStandardOutput(const char* bytes, std::int32_t count) {
+std::uint16_t writeStandardOutput(const char* bytes, std::int32_t count) {
     ignoreOutputSignals();
-    static_cast<void>(writeAll(STDOUT_FILENO, bytes, count));
+    const int error = writeAll(STDOUT_FILENO, bytes, count);
+    return error == 0 ? 0 : statusFromError(error);
 }
 
-void writeStandardError(const char* bytes, std::int32_t count) {
+std::uint16_t writeStandardError(const char* bytes, std::int32_t count) {
     ignoreOutputSignals();
-    static_cast<void>(writeAll(STDERR_FILENO, bytes, count));
+    const int error = writeAll(STDERR_FILENO, bytes, count);
+    return error == 0 ? 0 : statusFromError(error);
 }
 
 std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count) {

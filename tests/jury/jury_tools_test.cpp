@@ -363,6 +363,78 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
     }
 }
 
+// Runs the bash `script` in `scratch`'s directory, with the tools' paths in $VALIDATE, $SOLVE and
+// $GREEDY, standard input empty and standard error to .err (unless the script sends it
+// elsewhere); standard output is what the script leaves in .out, the code its exit code (10 s at
+// most: 124 for a run that hangs).
+Result runScript(const Scratch& scratch, const std::string& script) {
+    const std::string command = "cd " + shellQuoted(scratch.dir()) + " && : >.out && VALIDATE=" +
+                                shellQuoted(Validate) + " SOLVE=" + shellQuoted(Solve) +
+                                " GREEDY=" + shellQuoted(Greedy) + " timeout 10 bash -c " +
+                                shellQuoted(script) + " </dev/null 2>.err";
+    const int status = std::system(command.c_str());
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(scratch.path(".out")),
+                  readFile(scratch.path(".err"))};
+}
+
+// Every write of a jury tool is checked: standard output that is full, closed, a pipe nobody
+// reads or a file that cannot grow, standard error alike, is a failure, said on standard error
+// (unless that is what failed) with exit 2, and never a signal.
+TEST(JuryTools, AFailedWriteIsAFailure) {
+    Scratch scratch;
+    writeFile(scratch.path("a.sis"), "3\n2 4 7\n");
+    writeFile(scratch.path("b.sis"), "1\n07\n");
+    // A pipe whose reading end is closed before the run, on descriptor 8.
+    const std::string noReader = "mkfifo pipe && exec 7<>pipe 8>pipe 7<&- && ";
+    // `limit(command)`: the command under a file size limit of 0 bytes, its standard output to a
+    // file and its standard error through a pipe, which the limit does not stop.
+    const auto limit = [](const std::string& command) {
+        return "{ ulimit -f 0 && " + command + " >limited; } 2>&1 | cat >&2; exit ${PIPESTATUS[0]}";
+    };
+    const std::string full = "cannot write standard output: error 28 (No space left on device)\n";
+    const std::string closed = "cannot write standard output: error 9 (Bad file descriptor)\n";
+    const std::string broken = "cannot write standard output: error 32 (Broken pipe)\n";
+    const std::string limited = "cannot write standard output: error 27 (File too large)\n";
+    struct Row {
+        std::string script;
+        int code;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"\"$SOLVE\" a.sis >/dev/full", 2, "rk-solve: " + full},
+        {"\"$SOLVE\" a.sis >&-", 2, "rk-solve: " + closed},
+        {noReader + "\"$SOLVE\" a.sis >&8", 2, "rk-solve: " + broken},
+        {limit("\"$SOLVE\" a.sis"), 2, "rk-solve: " + limited},
+        {"\"$SOLVE\" --crlf <a.sis >/dev/full", 2, "rk-solve: " + full},
+        {"\"$SOLVE\" --version >/dev/full", 2, "rk-solve: " + full},
+        {"\"$SOLVE\" --help >&-", 2, "rk-solve: " + closed},
+        // The reason a jury file is rejected is lost: that is a failure too.
+        {"\"$SOLVE\" missing.sis 2>/dev/full", 2, ""},
+        {"\"$SOLVE\" missing.sis 2>&-", 2, ""},
+        {"\"$SOLVE\" a.sis >/dev/null", 0, ""},
+        {"\"$GREEDY\" a.sis >/dev/full", 2, "rk-greedy: " + full},
+        {noReader + "\"$GREEDY\" <a.sis >&8", 2, "rk-greedy: " + broken},
+        {"\"$GREEDY\" --help >/dev/full", 2, "rk-greedy: " + full},
+        {"\"$VALIDATE\" a.sis >/dev/full", 2, "rk-validate: " + full},
+        {"\"$VALIDATE\" b.sis >&-", 2, "rk-validate: " + closed},
+        {"\"$VALIDATE\" --as-read a.sis b.sis >/dev/full", 2, "rk-validate: " + full},
+        {noReader + "\"$VALIDATE\" --as-read b.sis >&8", 2, "rk-validate: " + broken},
+        {limit("\"$VALIDATE\" a.sis"), 2, "rk-validate: " + limited},
+        {"\"$VALIDATE\" --version >/dev/full", 2, "rk-validate: " + full},
+        // The Kattis input validator writes its problem on standard error only.
+        {"\"$VALIDATE\" <b.sis 2>/dev/full", 2, ""},
+        {"\"$VALIDATE\" <b.sis >/dev/full", 43, "standard input:2:1: a leading zero\n"},
+        {"\"$VALIDATE\" <a.sis 2>&-", 42, ""},
+        {"\"$VALIDATE\" --max-n x 2>/dev/full", 2, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        const Result r = runScript(scratch, "rm -f pipe; " + row.script);
+        EXPECT_EQ(r.code, row.code);
+        EXPECT_EQ(r.err, row.err);
+    }
+}
+
 // The folders of tests/cases, each with its jury file as the case folder runner makes it.
 std::vector<std::string> caseNames() {
     std::vector<std::string> names;
