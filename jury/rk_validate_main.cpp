@@ -388,6 +388,7 @@ int validate(int argc, const char* const* argv) {
         return 0;
     }
     useLargeBuffer(v.run);
+    v.run.regularFilesOnly = true;
     Arguments arguments{};
     if (!parseArguments(argc, argv, arguments, v.line)) {
         return writeUsage(Usage, ExitTrouble);
@@ -403,8 +404,15 @@ int validate(int argc, const char* const* argv) {
             continue;
         }
         v.warned = false;
-        const int fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
-                                              : validateStrict(v, name, arguments.limits);
+        int fileCode = ExitTrouble;
+        if (namesStandardInput(name)) {
+            startLine(v.line, name, nullptr);
+            appendText(v.line, StandardInputNamed);
+            endLine(v.line);
+        } else {
+            fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
+                                        : validateStrict(v, name, arguments.limits);
+        }
         if (fileCode > code) code = fileCode;
         count(tally, fileCode, v.warned);
     }

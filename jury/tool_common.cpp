@@ -68,6 +68,8 @@ void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf) {
     appendLineEnd(text, crlf);
 }
 
+bool namesStandardInput(const char* name) { return sameText(name, "/dev/stdin"); }
+
 void appendFileName(Utf8Text& text, const char* name) {
     using namespace tool_common_detail;
     if (name == nullptr) {
@@ -129,7 +131,16 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
     bool crlf = false;
     const char* file = nullptr;
     if (!parseAnswerToolArguments(argc, argv, crlf, file)) return writeUsage(usage, 2);
+    if (file != nullptr && namesStandardInput(file)) {
+        writeFileName(toolText, file, writeToolError);
+        appendText(toolText, ": ");
+        appendText(toolText, StandardInputNamed);
+        appendText(toolText, "\n");
+        writeToolError(toolText);
+        return 2;
+    }
     useLargeBuffer(toolRun);
+    toolRun.regularFilesOnly = true;
     if (!loadJury(toolRun, file)) {
         writeFileName(toolText, file, writeToolError);
         appendText(toolText, ": ");

@@ -17,6 +17,13 @@ void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf);
 // name, in any order. Returns false for any other argument; `file` is null when none is given.
 bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file);
 
+// True when `name` is "/dev/stdin". The jury tools refuse it: they read standard input when no
+// file is named, and by name a pipe would be read a second time from where the first reading left
+// it (or refused as a FIFO). StandardInputNamed is what they say after the name.
+bool namesStandardInput(const char* name);
+constexpr char StandardInputNamed[] =
+    "standard input is read when no file is named: leave the name out";
+
 // `name` as a person sees it, escaped as the front ends escape file bytes but never cut; "standard
 // input" when `name` is null.
 void appendFileName(Utf8Text& text, const char* name);
@@ -52,7 +59,9 @@ using AnswerWriter = void (*)(Utf8Text& text, const JuryAnalysis& analysis, bool
 
 // The whole of rk-solve and rk-greedy after the program name: the arguments (see
 // parseAnswerToolArguments), the jury file read as the checker reads it, and the answer of
-// `writeAnswer` on standard output. Returns the exit code: 0; 1 with the checker's reason on
-// standard error when it rejects the jury file; 2 with `usage` on standard error. A failed write
+// `writeAnswer` on standard output. The jury file is opened as a regular file only
+// (Judging::regularFilesOnly). Returns the exit code: 0; 1 with the checker's reason on standard
+// error when it rejects the jury file or cannot open it; 2 with `usage` on standard error, or
+// with StandardInputNamed for the name "/dev/stdin". A failed write
 // is left to toolExitCode.
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer);

@@ -24,7 +24,7 @@ void failOpen(const char* name, std::uint16_t code);
 // bytes before it arrive, and every later read fails the same way.
 void failReadAt(const char* name, std::size_t offset, std::uint16_t code);
 
-// `name` behaves as a character device: closing it does nothing.
+// `name` behaves as a character device: closing it does nothing, and openRegularFile refuses it.
 void markCharacterDevice(const char* name);
 
 // Every write to standard output fails with 28 (POSIX's ENOSPC).

@@ -26,6 +26,34 @@ std::int32_t longestPath();
 // `handle` to NoFile.
 std::uint16_t openFile(const char* name, FileHandle& handle);
 
+// The codes openRegularFile returns for an existing file that is not a regular file, one per kind,
+// above every code the systems give (POSIX errno values, Win32 error codes).
+constexpr std::uint16_t NotRegularFifo = 0xF001;             // a FIFO, a pipe
+constexpr std::uint16_t NotRegularCharacterDevice = 0xF002;  // "/dev/zero", a terminal, "NUL"
+constexpr std::uint16_t NotRegularBlockDevice = 0xF003;
+constexpr std::uint16_t NotRegularSocket = 0xF004;
+constexpr std::uint16_t NotRegularOther = 0xF005;            // any other kind the system names
+
+// Opens the existing file `name` for reading as openFile does, but never waits in the open (a
+// FIFO without a writer) and keeps it only when it is a regular file (POSIX S_ISREG; Win32 a file
+// on a disk): anything else is closed again, unread, and refused with the code of its kind above,
+// or, for a directory, with the code openFile gives one. Returns 0 and sets `handle`, or a nonzero
+// code and sets `handle` to NoFile. The jury tools' open of the jury files named to them.
+std::uint16_t openRegularFile(const char* name, FileHandle& handle);
+
+// The kind a code of openRegularFile names ("a FIFO", "a character device", ...), or nullptr for
+// any other code.
+inline const char* notRegularKind(std::uint16_t code) {
+    switch (code) {
+    case NotRegularFifo: return "a FIFO";
+    case NotRegularCharacterDevice: return "a character device";
+    case NotRegularBlockDevice: return "a block device";
+    case NotRegularSocket: return "a socket";
+    case NotRegularOther: return "a file of another kind";
+    default: return nullptr;
+    }
+}
+
 // True when `code`, returned by openFile, says that the system refused the name as too long
 // (POSIX ENAMETOOLONG: the path, or one of its names above 255 bytes; Win32
 // ERROR_FILENAME_EXCED_RANGE: the full path, a relative name joined to the current directory).

@@ -184,6 +184,15 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     return Done;
 }
 
+std::uint16_t openRegularFile(const char* name, FileHandle& handle) {
+    handle = NoFile;
+    const MemoryFile& file = fileNamed(name);
+    if (file.exists && file.openError == 0 && file.characterDevice) {
+        return NotRegularCharacterDevice;
+    }
+    return openFile(name, handle);
+}
+
 bool isNameTooLong(std::uint16_t code) { return code == NameTooLong; }
 
 std::uint16_t attachStandardInput(FileHandle& handle) {

@@ -88,6 +88,29 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     return 0;
 }
 
+std::uint16_t openRegularFile(const char* name, FileHandle& handle) {
+    // CreateFileA never waits for a pipe: one without a free instance fails with ERROR_PIPE_BUSY.
+    const std::uint16_t status = openFile(name, handle);
+    if (status != 0) return status;
+    const HANDLE file = toHandle(handle);
+    std::uint16_t refusal = 0;
+    ::SetLastError(NO_ERROR);  // GetFileType sets it only when it fails
+    switch (::GetFileType(file)) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_CHAR: refusal = NotRegularCharacterDevice; break;
+    case FILE_TYPE_PIPE: refusal = NotRegularFifo; break;
+    default: {
+        const DWORD error = ::GetLastError();
+        refusal = error != NO_ERROR ? statusFromError(error) : NotRegularOther;
+        break;
+    }
+    }
+    if (refusal == 0) return 0;
+    ::CloseHandle(file);
+    handle = NoFile;
+    return refusal;
+}
+
 bool isNameTooLong(std::uint16_t code) { return code == ERROR_FILENAME_EXCED_RANGE; }
 
 std::uint16_t attachStandardInput(FileHandle& handle) {

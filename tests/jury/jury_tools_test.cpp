@@ -364,14 +364,14 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
 }
 
 // Runs the bash `script` in `scratch`'s directory, with the tools' paths in $VALIDATE, $SOLVE and
-// $GREEDY, standard input empty and standard error to .err (unless the script sends it
-// elsewhere); standard output is what the script leaves in .out, the code its exit code (10 s at
-// most: 124 for a run that hangs).
+// $GREEDY, standard input empty, standard output to .out and standard error to .err (unless the
+// script sends them elsewhere); the code is its exit code (10 s at most: 124 for a run that
+// hangs).
 Result runScript(const Scratch& scratch, const std::string& script) {
-    const std::string command = "cd " + shellQuoted(scratch.dir()) + " && : >.out && VALIDATE=" +
+    const std::string command = "cd " + shellQuoted(scratch.dir()) + " && VALIDATE=" +
                                 shellQuoted(Validate) + " SOLVE=" + shellQuoted(Solve) +
                                 " GREEDY=" + shellQuoted(Greedy) + " timeout 10 bash -c " +
-                                shellQuoted(script) + " </dev/null 2>.err";
+                                shellQuoted(script) + " </dev/null >.out 2>.err";
     const int status = std::system(command.c_str());
     return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(scratch.path(".out")),
                   readFile(scratch.path(".err"))};
@@ -431,6 +431,64 @@ TEST(JuryTools, AFailedWriteIsAFailure) {
         SCOPED_TRACE(row.script);
         const Result r = runScript(scratch, "rm -f pipe; " + row.script);
         EXPECT_EQ(r.code, row.code);
+        EXPECT_EQ(r.err, row.err);
+    }
+}
+
+// A jury file named to a tool is read only when it is a regular file: a FIFO (with or without a
+// writer) or a device is refused with its kind, never waited for or read, and the run goes on to
+// the next file. The name /dev/stdin is refused with a word on how to read standard input, which
+// stays readable as a pipe.
+TEST(JuryTools, JuryFilesThatAreNotRegularFilesAreRefused) {
+    Scratch scratch;
+    writeFile(scratch.path("a.sis"), "3\n2 4 7\n");
+    writeFile(scratch.path("b.sis"), "1\n07\n");
+    const std::string fifo = "fifo.sis: cannot open the jury file: it is a FIFO, not a regular file\n";
+    const std::string zero =
+        "/dev/zero: cannot open the jury file: it is a character device, not a regular file\n";
+    const std::string stdinNamed =
+        "/dev/stdin: standard input is read when no file is named: leave the name out\n";
+    struct Row {
+        std::string script;
+        int code;
+        std::string out;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"mkfifo fifo.sis && \"$VALIDATE\" a.sis fifo.sis b.sis", 2,
+         "a.sis: ok (n = 3, total 13, JAH 1)\n" + fifo +
+             "b.sis:2:1: a leading zero\n3 files: 1 valid, 1 invalid, 1 cannot be opened or read\n",
+         ""},
+        // A writer holds the FIFO open, with a jury file in it that is never read.
+        {"mkfifo fifo.sis && exec 9<>fifo.sis && printf '1\\n5\\n' >&9 && "
+         "\"$VALIDATE\" --as-read fifo.sis a.sis",
+         2, fifo + "a.sis: ok (n = 3, total 13, JAH 1)\n"
+                   "2 files: 1 valid, 0 invalid, 1 cannot be opened or read\n",
+         ""},
+        {"\"$VALIDATE\" --as-read /dev/zero", 2, zero, ""},
+        {"\"$VALIDATE\" /dev/null", 2,
+         "/dev/null: cannot open the jury file: it is a character device, not a regular file\n",
+         ""},
+        {"\"$SOLVE\" /dev/zero", 1, "", zero},
+        {"mkfifo fifo.sis && \"$SOLVE\" fifo.sis", 1, "", fifo},
+        {"\"$GREEDY\" /dev/zero", 1, "", zero},
+        {"mkfifo fifo.sis && \"$GREEDY\" --crlf fifo.sis", 1, "", fifo},
+        {"\"$SOLVE\" /dev/stdin <a.sis", 2, "", stdinNamed},
+        {"\"$GREEDY\" /dev/stdin <a.sis", 2, "", stdinNamed},
+        {"printf '3\\n1 2 3 \\n' | \"$VALIDATE\" --as-read /dev/stdin a.sis", 2,
+         stdinNamed + "a.sis: ok (n = 3, total 13, JAH 1)\n"
+                      "2 files: 1 valid, 0 invalid, 1 cannot be opened or read\n",
+         ""},
+        // Standard input itself, a pipe or a file, is read as ever.
+        {"cat a.sis | \"$SOLVE\"", 0, "JAH\n1\n", ""},
+        {"cat a.sis | \"$GREEDY\" --crlf", 0, "JAH\r\n1\r\n", ""},
+        {"cat a.sis | \"$VALIDATE\" --as-read", 42, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        const Result r = runScript(scratch, "rm -f fifo.sis; " + row.script);
+        EXPECT_EQ(r.code, row.code);
+        EXPECT_EQ(r.out, row.out);
         EXPECT_EQ(r.err, row.err);
     }
 }
@@ -515,6 +573,16 @@ TEST(JuryTools, SolveIsAcceptedOnEveryCaseFoldersJuryFile) {
         struct stat info {};
         const bool regular = lstat(scratch.path("rk.sis").c_str(), &info) == 0 &&
                              S_ISREG(info.st_mode);
+        // A link to a device (which the checker reads as an empty file) is not a jury file the
+        // tools read.
+        if (stat(scratch.path("rk.sis").c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+            const Result r = run(scratch, Solve, {"rk.sis"});
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err, "rk.sis: cannot open the jury file: it is a character device, not a "
+                             "regular file\n");
+            ++rejected;
+            continue;
+        }
         expectSolvedOrRejectedAlike(scratch, regular);
         const Result r = run(scratch, Solve, {"rk.sis"});
         (r.code == 0 ? solved : rejected) += 1;
