@@ -43,6 +43,6 @@ int main(int argc, char** argv) {
         platform::exitProcess(toolExitCode("rk-greedy", 0));
     }
     const int code = runAnswerTool(argc, argv, "usage: rk-greedy [--crlf] [FILE]\n",
-                         rk_greedy_main::writeGreedyAnswer);
+                                   rk_greedy_main::writeGreedyAnswer);
     platform::exitProcess(toolExitCode("rk-greedy", code));
 }
