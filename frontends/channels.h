@@ -47,10 +47,11 @@ using FileFailure = void (*)(Channels& channels, const FileChannel& file, std::u
 // is written: it changes standard error and the exit code.
 using OutputFailure = void (*)(Channels& channels, std::uint16_t code);
 
-// Writes each file that has a path, in order (calling `onFileFailure` for one that fails), then
-// standard output (calling `onOutputFailure`, when not null, if it fails), then standard error.
-// Returns the exit code. A failing write to standard error is ignored, and so is one to standard
-// output without `onOutputFailure`: a protocol that has no way to tell it.
+// Writes each file that has a path, in order (calling `onFileFailure` for one that fails; null
+// for a front end that gives no file a path: a failing file then changes nothing), then standard
+// output (calling `onOutputFailure`, when not null, if it fails), then standard error. Returns the
+// exit code. A failing write to standard error is ignored, and so is one to standard output
+// without `onOutputFailure`: a protocol that has no way to tell it.
 int deliver(Channels& channels, FileFailure onFileFailure, OutputFailure onOutputFailure = nullptr);
 
 // A file name built from a directory and a name, NUL-terminated: room for one byte more than the
