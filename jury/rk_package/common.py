@@ -89,6 +89,7 @@ class Format:
     # (samples, secret) -> None: ExportStopped for tests the format cannot hold, checked once
     # they are found, before any tool runs; None: none.
     check_tests: typing.Callable = None
+    takes: tuple = ()        # the options only some formats take (cli.FORMAT_OPTIONS) it takes
     memory_limit: int = None  # the memory limit (MiB) without --memory-limit
     time_limit: str = None   # the time limit (seconds) without --time-limit
 
