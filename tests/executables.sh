@@ -14,17 +14,21 @@ executables_table=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/executables.t
 
 # executables_rows: every row as its seven fields, tab-separated, blanks around them removed.
 executables_rows() {
-  local line number=0 fields
+  local line number=0 field fields row
   while IFS= read -r line || [ -n "$line" ]; do
     number=$((number + 1))
     [[ "$line" =~ ^[[:space:]]*(#|$) ]] && continue
-    fields=$(printf '%s\n' "$line" | sed -e 's/[[:space:]]*|[[:space:]]*/\t/g' \
-      -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//')
-    if [ "$(printf '%s' "$fields" | tr -cd '\t' | wc -c)" != 6 ]; then
+    IFS='|' read -r -a fields <<<"$line|"
+    if [ ${#fields[@]} != 7 ]; then
       echo "executables.table:$number: a bad row: $line" >&2
       exit 2
     fi
-    printf '%s\n' "$fields"
+    row=
+    for field in "${fields[@]}"; do
+      field=${field#"${field%%[![:space:]]*}"}
+      row+=${field%"${field##*[![:space:]]}"}$'\t'
+    done
+    printf '%s\n' "${row%$'\t'}"
   done <"$executables_table"
 }
 
