@@ -3,9 +3,9 @@
 
     tools/amalgamate.py --out-dir DIR [--include-dir DIR]... [--version V] [--commit C]
 
-For every row of executables.table with a single source, DIR receives <name>.cpp: the project headers its entry source
-reaches through `#include "..."` lines, each once and after the headers it includes; then the
-source x.cpp of every such header x.h, lower layers first; then the entry; then the platform
+For every row of executables.table with a single source, DIR receives <name>.cpp: the project
+headers its entry source reaches through `#include "..."` lines, each once and after the headers
+it includes; then the source x.cpp of every such header x.h, lower layers first; then the entry; then the platform
 layer. A header x.h with x_posix.cpp or x_win32.cpp beside it is the platform layer: an executable
 built for Windows too gets both sources, chosen by `#ifdef _WIN32`, and the others the POSIX one
 alone. The project's own `#include` lines and `#pragma once` are dropped, a repeated system

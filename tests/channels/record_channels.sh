@@ -104,8 +104,9 @@ run() {
 recorded=$scratch/recorded-runs
 for exe in $(executables built=yes); do
   [ "$(executable_field "$exe" tests)" = case ] && continue
-  printf '%s\n' "$exe|$exe.none|usage|" "$exe|$exe.one|usage|a" "$exe|$exe.five|usage|a b c d e" \
-    "$exe|$exe.six|usage|a b c d e f" "$exe|$exe.dash|usage|--crlf -x" "$exe|$exe.empty|usage|@empty"
+  printf '%s\n' "$exe|$exe.none|usage|" "$exe|$exe.one|usage|a" \
+    "$exe|$exe.five|usage|a b c d e" "$exe|$exe.six|usage|a b c d e f" \
+    "$exe|$exe.dash|usage|--crlf -x" "$exe|$exe.empty|usage|@empty"
 done >"$recorded"
 known=" $(executables | tr '\n' ' ')"
 for table in "$here"/../*/recorded_runs.table; do

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Checks the lists of executables in README.md and docs/DEVELOPING.md against executables.table,
-and the table's readers against each other:
+"""Checks the lists of executables in README.md against executables.table, and the table's
+readers against each other:
 
     check_executables.py SOURCE_DIR [BUILD_DIR]
 
-Each list of the docs (the front ends of each platform, the single source files, the jury tools
-of the Windows archive, the Windows build, the files of each release archive) must name exactly
-the rows it speaks of, with .exe or .cpp where it says so, and a number word before a list must
-be its length; each front end has its own section in the README, with its name in the heading.
+Each list of the README (the front ends of each platform, the single source files, the jury
+tools of the Windows archive) must name exactly the rows it speaks of, with .exe or .cpp where it
+says so, and a number word before a list must be its length; each front end has its own section
+in the README, with its name in the heading. docs/DEVELOPING.md lists none but refers to the
+table; the files that its "Adding an executable" names must be there.
 tests/executables.sh (read by the shell scripts) must select the same rows as this reader
 (tools/amalgamate.py's), and in BUILD_DIR, a native build, every row built for Linux must have
 been built. Prints every difference; exit 0 when there is none, 1 otherwise.
@@ -78,17 +79,6 @@ def doc_faults(source_dir, rows):
         ("README.md", "release's `src/` holds", "Each compiles alone", cpp(single), None),
         ("README.md", "## Jury tools", "with `rk-package`",
          exe(names(platform="win32", built="yes", tests=("jury",))), len(jury_tools)),
-        ("docs/DEVELOPING.md", "| `windows` | the MinGW build of", ", their imports",
-         exe(names(platform="win32", built="yes", tests=("case", "frontend"))), None),
-        ("docs/DEVELOPING.md", "The same build makes", ", linked the same way",
-         exe(win32_frontends), None),
-        ("docs/DEVELOPING.md", "| `checker-1.0.0-linux-x86_64.tar.gz` | the static Linux "
-         "executables", "; `src/`", names(archives="yes"), None),
-        ("docs/DEVELOPING.md", "| `checker-1.0.0-win32.zip` | the 32-bit Windows console "
-         "executables", "; `src/`",
-         exe(names(platform="win32", archives="yes", built="yes")) +
-         names(platform="win32", archives="yes", built="no"), None),
-        ("docs/DEVELOPING.md", "| `src/` | the", "; the same bytes", cpp(single), len(single)),
     ]
     # The names in code that the table knows in some form; other code in a passage is left out.
     known = {form for row in rows for form in (row["name"], row["name"] + ".exe",
@@ -114,6 +104,20 @@ def doc_faults(source_dir, rows):
             if not words or NUMBERS[words[0].lower()] != count:
                 yield (f"{where}: the number it says is {words[0] if words else 'none'}, "
                        f"the table has {count}")
+    # "Adding an executable" names the files a new one touches: each path it names (one with
+    # a placeholder aside) is there.
+    with open(os.path.join(source_dir, "docs", "DEVELOPING.md"), encoding="utf-8") as stream:
+        developing = stream.read()
+    section = re.search(r"^## Adding an executable\n(.*?)^## ", developing,
+                        re.DOTALL | re.MULTILINE)
+    if section is None:
+        yield "docs/DEVELOPING.md: no section \"Adding an executable\""
+    else:
+        for path in re.findall(r"`([\w./-]+/[\w./-]+)`", section.group(1)):
+            if not re.search(r"(^|/)P[._]|<", path) and \
+                    not os.path.exists(os.path.join(source_dir, path)):
+                yield (f"docs/DEVELOPING.md: \"Adding an executable\" names {path}, which is "
+                       "not there")
     # Each front end's section: a heading of the README that ends with its name.
     headings = re.findall(r"^### .*`([a-z][a-z0-9-]*)`$", texts["README.md"], re.MULTILINE)
     for name in rows_where(rows, tests=("frontend",)):
