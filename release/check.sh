@@ -6,12 +6,12 @@
 # OUT_DIR/COMMIT names one commit (40 hex digits; in a git checkout, its HEAD, since the archives
 # must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed:
 # - its checksum, and one top folder named like the archive holding exactly these files, no
-#   more: the executables and scripts of executables.table (see below), rk-package's module
-#   rk_package.py and its version file rk_package_version.txt, src/ with the single source
-#   files, this tree's README.md, LICENSE and examples/ (every folder with its rk.sis, rk.val
-#   and report.expected) exactly as in this tree, each script as this tree's entry and
-#   executable, rk_package.py as this tree's in jury/, the version file holding the
-#   executables' version string;
+#   more: the executables and scripts of executables.table (see below), rk-package's package
+#   folder rk_package/ (the .py files of this tree's jury/rk_package/) and its version file
+#   rk_package_version.txt, src/ with the single source files, this tree's README.md, LICENSE
+#   and examples/ (every folder with its rk.sis, rk.val and report.expected) exactly as in this
+#   tree, each script as this tree's entry and executable, the package's files as this tree's in
+#   jury/, the version file holding the executables' version string;
 # - every executable holds the version string "checker <version> (<first 12 digits of the
 #   commit>)", the version as in the archive name; the Linux ones have no dynamic section, the
 #   Windows ones import kernel32.dll and msvcrt.dll only;
@@ -52,6 +52,10 @@ fi
 out=$(cd "$1" && pwd)
 
 mapfile -t single_files < <(executables single=yes)
+# rk-package's package folder as this tree holds it: its .py files, paths from jury/.
+package_files=()
+while IFS= read -r name; do package_files+=("$name"); done < <(
+  cd "$root/jury" && find rk_package -name '*.py' | LC_ALL=C sort)
 
 scratch=$(mktemp -d /tmp/checker-release-check.XXXXXX)
 # The Windows executables run in a wine prefix of their own, made on the first run.
@@ -168,7 +172,8 @@ while read -r _ archive; do
 
   # The exact list of files and folders.
   {
-    printf '%s\n' README.md LICENSE rk_package.py rk_package_version.txt src/ examples/
+    printf '%s\n' README.md LICENSE rk_package/ rk_package_version.txt src/ examples/
+    printf '%s\n' "${package_files[@]}"
     printf 'src/%s.cpp\n' "${single_files[@]}"
     printf "%s$suffix\n" "${executables[@]}"
     printf '%s\n' "${scripts[@]}"
@@ -185,8 +190,10 @@ while read -r _ archive; do
     fail "$archive: rk_package_version.txt does not hold '$expected_version'"
   diff -r "$root/examples" "$folder/examples" ||
     fail "$archive: examples/ differs from this tree's"
-  cmp -s "$folder/rk_package.py" "$root/jury/rk_package.py" ||
-    fail "$archive: rk_package.py is not this tree's jury/rk_package.py"
+  for name in "${package_files[@]}"; do
+    cmp -s "$folder/$name" "$root/jury/$name" ||
+      fail "$archive: $name is not this tree's jury/$name"
+  done
   for name in "${scripts[@]}"; do
     entry=$(executable_field "$name" entry)
     cmp -s "$folder/$name" "$root/$entry" || fail "$archive: $name is not this tree's $entry"
