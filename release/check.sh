@@ -7,11 +7,12 @@
 # must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed:
 # - its checksum, and one top folder named like the archive holding exactly these files, no
 #   more: the executables and scripts of executables.table (see below), rk-package's package
-#   folder rk_package/ (the .py files of this tree's jury/rk_package/) and its version file
-#   rk_package_version.txt, src/ with the single source files, this tree's README.md, LICENSE
-#   and examples/ (every folder with its rk.sis, rk.val and report.expected) exactly as in this
-#   tree, each script as this tree's entry and executable, the package's files as this tree's in
-#   jury/, the version file holding the executables' version string;
+#   folder rk_package/ (the .py files of this tree's jury/rk_package/), its version file
+#   rk_package_version.txt, the checker's rules as package cases rk_package_cases.json (as this
+#   tree's tools/package_cases.py writes them), src/ with the single source files, this tree's
+#   README.md, LICENSE and examples/ (every folder with its rk.sis, rk.val and report.expected)
+#   exactly as in this tree, each script as this tree's entry and executable, the package's
+#   files as this tree's in jury/, the version file holding the executables' version string;
 # - every executable holds the version string "checker <version> (<first 12 digits of the
 #   commit>)", the version as in the archive name; the Linux ones have no dynamic section, the
 #   Windows ones import kernel32.dll and msvcrt.dll only;
@@ -172,7 +173,8 @@ while read -r _ archive; do
 
   # The exact list of files and folders.
   {
-    printf '%s\n' README.md LICENSE rk_package/ rk_package_version.txt src/ examples/
+    printf '%s\n' README.md LICENSE rk_package/ rk_package_version.txt rk_package_cases.json \
+      src/ examples/
     printf '%s\n' "${package_files[@]}"
     printf 'src/%s.cpp\n' "${single_files[@]}"
     printf "%s$suffix\n" "${executables[@]}"
@@ -199,6 +201,9 @@ while read -r _ archive; do
     cmp -s "$folder/$name" "$root/$entry" || fail "$archive: $name is not this tree's $entry"
     [ -x "$folder/$name" ] || fail "$archive: $name is not executable"
   done
+  python3 "$root/tools/package_cases.py" --source-dir "$root" --out "$scratch/cases.json" &&
+    cmp -s "$scratch/cases.json" "$folder/rk_package_cases.json" ||
+    fail "$archive: rk_package_cases.json is not what this tree's tools/package_cases.py writes"
 
   # Every executable: its version, and static (Linux) or system DLLs only (Windows).
   for name in "${executables[@]}"; do
