@@ -117,7 +117,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, Utf8Text&
     clearText(line);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (i > out.optionsEnd) {
+        if (i > out.optionsEnd || arg[0] != '-') {
             ++out.fileCount;
         } else if (sameText(arg, "--")) {
             out.optionsEnd = i;
@@ -139,14 +139,12 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, Utf8Text&
                 return false;
             }
             ++i;
-        } else if (arg[0] == '-') {
+        } else {
             appendText(line, "rk-validate: unknown option ");
             appendFileName(line, arg);
             appendText(line, "\n");
             writeToolError(line);
             return false;
-        } else {
-            ++out.fileCount;
         }
     }
     return true;
