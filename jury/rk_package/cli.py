@@ -12,7 +12,8 @@ import tempfile
 
 from . import formats
 from .archive import write_outputs
-from .cms import CMS_MEMORY_LIMIT, CMS_TIME_LIMIT
+from .cms import (CMS_FEEDBACK_LEVELS, CMS_MEMORY_LIMIT, CMS_PUBLIC, CMS_SCORE_MODES,
+                  CMS_TIME_LIMIT)
 from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
 from .discovery import gather_tests
 from .report import report_export
@@ -100,6 +101,10 @@ class Settings:
     format: str = "kattis"  # a row's name in formats.FORMATS
     time_limit: str = None  # CMS: seconds, as task.yaml writes them ("1.0")
     stdio: bool = False     # CMS: standard input and output instead of rk.sis and rk.val
+    score_mode: str = None  # CMS: which submission counts; None: the scoring's own
+    public: str = "all"     # CMS: the public testcases, "all" or "samples"
+    feedback_level: str = "restricted"  # CMS: what a contestant sees of a public testcase
+    previous: str = None    # CMS: the task folder of an earlier export, to compare with
 
 
 def time_limit(value):
@@ -173,6 +178,26 @@ def argument_parser():
                         help="CMS only: the solution reads standard input and writes standard "
                         "output, instead of the files rk.sis and rk.val of the original "
                         "contest")
+    parser.add_argument("--score-mode", choices=CMS_SCORE_MODES,
+                        help="CMS only: which submissions count: max_subtask, each group's best "
+                        "score over all submissions, added up; max, the best submission; "
+                        "max_tokened_last, the last submission (tokens are disabled) "
+                        "(default: max_subtask when scored by groups, else max)")
+    parser.add_argument("--public", choices=CMS_PUBLIC,
+                        help="CMS only: the testcases whose results contestants see during the "
+                        "contest: all (so each submission shows its score) or samples (worth 0 "
+                        "points: no score is shown) (default: all)")
+    parser.add_argument("--feedback-level", choices=CMS_FEEDBACK_LEVELS,
+                        help="CMS only: what a contestant sees of a public testcase: restricted, "
+                        "each group's score and its testcases up to the first that fails, "
+                        "without time or memory; full, every testcase with its time and "
+                        "memory; oi_restricted, each group's score and only its first worst "
+                        "testcase (default: restricted)")
+    parser.add_argument("--previous", metavar="OLD_TASK",
+                        help="CMS only: the task folder of an earlier export of these tests "
+                        "(as imported): the summary and NAMES.txt say which testcases keep "
+                        "their bytes, which changed and which are new, for a corrected test "
+                        "set imported as a new dataset")
     parser.add_argument("--out", metavar="DIR",
                         help="write the package as the folder DIR/<short-name>/, which must not "
                         "exist")
@@ -262,7 +287,8 @@ def parse_arguments(argv):
                     out=args.out, zip=args.zip, keep_bytes=args.keep_bytes,
                     strict_discovery=args.strict_discovery, tools=args.tools,
                     format=args.format, time_limit=args.time_limit or row.time_limit,
-                    stdio=args.stdio)
+                    stdio=args.stdio, score_mode=args.score_mode, public=args.public or "all",
+                    feedback_level=args.feedback_level or "restricted", previous=args.previous)
 
 
 def is_pdf(path):

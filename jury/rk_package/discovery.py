@@ -155,6 +155,14 @@ def read_tests(tests):
             test.original = stream.read()
 
 
+def package_order(test):
+    """The package's order: the samples, then the secret tests outside groups, then each group,
+    groups in natural order ignoring letter case (g1, g2, G10) and the tests of a folder in the
+    byte order of their names, which their padding makes natural order (2 before 10)."""
+    group = (natural_key(test.group.lower()), test.group.encode()) if test.group else ()
+    return (test.folder != "sample", group, test.name.encode())
+
+
 def gather_tests(settings):
     """The sample and secret tests, named and read, and the entries that are not tests (path
     shown with its folder, why)."""
@@ -169,7 +177,7 @@ def gather_tests(settings):
                             "\n  ".join(f"{shown(path)}: {why}" for path, why in not_tests))
     tests = sample_found.tests + found.tests
     assign_names(tests)
-    tests.sort(key=lambda t: t.package_name.encode())  # the package's order: 2 before 10
+    tests.sort(key=package_order)
     read_tests(tests)
     return ([t for t in tests if t.folder == "sample"], [t for t in tests if t.folder == "secret"],
             not_tests)
