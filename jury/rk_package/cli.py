@@ -309,7 +309,7 @@ def checked_format(args):
 def export(settings):
     export_format = formats.by_name(settings.format)
     tools = find_tools(settings.tools, export_format)
-    samples, secret, not_tests = gather_tests(settings)
+    samples, secret, not_tests = gather_tests(settings, export_format)
     precheck(tools, samples + secret)
     prepared = origin = None
     with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:

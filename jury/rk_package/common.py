@@ -80,6 +80,12 @@ class Format:
     # (tools, scratch) -> (prepared, origin): what `build` needs made before the tests' answers,
     # and where it comes from, for the summary; None: nothing.
     prepare: typing.Callable = None
+    title: str = ""          # the format's name in messages: "Kattis"
+    # The package's paths each test gives ("data/{name}.in": name is its package name), and
+    # those the format has for itself (a folder with a final "/"), which no test or group may
+    # take: see names.check_package_paths. Each export module adds its own.
+    test_files: tuple = ()
+    reserved: tuple = ()
     memory_limit: int = None  # the memory limit (MiB) without --memory-limit
     time_limit: str = None   # the time limit (seconds) without --time-limit
 

@@ -6,7 +6,7 @@ import os
 import stat
 
 from .common import ExportStopped, JURY_FILE, Test, UsageError, shown
-from .names import assign_names, natural_key
+from .names import assign_names, check_package_paths, natural_key
 
 TEST_SUFFIXES = (".sis", ".in")
 
@@ -163,9 +163,10 @@ def package_order(test):
     return (test.folder != "sample", group, test.name.encode())
 
 
-def gather_tests(settings):
-    """The sample and secret tests, named and read, and the entries that are not tests (path
-    shown with its folder, why)."""
+def gather_tests(settings, export_format):
+    """The sample and secret tests, named (their paths in the package checked against each
+    other and the format's own) and read, and the entries that are not tests (path shown with
+    its folder, why)."""
     found = collect_tests(settings.tests, "tests")
     sample_found = (collect_tests(settings.samples, "samples", groups=False) if settings.samples
                     else Discovery([], []))
@@ -177,6 +178,7 @@ def gather_tests(settings):
                             "\n  ".join(f"{shown(path)}: {why}" for path, why in not_tests))
     tests = sample_found.tests + found.tests
     assign_names(tests)
+    check_package_paths(tests, export_format)
     tests.sort(key=package_order)
     read_tests(tests)
     return ([t for t in tests if t.folder == "sample"], [t for t in tests if t.folder == "secret"],

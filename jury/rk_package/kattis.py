@@ -191,4 +191,7 @@ FORMAT = Format(
     names_file="data/NAMES.txt", zip_first="problem.yaml",
     kept_words="so the input validator reads them as the checker does "
     "(input_validator_flags: --as-read in data/secret/testdata.yaml)",
-    greedy_words=", so submissions/wrong_answer/ is left out")
+    greedy_words=", so submissions/wrong_answer/ is left out", title="Kattis",
+    test_files=("data/{name}.in", "data/{name}.ans"),
+    reserved=("data/NAMES.txt", "data/testdata.yaml", "data/sample/testdata.yaml",
+              "data/secret/testdata.yaml"))

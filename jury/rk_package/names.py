@@ -101,3 +101,49 @@ def assign_names(tests):
                             "since a zip may be unpacked where case does not count):\n  " +
                             "\n  ".join(clashes) + "\n  rename the folders or files so that "
                             "each test gets a name of its own")
+
+
+def check_package_paths(tests, export_format):
+    """ExportStopped naming the jury's own paths when two of the package's paths are one when
+    letter case is ignored: a test's file and a group's folder, a group's folder and a file the
+    format writes itself (its reserved paths, export_format.reserved), two tests' files. The
+    tests' paths are export_format.test_files with each test's package name; every folder on a
+    path counts as a folder of the package."""
+    entries = {}  # the path in lower case -> [(path, folder, owner)]
+
+    def add(path, folder, owner):
+        entries.setdefault(path.lower(), []).append((path, folder, owner))
+
+    for path in export_format.reserved:
+        add(path.rstrip("/"), path.endswith("/"),
+            f"the {'folder' if path.endswith('/') else 'file'} {path.rstrip('/')} that the "
+            f"{export_format.title} format has for itself")
+    for test in tests:
+        where = shown(test.relative or test.path)
+        for pattern in export_format.test_files:
+            path = pattern.format(name=test.package_name)
+            add(path, False, f'the file of {test.folder} test "{shown(test.source_name)}" '
+                f"({where})")
+            parts = path.split("/")
+            for depth in range(1, len(parts)):
+                owner = None
+                if test.group and depth == len(parts) - 1:
+                    owner = (f'the folder of {test.folder} group "{shown(test.group_source)}" '
+                             f"({shown(test.group_source)}/)")
+                add("/".join(parts[:depth]), True, owner)
+    clashes = []
+    for found in entries.values():
+        files = {owner for _, folder, owner in found if not folder}
+        folders = {owner for _, folder, owner in found if folder and owner}
+        spellings = {path for path, folder, _ in found if folder}
+        if len(files) > 1 or (files and any(folder for _, folder, _ in found)) \
+                or len(spellings) > 1:
+            owners = sorted(files) + sorted(folders)
+            if len(owners) < 2:
+                owners.append("a folder of the package")
+            clashes.append(f"{found[0][0]}: " + " and ".join(owners))
+    if clashes:
+        raise ExportStopped("paths in the package collide (compared ignoring letter case, since a "
+                            "zip may be unpacked where case does not count):\n  " +
+                            "\n  ".join(clashes) + "\n  rename the folders or files so that "
+                            "each test and group gets a path of its own")

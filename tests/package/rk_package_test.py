@@ -212,7 +212,7 @@ class Folders(unittest.TestCase):
             settings = rk_cli.parse_arguments(
                 ["--tests", os.path.join(root, "tests"), "--samples", os.path.join(root, "samples"),
                  "--short-name", "rk", "--name", "N", "--out", root])
-            samples, secret, _ = rk_discovery.gather_tests(settings)
+            samples, secret, _ = rk_discovery.gather_tests(settings, rk_kattis.FORMAT)
         self.assertEqual([t.package_name for t in samples + secret], [
             "sample/s", "secret/02", "secret/10", "secret/zeta", "secret/g1/01", "secret/g2/A",
             "secret/g2/b", "secret/G10/01", "secret/group/01"])
@@ -947,6 +947,45 @@ class Export(unittest.TestCase):
         self.assertIn(f"--strict-discovery: these are not tests:\n  {self.tests}/GROUP/NOTES.TXT",
                       stderr)
         self.assertFalse(os.path.exists(out))
+
+    def test_paths_that_collide_across_kinds_stop_with_the_jurys_paths(self):
+        rows = [
+            # the tests' files, --format, the line naming the collision (None: exported)
+            ({"x.sis": "0\n", "x.in/1.sis": "0\n"}, "kattis",
+             'data/secret/x.in: the file of secret test "x" (x.sis) and the folder of secret '
+             'group "x.in" (x.in/)'),
+            ({"X.sis": "0\n", "x.IN/1/rk.sis": "0\n"}, "kattis",
+             'data/secret/X.in: the file of secret test "X" (X.sis) and the folder of secret '
+             'group "x.IN" (x.IN/)'),
+            ({"testdata.yaml/1.sis": "0\n", "2.sis": "0\n"}, "kattis",
+             "data/secret/testdata.yaml: the file data/secret/testdata.yaml that the Kattis "
+             'format has for itself and the folder of secret group "testdata.yaml" '
+             "(testdata.yaml/)"),
+            ({"Testdata.YAML/1.sis": "0\n", "2.sis": "0\n"}, "kattis",
+             "data/secret/testdata.yaml: the file data/secret/testdata.yaml that the Kattis "
+             'format has for itself and the folder of secret group "Testdata.YAML" '
+             "(Testdata.YAML/)"),
+            # A CMS task names its testcases input<i>.txt: the names make no paths.
+            ({"x.sis": "0\n", "x.in/1.sis": "0\n"}, "cms", None),
+            ({"testdata.yaml/1.sis": "0\n", "2.sis": "0\n"}, "cms", None),
+            # Names that only look alike.
+            ({"x.sis": "0\n", "x.txt/1.sis": "0\n", "NAMES.txt/1.sis": "0\n"}, "kattis", None),
+        ]
+        for index, (files, package_format, line) in enumerate(rows):
+            with self.subTest(files=files, format=package_format):
+                tests = os.path.join(self.root, f"across{index}")
+                make_tree(tests, files)
+                out = os.path.join(self.root, f"across-out{index}")
+                code, _, stderr = export(["--tests", tests, "--out", out, "--format",
+                                          package_format], self.tools)
+                if line is None:
+                    self.assertEqual(code, 0, stderr)
+                    continue
+                self.assertEqual(code, 1, stderr)
+                self.assertIn("paths in the package collide", stderr)
+                self.assertIn(f"\n  {line}\n", stderr)
+                self.assertNotIn(self.root, stderr)  # no scratch path, only the jury's own
+                self.assertFalse(os.path.exists(out))
 
     def test_options_in_problem_yaml_and_the_statement(self):
         out = os.path.join(self.root, "out")
