@@ -29,6 +29,11 @@ ENTRY_FOLDER = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 # "checker <version> (<12 hex digits of the commit>)".
 VERSION_FILE = "rk_package_version.txt"
 
+# The options only the formats whose row's `takes` names them take: option -> its attribute.
+FORMAT_OPTIONS = {"--uuid": "uuid", "--author": "author", "--score-mode": "score_mode",
+                  "--public": "public", "--feedback-level": "feedback_level",
+                  "--previous": "previous"}
+
 # A statement language as the format names statement files: problem.<language>.tex.
 LANGUAGE = re.compile(r"[a-z]{2,3}|[a-z]{2}-[A-Z]{2}")
 
@@ -105,6 +110,8 @@ class Settings:
     public: str = "all"     # CMS: the public testcases, "all" or "samples"
     feedback_level: str = "restricted"  # CMS: what a contestant sees of a public testcase
     previous: str = None    # CMS: the task folder of an earlier export, to compare with
+    uuid: str = None        # 2025-09: --uuid in lower case; None: derived from the problem
+    authors: tuple = ()     # 2025-09: each --author, in order
 
 
 def time_limit(value):
@@ -126,7 +133,9 @@ def memory_limit(value):
 def argument_parser():
     parser = argparse.ArgumentParser(
         prog=PROGRAM, description="Makes a problem package (Kattis problem package format, "
-        "legacy version; DOMjudge imports its zip), or with --format cms a task folder that "
+        "legacy version; DOMjudge imports its zip; with --format kattis-2025-09 the format's "
+        "version 2025-09, for BAPCtools, with the checker's rules as valid and invalid output "
+        "cases), or with --format cms a task folder that "
         "CMS's cmsImportTask imports, from a folder of legacy tests. Exit code 0 "
         "when the package is written, 1 when the tests stop the export, 2 for a usage error, a "
         "missing tool, a tool that runs out of time or a failure to read or write; nothing is "
@@ -198,6 +207,12 @@ def argument_parser():
                         "(as imported): the summary and NAMES.txt say which testcases keep "
                         "their bytes, which changed and which are new, for a corrected test "
                         "set imported as a new dataset")
+    parser.add_argument("--uuid", metavar="UUID",
+                        help="kattis-2025-09 only: the problem's uuid in problem.yaml (default: "
+                        "one derived from --short-name and --source, the same on every export)")
+    parser.add_argument("--author", action="append", metavar="NAME",
+                        help="kattis-2025-09 only: an author of the problem, in problem.yaml's "
+                        "credits (repeat it for several)")
     parser.add_argument("--out", metavar="DIR",
                         help="write the package as the folder DIR/<short-name>/, which must not "
                         "exist")
@@ -288,7 +303,8 @@ def parse_arguments(argv):
                     strict_discovery=args.strict_discovery, tools=args.tools,
                     format=args.format, time_limit=args.time_limit or row.time_limit,
                     stdio=args.stdio, score_mode=args.score_mode, public=args.public or "all",
-                    feedback_level=args.feedback_level or "restricted", previous=args.previous)
+                    feedback_level=args.feedback_level or "restricted", previous=args.previous,
+                    uuid=checked_uuid(args.uuid), authors=tuple(args.author or ()))
 
 
 def is_pdf(path):
@@ -303,7 +319,24 @@ def is_pdf(path):
 def checked_format(args):
     """UsageError for the options the format has no place for (its row's check)."""
     pdf = bool(args.statement) and is_pdf(args.statement)
-    formats.by_name(args.format).check_options(args, pdf)
+    row = formats.by_name(args.format)
+    for option, attribute in FORMAT_OPTIONS.items():
+        if getattr(args, attribute) is not None and option not in row.takes:
+            takers = ", ".join(r.name for r in formats.FORMATS if option in r.takes)
+            raise UsageError(f"{option}: only {takers} has a place for it, not {row.name}")
+    row.check_options(args, pdf)
+
+
+UUID = re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")
+
+
+def checked_uuid(value):
+    """--uuid in lower case (None when not given), or UsageError."""
+    if value is None:
+        return None
+    if not UUID.fullmatch(value.lower()):
+        raise UsageError(f"--uuid {value!r}: a uuid, 8-4-4-4-12 hexadecimal digits")
+    return value.lower()
 
 
 def export(settings):

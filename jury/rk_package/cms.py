@@ -432,4 +432,5 @@ FORMAT = Format(
     zip_first="task.yaml", zip_folder=True, license=False,
     kept_words="as the checker reads them (the statement must give the reading rules they "
     "rely on)", comparator=COMPARATOR, prepare=comparator_executable,
-    memory_limit=CMS_MEMORY_LIMIT, time_limit=CMS_TIME_LIMIT, title="CMS")
+    memory_limit=CMS_MEMORY_LIMIT, time_limit=CMS_TIME_LIMIT, title="CMS",
+    takes=("--score-mode", "--public", "--feedback-level", "--previous"))

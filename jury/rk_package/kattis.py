@@ -161,17 +161,11 @@ def build_package(settings, tools, samples, secret, scratch, root):
 
 def check_options(args, pdf):
     """UsageError for what the Kattis format has no place for: a time limit, standard input and
-    output as an option, CMS's scoring and feedback, a previous task, a PDF statement."""
+    output as an option, a PDF statement."""
     for given, option, why in (
             (args.stdio, "--stdio", "the Kattis format always uses standard input and output"),
             (args.time_limit, "--time-limit", "the Kattis format derives the time limit from "
              "the accepted solution's running time"),
-            (args.score_mode, "--score-mode", "a CMS task's: the judge counts each submission"),
-            (args.public, "--public", "a CMS task's: the Kattis format shows the samples only"),
-            (args.feedback_level, "--feedback-level", "a CMS task's: the judge decides what "
-             "teams see"),
-            (args.previous, "--previous", "a CMS task's: compare data/NAMES.txt and the files "
-             "of two packages instead"),
             (pdf, f"--statement {args.statement}", "a PDF: the Kattis package here takes a "
              "LaTeX body (give --format cms for a CMS task)")):
         if given:
