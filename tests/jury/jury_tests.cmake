@@ -22,9 +22,10 @@ if(NOT CMAKE_CROSSCOMPILING)
     RK_VALIDATE_EXE="$<TARGET_FILE:rk-validate>"
     RK_SOLVE_EXE="$<TARGET_FILE:rk-solve>"
     RK_GREEDY_EXE="$<TARGET_FILE:rk-greedy>"
+    RK_JUDGE_EXE="$<TARGET_FILE:rk-judge>"
     RK_SOLVE_TASK_EXE="$<TARGET_FILE:rk_solve_task>"
     CHECKER_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
-  add_dependencies(jury_tools_test checker rk-validate rk-solve rk-greedy rk_solve_task)
+  add_dependencies(jury_tools_test checker rk-validate rk-solve rk-greedy rk-judge rk_solve_task)
   gtest_discover_tests(jury_tools_test DISCOVERY_MODE PRE_TEST)
 endif()
 
