@@ -4,7 +4,7 @@ a task for CMS.
     rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT [--format kattis]
                [--statement FILE] [--language CODE] [--source TEXT] [--license LICENSE]
                [--memory-limit MIB] (--out DIR | --zip FILE | both) [--keep-bytes]
-               [--strict-discovery] [--tools DIR]
+               [--strict-discovery] [--tools DIR] [--jobs N]
     rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT --format kattis-2025-09
                [--uuid UUID] [--author NAME]... and the options of the Kattis format
     rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT --format cms
@@ -12,6 +12,7 @@ a task for CMS.
                [--stdio] [--public all|samples] [--feedback-level restricted|full|oi_restricted]
                [--score-mode max_subtask|max|max_tokened_last] [--previous OLD_TASK]
                (--out DIR | --zip FILE | both) [--keep-bytes] [--strict-discovery] [--tools DIR]
+               [--jobs N]
     rk-package --help | --version
 
 The package is in the Kattis problem package format, legacy version: DIR/<short-name>/ with

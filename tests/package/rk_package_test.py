@@ -419,7 +419,7 @@ class CommandLine(unittest.TestCase):
     def test_missing_tools_are_named(self):
         with tempfile.TemporaryDirectory() as root:
             os.mkdir(os.path.join(root, "src"))
-            for name in ("rk-solve", "checker.exe"):
+            for name in ("rk-solve", "rk-judge.exe"):
                 path = os.path.join(root, name)
                 with open(path, "w") as stream:
                     stream.write("")
@@ -638,14 +638,23 @@ class Files(unittest.TestCase):
             self.assertFalse(os.path.exists(third) or os.path.exists(third + ".partial"))
 
 
+# The options of a stand-in, which it passes over, up to "--".
+FAKE_OPTIONS = 'while [ $# -gt 0 ]; do case $1 in --) shift; break;; *) shift;; esac; done\n'
+
 FAKE_TOOLS = {
     # Every jury file valid and strict; the paths rk-validate is given are logged.
-    "rk-validate": '#!/bin/sh\nfor last; do :; done\n'
-                   '[ -z "$RK_FAKE_LOG" ] || printf "%s\\n" "$last" >> "$RK_FAKE_LOG"\n'
-                   'echo "$last: ok (n = 0, total 0, EI)"\n',
-    "rk-solve": "#!/bin/sh\nprintf 'EI\\n\\n'\n",
-    "rk-greedy": "#!/bin/sh\nprintf 'EI\\n\\n'\n",
-    "checker": "#!/bin/sh\nprintf '200\\r\\nScore: 100\\r\\nError: OK\\r\\n'\n",
+    "rk-validate": '#!/bin/sh\n' + FAKE_OPTIONS +
+                   'for file; do\n'
+                   '[ -z "$RK_FAKE_LOG" ] || printf "%s\\n" "$file" >> "$RK_FAKE_LOG"\n'
+                   'echo "$file: ok (n = 0, total 0, EI)"\ndone\n',
+    # rk-solve and rk-greedy with --pairs: each answer file written.
+    "rk-solve": '#!/bin/sh\n' + FAKE_OPTIONS +
+                'while [ $# -gt 1 ]; do printf \'EI\\n\\n\' > "$2"; shift 2; done\n',
+    "rk-greedy": '#!/bin/sh\n' + FAKE_OPTIONS +
+                 'while [ $# -gt 1 ]; do printf \'EI\\n\\n\' > "$2"; shift 2; done\n',
+    # Every pair accepted.
+    "rk-judge": '#!/bin/sh\n' + FAKE_OPTIONS +
+                'n=0; while [ $# -gt 1 ]; do n=$((n + 1)); echo "$n 200 100 OK"; shift 2; done\n',
 }
 
 
@@ -1083,13 +1092,15 @@ class Export(unittest.TestCase):
                                      self.tools)
         self.assertEqual(code, 0, stderr)
         with open(log) as stream:
-            self.assertEqual(set(stream.read().split()), {"test.in"})
+            logged = set(stream.read().split())
+        # Copies in the scratch folder, by relative names, one per content (both hold "0\n").
+        self.assertEqual(logged, {"j/0"})
         # The first run of rk-validate swaps t2.sis for a FIFO, which reading would wait on.
         swap = os.path.join(tests, "t2.sis")
         tools = fake_tools(os.path.join(self.root, "swapping"), rk_validate=(
-            '#!/bin/sh\nfor last; do :; done\n'
+            '#!/bin/sh\n' + FAKE_OPTIONS +
             f'if [ -f "{swap}" ]; then rm "{swap}"; mkfifo "{swap}"; fi\n'
-            'cat "$last" >/dev/null\necho "$last: ok (n = 0, total 0, EI)"\n'))
+            'for file; do cat "$file" >/dev/null; echo "$file: ok (n = 0, total 0, EI)"; done\n'))
         with unittest.mock.patch.object(rk_tools, "TOOL_TIME_LIMIT", 3):
             code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "z2")],
                                      tools)
@@ -1098,9 +1109,9 @@ class Export(unittest.TestCase):
         os.remove(swap)
         # A rejection: rk-validate's lines, on the jury file's own path.
         tools = fake_tools(os.path.join(self.root, "rejecting"), rk_validate=(
-            '#!/bin/sh\nfor last; do :; done\n'
-            'echo "$last:2:3: jury file: value 1001 (2nd) is above 1000"\n'
-            'echo "$last:1:2: warning: a CR LF line end"\nexit 1\n'))
+            '#!/bin/sh\n' + FAKE_OPTIONS + 'for file; do\n'
+            'echo "$file:2:3: jury file: value 1001 (2nd) is above 1000"\n'
+            'echo "$file:1:2: warning: a CR LF line end"\ndone\nexit 1\n'))
         code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "z3")],
                                  tools)
         self.assertEqual(code, 1, stderr)
@@ -1329,8 +1340,8 @@ class Export(unittest.TestCase):
                       "Kattis package, every test strict-valid", stdout)
         # And its exit code is the export's: a jury file the checker rejects.
         tools = fake_tools(os.path.join(self.root, "rejecting"),
-                           rk_validate='#!/bin/sh\nfor last; do :; done\necho "$last:1:1: no"\n'
-                           'exit 1\n')
+                           rk_validate='#!/bin/sh\n' + FAKE_OPTIONS +
+                           'for file; do echo "$file:1:1: no"; done\nexit 1\n')
         code, stdout, stderr = export(["--tests", self.tests, "--dry-run"], tools)
         self.assertEqual((code, stdout), (1, ""), stderr)
         self.assertIn(f"{self.tests}/1/rk.sis:1:1: no", stderr)
@@ -1474,8 +1485,10 @@ class Progress(unittest.TestCase):
             with self.subTest(rejected=rejected):
                 terminal = self.Terminal()
                 with unittest.mock.patch.object(rk_report.Progress, "INTERVAL", 0), \
-                        unittest.mock.patch.object(rk_tools, "greedy_rejected",
-                                                   side_effect=rejected), \
+                        unittest.mock.patch.object(
+                            rk_tools, "answers_and_reports",
+                            return_value=[(b"", b"200\r\nScore: 0\r\nError: x\r\n" if no
+                                           else rk_tools.REPORT_ACCEPTED) for no in rejected]), \
                         contextlib.redirect_stderr(terminal):
                     caught = rk_tools.greedy_caught(None, tests, None)
                 self.assertEqual(caught, any(rejected))
