@@ -4,7 +4,7 @@
     check_package.py TOOLS_DIR
 
 TOOLS_DIR holds the executables rk-package runs and this check needs (rk-validate, rk-solve,
-rk-greedy, checker) and the single source files, as rk-package's --tools takes them. The
+rk-greedy, rk-judge, checker) and the single source files, as rk-package's --tools takes them. The
 package made from the case folders whose jury file the checker accepts (examples/ as samples)
 must have the tree, names and YAML files of the format; every .in must equal its source or the
 source's LF form, every .ans must be accepted by checker, both validators must build with their
