@@ -68,13 +68,24 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
     while (valuesRead < blockCount) {
         // Runs of plain short numbers, which cannot set a status; then one value of any kind,
         // with the status taken after it.
-        readIntegerRun(reader, [&](std::int32_t value) {
-            if (!addValue(toInt16(value))) {
-                inRange = false;
-                return false;
-            }
-            return ++valuesRead < blockCount;
-        });
+        readIntegerRun(
+            reader,
+            [&](std::int32_t value) {
+                if (!addValue(toInt16(value))) {
+                    inRange = false;
+                    return false;
+                }
+                return ++valuesRead < blockCount;
+            },
+            [&](std::int32_t count) {
+                // As many calls of the above with 0: each counts a block, the last one wanted
+                // says stop.
+                const std::int32_t wanted = blockCount - valuesRead;
+                const std::int32_t taken = count < wanted ? count : wanted;
+                zeroBlocks += taken;
+                valuesRead += taken;
+                return taken < wanted ? taken : taken - 1;
+            });
         if (!inRange) return false;
         if (valuesRead == blockCount) break;
         const Int16 value = toInt16(readInteger(reader));

@@ -1,8 +1,8 @@
 #pragma once
 // Scans of the reader's buffer for the first byte of interest: the line end, the end of a run
-// of blanks, the next blank. Each steps over a block at a time while a quick test of the block
-// shows no such byte in it, then over 8 bytes at a time while a word holds none, then tests byte
-// by byte, and returns the index of the first byte in [pos, end) that it stops at, or `end`
+// of blanks, the next blank. Each tests its first word, then steps over a block at a time while
+// a quick test of the block shows no such byte in it, then over 8 bytes at a time while a word
+// holds none, then tests byte by byte, and returns the index of the first byte in [pos, end) that it stops at, or `end`
 // when there is none. A block is 128 bytes, tested as eight 16-byte vectors, where the target
 // has instructions for them (SSE2, NEON), else 32 bytes, tested as four words. A scan reads no
 // byte outside [pos, end), and every load is a memcpy, at any alignment.
@@ -166,6 +166,16 @@ inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int
                          WordBlockTest wordBlockMayStop, VectorBlockTest vectorBlockMayStop,
                          WordTest mayStop, ByteTest stopsAt) {
     for (;;) {
+        // A short run ends in its first word: that word is tested before any block.
+        if (end - pos < 8 || mayStop(loadWord(buffer + pos)) != 0) {
+            const std::int32_t stop = end - pos >= 8 ? pos + 8 : end;
+            for (; pos < stop; ++pos) {
+                if (stopsAt(buffer[pos])) return pos;
+            }
+            if (pos >= end) return end;
+            continue;
+        }
+        pos += 8;
         if constexpr (std::is_same_v<Blocks, VectorBlocks>) {
             while (end - pos >= VectorBlocks::Size && !vectorBlockMayStop(buffer + pos)) {
                 pos += VectorBlocks::Size;
@@ -180,11 +190,6 @@ inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int
             }
         }
         while (end - pos >= 8 && mayStop(loadWord(buffer + pos)) == 0) pos += 8;
-        const std::int32_t stop = end - pos >= 8 ? pos + 8 : end;
-        for (; pos < stop; ++pos) {
-            if (stopsAt(buffer[pos])) return pos;
-        }
-        if (pos >= end) return end;
     }
 }
 
