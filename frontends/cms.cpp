@@ -2,6 +2,7 @@
 
 #include "frontends/verdict.h"
 #include "text/outcome_text.h"
+#include "text/text_output.h"
 
 namespace frontend {
 
@@ -28,11 +29,21 @@ void renderCms(const Outcome& outcome, Channels& channels) {
     }
     appendText(channels.error, "\n");
     if (verdict == Verdict::WrongAnswer || verdict == Verdict::PresentationError) {
+        // CMS doubles each '%' of this text and its admin page shows it as it stands.
+        static Utf8Text facts;
+        clearText(facts);
+        appendFacts(facts, outcome);
         appendText(channels.error, CmsAdminPrefix);
-        appendFacts(channels.error, outcome);
+        appendPercentEscaped(channels.error, facts);
         appendText(channels.error, "\n");
     }
     channels.exitCode = cmsExitCode(verdict);
+}
+
+void renderCmsOutputFailure(Channels& channels, std::uint16_t code) {
+    clearText(channels.error);
+    appendWriteFailure(channels.error, "the score on standard output", code);
+    channels.exitCode = cmsExitCode(Verdict::Failure);
 }
 
 }  // namespace frontend

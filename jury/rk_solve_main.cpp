@@ -6,7 +6,13 @@
 // smallest possible difference, or "EI" and the values of one group that reaches half the total
 // (ascending, separated by single spaces; the group fixed by the rule of correctGroup). Exit 0;
 // 1 with the checker's reason on standard error when it rejects the jury file; 2 for a usage
-// error.
+// error, or when the answer cannot be written (the failure on standard error).
+//
+// Built with RK_SOLVE_TASK_FILES defined, it is the task's solution as a contestant's program of
+// the original contest: it reads no argument and no standard input, takes the jury file "rk.sis"
+// and writes the answer, with LF line ends, to "rk.val" (exit 0; 1 with the reason on standard
+// error). rk-package ships its single source file so, with that definition at its head, as the
+// solution of a task that reads and writes those files.
 
 #include "checker/solution.h"
 #include "jury/tool_common.h"
@@ -16,6 +22,12 @@
 
 namespace rk_solve_main {
 
+#ifdef RK_SOLVE_TASK_FILES
+constexpr bool TaskFiles = true;
+#else
+constexpr bool TaskFiles = false;
+#endif
+
 constexpr char Help[] =
     "usage: rk-solve [--crlf] [FILE]\n"
     "Writes the correct answer to a jury file, read as the checker reads it, on standard output:\n"
@@ -23,7 +35,7 @@ constexpr char Help[] =
     "  FILE     the jury file (default: standard input)\n"
     "  --crlf   end every line with CR LF (default: LF)\n"
     "Exit 0; 1 when the checker rejects the jury file (its reason on standard error); 2 for a\n"
-    "usage error.\n";
+    "usage error or an answer that cannot be written.\n";
 
 void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) {
     if (analysis.evenSplitImpossible) {
@@ -36,7 +48,16 @@ void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf)
 }  // namespace rk_solve_main
 
 int main(int argc, char** argv) {
-    if (answerHelpOrVersion(argc, argv, "rk-solve", rk_solve_main::Help)) platform::exitProcess(0);
-    platform::exitProcess(runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [FILE]\n",
-                                        rk_solve_main::writeCorrectAnswer));
+    if (rk_solve_main::TaskFiles) {
+        platform::exitProcess(
+            runTaskProgram("rk.sis", "rk.val", rk_solve_main::writeCorrectAnswer));
+    }
+    std::uint16_t status = 0;
+    if (answerHelpOrVersion(argc, argv, "rk-solve", rk_solve_main::Help, &status)) {
+        noteToolOutput(status);
+        platform::exitProcess(toolExitCode("rk-solve", 0));
+    }
+    const int code = runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [FILE]\n",
+                                   rk_solve_main::writeCorrectAnswer);
+    platform::exitProcess(toolExitCode("rk-solve", code));
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "text/message_table.h"
+#include "text/field_template.h"
 #include "textio/byte_scan.h"
 #include "text/utf8_text.h"
 
@@ -385,8 +385,8 @@ constexpr StrictMessage StrictMessages[] = {
 };
 static_assert(std::size(StrictMessages) == static_cast<std::size_t>(StrictProblem::Count),
               "a message for every kind");
-static_assert(message_table::rowsInOrder(StrictMessages), "the messages in the order of kinds");
-static_assert(message_table::fieldsKnown(StrictMessages, &StrictMessage::text, StrictFields),
+static_assert(field_template::rowsInOrder(StrictMessages), "the messages in the order of kinds");
+static_assert(field_template::fieldsKnown(StrictMessages, &StrictMessage::text, StrictFields),
               "the messages name known fields");
 
 // Appends the field of index `field` of `r`; returns the figure appended.
@@ -397,7 +397,7 @@ std::int64_t appendField(Utf8Text& text, const StrictResult& r, std::int32_t fie
         return figure;
     }
     if (field == QuoteField) {
-        message_table::appendQuotedBytes(text, r.quote, r.quoteLength);
+        field_template::appendQuotedBytes(text, r.quote, r.quoteLength);
     } else {
         appendEscaped(text, reinterpret_cast<const char*>(r.quote), r.quoteLength);
     }
@@ -457,8 +457,8 @@ void appendStrictProblem(Utf8Text& text, const StrictResult& result) {
     }
     const auto kind = static_cast<std::size_t>(result.problem);
     if (kind >= std::size(StrictMessages)) return;
-    message_table::appendFilled(text, StrictMessages[kind].text, StrictFields,
-                                [&result](Utf8Text& out, std::int32_t field) {
-                                    return appendField(out, result, field);
-                                });
+    field_template::appendFilled(text, StrictMessages[kind].text, StrictFields,
+                                 [&result](Utf8Text& out, std::int32_t field) {
+                                     return appendField(out, result, field);
+                                 });
 }
