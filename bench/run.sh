@@ -214,13 +214,15 @@ printf '%s\n' "${frontend_rows[@]}"
 # it), and against a plain output validator in Python reading 4 KiB at a time. The table's rows:
 # a shape of input (make_disk_case), its size in MiB, the pairs, the target for the median ratio
 # to the floor, and whether callgrind counts the instructions (1) or the size makes that too
-# slow (0). A row is added by adding one entry to each list.
+# slow (0). A row is added by adding one entry to each list. The jury file's row takes half the
+# small cases' pairs, as each of its rounds also starts Python; Kattis gets a fresh feedback
+# directory for every run, as in the second table.
 read64k=$refs/read64k
 python=$(command -v python3)
 validator=$root/bench/python_validator.py
 disk_shapes=(n32767 blanks line blanks line)
 disk_mibs=(0 64 64 512 512)
-disk_pairs=($small_pairs 11 11 3 3)
+disk_pairs=($((small_pairs / 2)) 11 11 3 3)
 disk_targets=(1.10 1.25 1.25 1.25 1.25)
 disk_counted=(1 1 1 0 0)
 if [ $quick = 1 ]; then disk_mibs=(0 4 4 8 8) disk_pairs=($small_pairs 2 2 2 2); fi
@@ -257,10 +259,10 @@ for r in "${!disk_shapes[@]}"; do
     case $j in
       0) how="<rk.val" how_kind=file fe_label="checker-kattis, answer from a file"
          fe_args=(rk.sis rk.sis feedback) floor_args=(rk.sis -)
-         invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit" ;;
+         invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit fresh=feedback/judgemessage.txt" ;;
       1) how="<|rk.val" how_kind=pipe fe_label="checker-kattis, answer from a pipe"
          fe_args=(rk.sis rk.sis feedback) floor_args=(rk.sis -)
-         invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit" ;;
+         invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit fresh=feedback/judgemessage.txt" ;;
       2) how="<rk.val" how_kind=none fe_label="checker-testlib"
          fe_args=(rk.sis rk.val rk.sis) floor_args=(rk.sis rk.val)
          invocation="$testlib rk.sis rk.val rk.sis exit=$testlib_exit" ;;

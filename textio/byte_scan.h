@@ -1,11 +1,11 @@
 #pragma once
 // Scans of the reader's buffer for the first byte of interest: the line end, the end of a run
 // of blanks, the next blank. Each tests its first word, then steps over a block at a time while
-// a quick test of the block shows no such byte in it, then over 8 bytes at a time while a word
-// holds none, then tests byte by byte, and returns the index of the first byte in [pos, end) that it stops at, or `end`
-// when there is none. A block is 128 bytes, tested as eight 16-byte vectors, where the target
-// has instructions for them (SSE2, NEON), else 32 bytes, tested as four words. A scan reads no
-// byte outside [pos, end), and every load is a memcpy, at any alignment.
+// a quick test of the block shows no such byte in it: 128 bytes, tested as eight 16-byte vectors,
+// where the target has instructions for them (SSE2, NEON), then 32 bytes, tested as four words;
+// then over 8 bytes at a time while a word holds none, then tests byte by byte. Each returns the
+// index of the first byte in [pos, end) that it stops at, or `end` when there is none. A scan
+// reads no byte outside [pos, end), and every load is a memcpy, at any alignment.
 
 #include <cstdint>
 #include <cstring>
@@ -72,7 +72,7 @@ inline bool anyByteSet(const Vector& vector) {
     return (halves[0] | halves[1]) != 0;
 }
 
-// How a scan steps over long stretches: four words, or eight vectors, a block.
+// How a scan steps over long stretches: four words a block, or first eight vectors a block.
 struct WordBlocks {
     static constexpr std::int32_t Size = 32;
 };
@@ -175,19 +175,20 @@ inline std::int32_t scan(const unsigned char* buffer, std::int32_t pos, std::int
             if (pos >= end) return end;
             continue;
         }
-        pos += 8;
+        // The blocks start at the same word, which keeps a small buffer's stretches whole blocks.
         if constexpr (std::is_same_v<Blocks, VectorBlocks>) {
             while (end - pos >= VectorBlocks::Size && !vectorBlockMayStop(buffer + pos)) {
                 pos += VectorBlocks::Size;
             }
-        } else {
-            while (end - pos >= WordBlocks::Size &&
-                   (wordBlockMayStop(loadWord(buffer + pos)) |
-                    wordBlockMayStop(loadWord(buffer + pos + 8)) |
-                    wordBlockMayStop(loadWord(buffer + pos + 16)) |
-                    wordBlockMayStop(loadWord(buffer + pos + 24))) == 0) {
-                pos += WordBlocks::Size;
-            }
+        }
+        // Word blocks also take what vector blocks leave of a stretch, as the end of a small
+        // buffer.
+        while (end - pos >= WordBlocks::Size &&
+               (wordBlockMayStop(loadWord(buffer + pos)) |
+                wordBlockMayStop(loadWord(buffer + pos + 8)) |
+                wordBlockMayStop(loadWord(buffer + pos + 16)) |
+                wordBlockMayStop(loadWord(buffer + pos + 24))) == 0) {
+            pos += WordBlocks::Size;
         }
         while (end - pos >= 8 && mayStop(loadWord(buffer + pos)) == 0) pos += 8;
     }
