@@ -8,17 +8,18 @@ constexpr std::int32_t WordCount =
 constexpr std::uint64_t LastWordMask = (std::uint64_t{1} << (ValueLimit % 64 + 1)) - 1;
 }  // namespace
 
-void addBlock(SumSet& set, std::int32_t value) {
+void addBlock(SumSet& set, std::int32_t value, std::int32_t largestTotal) {
     if (value <= 0) return;
     const std::int32_t wordShift = value / 64;
     const std::int32_t bitShift = value % 64;
+    const std::int32_t top = largestTotal / 64;
     // Downwards, so every word is read before it is changed.
     if (bitShift == 0) {
-        for (std::int32_t i = WordCount - 1; i >= wordShift; --i) {
+        for (std::int32_t i = top; i >= wordShift; --i) {
             set.words[i] |= set.words[i - wordShift];
         }
     } else {
-        for (std::int32_t i = WordCount - 1; i > wordShift; --i) {
+        for (std::int32_t i = top; i > wordShift; --i) {
             set.words[i] |= set.words[i - wordShift] << bitShift |
                             set.words[i - wordShift - 1] >> (64 - bitShift);
         }
@@ -61,7 +62,8 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
         }
         total += value;
         analysis.valueCount[value] = addInt16(analysis.valueCount[value], 1);
-        addBlock(analysis.reachableSum, value);
+        // Every total reached so far is at most the total before this block.
+        addBlock(analysis.reachableSum, value, total);
         return true;
     };
     bool inRange = true;
