@@ -54,7 +54,7 @@ int peekAfterBuffer(ByteCursor& cursor);
 // place `cursor.place`.
 inline int peekByte(ByteCursor& cursor) {
     if (cursor.failed) return ReadFault;
-    TextReader& reader = *cursor.reader;
+    const TextReader& reader = *cursor.reader;
     return reader.bufPos < reader.bufEnd ? reader.buffer[reader.bufPos] : peekAfterBuffer(cursor);
 }
 

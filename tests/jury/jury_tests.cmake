@@ -9,7 +9,7 @@ endif()
 # The built tools end to end, next to the built checker (native builds only: the test runs them).
 if(NOT CMAKE_CROSSCOMPILING)
   add_executable(jury_tools_test ${CMAKE_CURRENT_SOURCE_DIR}/jury/jury_tools_test.cpp)
-  target_link_libraries(jury_tools_test PRIVATE checker_jury checker_text checker_core
+  target_link_libraries(jury_tools_test PRIVATE checker_jury checker_jury_files checker_text checker_core
     checker_platform checker_warnings GTest::gtest GTest::gtest_main)
   target_compile_definitions(jury_tools_test PRIVATE
     CHECKER_EXE="$<TARGET_FILE:checker>"
