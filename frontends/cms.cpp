@@ -28,8 +28,12 @@ void renderCms(const Outcome& outcome, Channels& channels) {
     }
     appendText(channels.error, "\n");
     if (verdict == Verdict::WrongAnswer || verdict == Verdict::PresentationError) {
+        // CMS doubles each '%' of this text and its admin page shows it as it stands.
+        static Utf8Text facts;
+        clearText(facts);
+        appendFacts(facts, outcome);
         appendText(channels.error, CmsAdminPrefix);
-        appendFacts(channels.error, outcome);
+        appendPercentEscaped(channels.error, facts);
         appendText(channels.error, "\n");
     }
     channels.exitCode = cmsExitCode(verdict);

@@ -5,10 +5,11 @@
 // answer file that cannot be opened. Standard error gets one line, shown to the contestant:
 // "translate:success" when accepted, else the message alone, never the expected answer. A wrong
 // answer and an answer file that cannot be opened add a second line on standard error for the
-// admins, CmsAdminPrefix and the English facts, which CMS's main branch shows in the evaluation's
-// details only (CMS 1.5.1 reads the first line alone). Any other checker failure writes its
-// message on standard error, nothing on standard output, and exits with code 1; otherwise the
-// exit code is 0.
+// admins, CmsAdminPrefix and the English facts with each '%' written "\x25" (CMS doubles a '%'
+// there and its admin page shows the text as it stands), which CMS's main branch shows in the
+// evaluation's details only (CMS 1.5.1 reads the first line alone). Any other checker failure
+// writes its message on standard error, nothing on standard output, and exits with code 1;
+// otherwise the exit code is 0.
 
 #include "checker/outcome.h"
 #include "frontends/channels.h"

@@ -21,10 +21,11 @@
 // and every quote is the file's bytes from its place.
 //
 // Which notes the scan meets, how often, and where first, is worked out from the model's reading
-// and the bytes: n's notes from n's token, the token notes from the tokens taken, a missing value
-// and the total's limit from the values, other blanks from the blanks skipped before each number,
-// text after n from the rest of its line; and when the scan reads the whole file, the tokens
-// after the reading's end, every byte 26 and every line end of the other kind.
+// and the bytes: n's notes from n's token, the token notes from the tokens taken (split: the
+// byte after the 255th is read and is no blank), a missing value and the total's limit from the
+// values, other blanks from the blanks skipped before each number, text after n from the rest of
+// its line; and when the scan reads the whole file, the tokens after the reading's end, every
+// byte 26 and every line end of the other kind.
 //
 // The scan leaves no status pending and the reader open.
 
@@ -322,9 +323,11 @@ bool isPlainDecimal(const std::string& token) {
 }
 
 // Which notes the scan meets, how often and where first, by the reading model, over the numbers
-// the scan took (`taken`, the first of the model's) and, where the scan read on, the bytes.
-void expectOccurrences(const std::string& bytes, const Places& places, const AsReadScan& scan,
-                       const AsReadOptions& options, const Reading& reading, std::size_t taken) {
+// the scan took (`taken`, the first of the model's) and, where the scan read on, the bytes
+// (those before `faultAt`, the byte whose read fails).
+void expectOccurrences(const std::string& bytes, std::size_t faultAt, const Places& places,
+                       const AsReadScan& scan, const AsReadOptions& options,
+                       const Reading& reading, std::size_t taken) {
     const std::vector<Number>& m = reading.numbers;
     const bool nToken = taken >= 1 && !m[0].missing;
     const std::int64_t nAt = taken >= 1 ? m[0].offset : 0;
@@ -364,8 +367,11 @@ void expectOccurrences(const std::string& bytes, const Places& places, const AsR
         if (n.position > 0 && places.line[n.offset] != valuesLine) offLine.add(n.offset);
         if (!isPlainDecimal(n.token)) notation.add(n.offset);
         if (n.read != static_cast<Int16>(n.read)) narrowed.add(n.offset);
+        // Split: the byte after the 255th is no blank. The reading never looks at it: it is
+        // the next token's first byte, so a read failing on it ends the reading right after the
+        // token, whose rest is then never read; no split.
         const auto after = static_cast<std::size_t>(n.offset - 1) + n.token.size();
-        if (n.token.size() == 255 && after < bytes.size() &&
+        if (n.token.size() == 255 && after < bytes.size() && after < faultAt &&
             static_cast<unsigned char>(bytes[after]) > byte_scan::Space) {
             split.add(n.offset);
         }
@@ -550,7 +556,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "an offset in the file read to its end was not located");
     }
     checkNotes(bytes, places, scan, options);
-    expectOccurrences(bytes, places, scan, options, reading, numbers.size());
+    expectOccurrences(bytes, file.faultAt, places, scan, options, reading, numbers.size());
 
     // Against the checker's outcome.
     if (!accepted && outcome.kind == OutcomeKind::JuryReadFault) {

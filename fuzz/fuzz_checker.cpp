@@ -564,7 +564,11 @@ void checkChannels(const Judging& run, const Expected& e) {
     }
     if (cmsAdmin) {
         const std::string facts = feedbackText.substr(feedbackText.find('\n') + 1);
-        expectText("checker-cms standard error, the admins' line", "ADMIN_MESSAGE: " + facts,
+        std::string adminFacts;  // every '%' written "\x25": CMS doubles it on the admin page
+        for (const char c : facts) {
+            adminFacts += c == '%' ? std::string("\\x25") : std::string(1, c);
+        }
+        expectText("checker-cms standard error, the admins' line", "ADMIN_MESSAGE: " + adminFacts,
                    cmsError.substr(contestantLine.size()));
         if (!text_checks::cmsReadsUnchanged(facts)) {
             fail("checker-cms admins' line: the facts are not read by CMS as they stand:\n  '" +

@@ -4,6 +4,7 @@
 #
 #   run.sh BUILD_DIR SECONDS [LIBFUZZER_OPTIONS...]
 #
+# Each target first runs once on every input of fuzz/regression/<target>/ (what it once found).
 # The corpora live in BUILD_DIR/fuzz-corpus/<target> (kept between runs, seeded afresh each time)
 # and crash inputs land in BUILD_DIR/fuzz-artifacts/. Exits non-zero when a target finds a fault.
 set -euo pipefail
@@ -57,6 +58,13 @@ done
 
 status=0
 for target in "${targets[@]}"; do
+  # First the inputs that once stopped the target (fuzz/regression/<target>/), each run once.
+  regression=("$source_dir/fuzz/regression/$target"/*)
+  if [ -f "${regression[0]}" ]; then
+    echo "== $target on ${#regression[@]} regression inputs"
+    "$build/fuzz/$target" "${regression[@]}" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts/$target-" || status=1
+  fi
   dictionary=checker.dict
   case $target in fuzz_strict_format|fuzz_as_read) dictionary=jury.dict ;; esac
   echo "== $target for ${seconds}s"

@@ -7,6 +7,12 @@
 // (ascending, separated by single spaces; the group fixed by the rule of correctGroup). Exit 0;
 // 1 with the checker's reason on standard error when it rejects the jury file; 2 for a usage
 // error.
+//
+// Built with RK_SOLVE_TASK_FILES defined, it is the task's solution as a contestant's program of
+// the original contest: it reads no argument and no standard input, takes the jury file "rk.sis"
+// and writes the answer, with LF line ends, to "rk.val" (exit 0; 1 with the reason on standard
+// error). rk-package ships its single source file so, with that definition at its head, as the
+// solution of a task that reads and writes those files.
 
 #include "checker/solution.h"
 #include "jury/tool_common.h"
@@ -15,6 +21,12 @@
 #include "version/product_version.h"
 
 namespace rk_solve_main {
+
+#ifdef RK_SOLVE_TASK_FILES
+constexpr bool TaskFiles = true;
+#else
+constexpr bool TaskFiles = false;
+#endif
 
 constexpr char Help[] =
     "usage: rk-solve [--crlf] [FILE]\n"
@@ -36,6 +48,10 @@ void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf)
 }  // namespace rk_solve_main
 
 int main(int argc, char** argv) {
+    if (rk_solve_main::TaskFiles) {
+        platform::exitProcess(
+            runTaskProgram("rk.sis", "rk.val", rk_solve_main::writeCorrectAnswer));
+    }
     if (answerHelpOrVersion(argc, argv, "rk-solve", rk_solve_main::Help)) platform::exitProcess(0);
     platform::exitProcess(runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [FILE]\n",
                                         rk_solve_main::writeCorrectAnswer));

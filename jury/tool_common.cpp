@@ -82,13 +82,26 @@ bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, con
     return true;
 }
 
-int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer) {
-    static Judging toolRun;
-    static Utf8Text toolText;
+namespace tool_common_detail {
+
+// What one run of a tool owns.
+struct AnswerRun {
+    Judging run;
+    Utf8Text text;
+};
+
+AnswerRun& answerRun() {
+    static AnswerRun state;
+    return state;
+}
+
+// Reads the jury file `file` (standard input when null) as the checker reads it, and sets
+// answerRun().text to the answer of `writeAnswer`. On a jury file the checker rejects, writes its
+// reason on standard error and returns false.
+bool answerJuryFile(const char* file, AnswerWriter writeAnswer, bool crlf) {
+    Judging& toolRun = answerRun().run;
+    Utf8Text& toolText = answerRun().text;
     clearText(toolText);
-    bool crlf = false;
-    const char* file = nullptr;
-    if (!parseAnswerToolArguments(argc, argv, crlf, file)) return writeUsage(usage, 2);
     useLargeBuffer(toolRun);
     if (!loadJury(toolRun, file)) {
         writeFileName(toolText, file, writeError);
@@ -96,9 +109,32 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
         appendFacts(toolText, toolRun.outcome);
         appendText(toolText, "\n");
         writeError(toolText);
-        return 1;
+        return false;
     }
     writeAnswer(toolText, toolRun.analysis, crlf);
-    writeOutput(toolText);
+    return true;
+}
+
+}  // namespace tool_common_detail
+
+int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer) {
+    using namespace tool_common_detail;
+    bool crlf = false;
+    const char* file = nullptr;
+    if (!parseAnswerToolArguments(argc, argv, crlf, file)) return writeUsage(usage, 2);
+    if (!answerJuryFile(file, writeAnswer, crlf)) return 1;
+    writeOutput(answerRun().text);
     return 0;
+}
+
+int runTaskProgram(const char* juryPath, const char* answerPath, AnswerWriter writeAnswer) {
+    using namespace tool_common_detail;
+    if (!answerJuryFile(juryPath, writeAnswer, false)) return 1;
+    Utf8Text& text = answerRun().text;
+    const std::uint16_t code = writeFile(answerPath, text);
+    if (code == 0) return 0;
+    clearText(text);
+    appendWriteFailure(text, answerPath, code);
+    writeError(text);
+    return 1;
 }

@@ -39,3 +39,9 @@ using AnswerWriter = void (*)(Utf8Text& text, const JuryAnalysis& analysis, bool
 // `writeAnswer` on standard output. Returns the exit code: 0; 1 with the checker's reason on
 // standard error when it rejects the jury file; 2 with `usage` on standard error.
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer);
+
+// rk-solve or rk-greedy as a contestant's program of the task: the jury file `juryPath` read as
+// the checker reads it, and the answer of `writeAnswer`, with LF line ends, written to the file
+// `answerPath` (created or emptied). Returns the exit code: 0; 1 with the checker's reason, or
+// the failure to write the answer file, on standard error.
+int runTaskProgram(const char* juryPath, const char* answerPath, AnswerWriter writeAnswer);

@@ -209,6 +209,26 @@ void appendXmlEscaped(Utf8Text& text, const Utf8Text& source) {
     }
 }
 
+void appendPercentEscaped(Utf8Text& text, const Utf8Text& source) {
+    const auto* at = reinterpret_cast<const unsigned char*>(source.bytes);
+    const std::int32_t count = source.length;
+    std::int32_t done = 0;
+    while (done < count) {
+        std::uint32_t codePoint = 0;
+        const std::int32_t length = decodeUtf8(at + done, count - done, codePoint);
+        if (length == 0) {
+            appendPiece(text, ReplacementCharacter, 3);
+            ++done;
+        } else if (codePoint == '%') {
+            appendPiece(text, "\\x25", 4);
+            ++done;
+        } else {
+            appendPiece(text, source.bytes + done, length);
+            done += length;
+        }
+    }
+}
+
 bool sameText(const char* a, const char* b) {
     while (*a != '\0' && *a == *b) {
         ++a;

@@ -57,5 +57,10 @@ void appendLegacyText(Utf8Text& text, const char* literal);
 // result is always well-formed character data. `text` and `source` must be different texts.
 void appendXmlEscaped(Utf8Text& text, const Utf8Text& source);
 
+// `source` with every '%' written "\x25", as appendEscaped writes a byte it does not show, and the
+// rest unchanged: for a judge that doubles each '%' of a text it then shows as it stands (CMS's
+// text for its admins). `text` and `source` must be different texts.
+void appendPercentEscaped(Utf8Text& text, const Utf8Text& source);
+
 // True when the NUL-terminated `a` and `b` are equal.
 bool sameText(const char* a, const char* b);

@@ -208,7 +208,8 @@ check_cms() {
     failure) out= code=1 ;;
   esac
   # Three arguments, and the fourth of the task type BatchAndOutput, which changes nothing. A
-  # wrong answer, or an answer file that cannot be opened, adds the facts for the admins.
+  # wrong answer, or an answer file that cannot be opened, adds the facts for the admins, each '%'
+  # written \x25: CMS doubles a '%' there and its admin page shows the text as it stands.
   local mode label lines second expected
   for mode in "" batch outputonly; do
     label="cms${mode:+, $mode}"
@@ -219,7 +220,7 @@ check_cms() {
       mapfile -t lines < <(fe_normalise "$scratch/err")
       second=${lines[1]:-}
       fe_take_facts "${second#ADMIN_MESSAGE: }"
-      expected+="ADMIN_MESSAGE: $fe_facts"$'\n'
+      expected+="ADMIN_MESSAGE: ${fe_facts//'%'/'\x25'}"$'\n'
     fi
     fe_expect_code "$label" "$code" "$fe_code"
     fe_expect "$label: standard output" "$out" "$scratch/out"

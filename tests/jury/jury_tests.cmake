@@ -8,6 +8,12 @@ endif()
 
 # The built tools end to end, next to the built checker (native builds only: the test runs them).
 if(NOT CMAKE_CROSSCOMPILING)
+  # rk-solve as rk-package ships it with a task that reads rk.sis and writes rk.val.
+  add_executable(rk_solve_task ${PROJECT_SOURCE_DIR}/jury/rk_solve_main.cpp
+    $<TARGET_OBJECTS:checker_product_version>)
+  target_compile_definitions(rk_solve_task PRIVATE RK_SOLVE_TASK_FILES)
+  target_link_libraries(rk_solve_task PRIVATE checker_jury checker_command_line checker_platform
+    checker_product_options)
   add_executable(jury_tools_test ${CMAKE_CURRENT_SOURCE_DIR}/jury/jury_tools_test.cpp)
   target_link_libraries(jury_tools_test PRIVATE checker_jury checker_jury_files checker_text checker_core
     checker_platform checker_warnings GTest::gtest GTest::gtest_main)
@@ -16,8 +22,9 @@ if(NOT CMAKE_CROSSCOMPILING)
     RK_VALIDATE_EXE="$<TARGET_FILE:rk-validate>"
     RK_SOLVE_EXE="$<TARGET_FILE:rk-solve>"
     RK_GREEDY_EXE="$<TARGET_FILE:rk-greedy>"
+    RK_SOLVE_TASK_EXE="$<TARGET_FILE:rk_solve_task>"
     CHECKER_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
-  add_dependencies(jury_tools_test checker rk-validate rk-solve rk-greedy)
+  add_dependencies(jury_tools_test checker rk-validate rk-solve rk-greedy rk_solve_task)
   gtest_discover_tests(jury_tools_test DISCOVERY_MODE PRE_TEST)
 endif()
 

@@ -29,6 +29,7 @@ const std::string Checker = CHECKER_EXE;
 const std::string Validate = RK_VALIDATE_EXE;
 const std::string Solve = RK_SOLVE_EXE;
 const std::string Greedy = RK_GREEDY_EXE;
+const std::string SolveTask = RK_SOLVE_TASK_EXE;  // rk-solve built with RK_SOLVE_TASK_FILES
 const std::string CasesDir = CHECKER_CASES_DIR;
 
 const std::string Accepted = "200\r\nScore: 100\r\nError: OK\r\n";
@@ -449,6 +450,50 @@ TEST(JuryTools, SolveIsAcceptedOnEveryCaseFoldersJuryFile) {
     }
     EXPECT_GT(solved, 40);
     EXPECT_GT(rejected, 5);
+}
+
+// rk-solve built as the task's solution, run as CMS runs a contestant's program that reads
+// "rk.sis" and writes "rk.val" (an empty "rk.val" made before the run): it reads neither its
+// arguments nor standard input, and "rk.val" gets exactly what rk-solve prints for the jury file,
+// or on a jury file the checker rejects stays as it was, with rk-solve's reason on standard error.
+TEST(JuryTools, SolveAsTheTaskSolutionReadsRkSisAndWritesRkVal) {
+    Scratch scratch;
+    writeFile(scratch.path("other.sis"), "1\n5\n");
+    int solved = 0;
+    for (const std::string& name : caseNames()) {
+        if (!placeJuryFile(scratch, name)) continue;
+        SCOPED_TRACE(name);
+        const Result expected = run(scratch, Solve, {"rk.sis"});
+        writeFile(scratch.path("rk.val"), "");
+        const Result r = run(scratch, SolveTask, {"--crlf", "other.sis"}, "other.sis");
+        EXPECT_EQ(r.code, expected.code);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, expected.err);
+        EXPECT_EQ(readFile(scratch.path("rk.val")), expected.out);
+        if (r.code == 0) ++solved;
+    }
+    EXPECT_GT(solved, 40);
+
+    // A longer answer file is emptied first; no jury file leaves the answer file unwritten; an
+    // answer file that cannot be written is said.
+    writeFile(scratch.path("rk.sis"), "3\n1 2 3\n");
+    writeFile(scratch.path("rk.val"), "JAH\n1000000\n");
+    EXPECT_EQ(run(scratch, SolveTask, {}).code, 0);
+    EXPECT_EQ(readFile(scratch.path("rk.val")), "EI\n3\n");
+    static_cast<void>(unlink(scratch.path("rk.sis").c_str()));
+    static_cast<void>(unlink(scratch.path("rk.val").c_str()));
+    const Result missing = run(scratch, SolveTask, {});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err,
+              "rk.sis: cannot open the jury file: error 2 (No such file or directory)\n");
+    struct stat info {};
+    EXPECT_NE(lstat(scratch.path("rk.val").c_str(), &info), 0);
+    writeFile(scratch.path("rk.sis"), "3\n1 2 3\n");
+    ASSERT_EQ(mkdir(scratch.path("rk.val").c_str(), 0755), 0);
+    const Result unwritable = run(scratch, SolveTask, {});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_EQ(unwritable.out, "");
+    EXPECT_EQ(unwritable.err.compare(0, 24, "cannot write rk.val: err"), 0) << unwritable.err;
 }
 
 // Seeded jury files: n up to a few thousand, totals up to 1000, many zeros, one block of 1000,

@@ -269,6 +269,7 @@ struct WarningRow {
     std::string bytes;
     AsReadOptions options;
     std::vector<Expected> warnings;  // every irregularity the scan must note, and no other
+    std::size_t failAt = SIZE_MAX;   // the 0-based byte whose read fails: the scan ends there
 };
 
 // The scan noted exactly the irregularities of `warnings`, each first where it says, with its
@@ -397,15 +398,33 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
         {"n and the total above the test set's limits", "3\n1 2 3\n", tight,
          {{Kind::NAboveLimit, 1, 1, "n = 3 is above the limit 2"},
           {Kind::TotalAboveLimit, 2, 5, "the total 6 is above the limit 5"}}},
+        // The reading takes 255 bytes without looking at the next one: a read failing on it
+        // ends the reading there, and the token's rest is never read as a token of its own.
+        {"a read failing right after 255 bytes of a token", "2\r\n" + zeros254 + "15\r\n", crlf,
+         {{Kind::Notation, 2, 1,
+           "\"" + std::string(100, '0') + "...\" is not plain decimal: read as 1"}},
+         3 + 255},
+        {"a read failing on the byte after a token's rest", "2\r\n" + zeros254 + "15\r\n",
+         crlf,
+         {{Kind::SplitToken, 2, 1,
+           "a token longer than 255 bytes is read as two: \"" + std::string(100, '0') +
+               "...\""},
+          {Kind::Notation, 2, 1,
+           "\"" + std::string(100, '0') + "...\" is not plain decimal: read as 1"}},
+         3 + 256},
     };
     for (const WarningRow& row : rows) {
         for (const std::int32_t chunk : reader_script::ChunkSizes) {
             SCOPED_TRACE(std::string(row.name) + ", reads of " + std::to_string(chunk));
-            serve(row.bytes, chunk);
+            serve(row.bytes, chunk, row.failAt);
             const AsReadScan& scan = scanServed(row.options);
-            EXPECT_EQ(scan.end, AsReadEnd::EndOfFile);
+            const bool fails = row.failAt != SIZE_MAX;
+            EXPECT_EQ(scan.end, fails ? AsReadEnd::ReadFailed : AsReadEnd::EndOfFile);
+            if (fails) {
+                EXPECT_EQ(scan.endPlace.offset, static_cast<std::int64_t>(row.failAt) + 1);
+            }
             EXPECT_EQ(memory_platform::readCount("rk.sis"),
-                      reader_script::readsThrough(row.bytes.size(), chunk))
+                      reader_script::readsThrough(fails ? row.failAt : row.bytes.size(), chunk))
                 << "each byte is read once";
             expectNotes(scan, row.warnings);
         }

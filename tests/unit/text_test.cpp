@@ -500,6 +500,23 @@ TEST(TextTest, XmlEscapingOfBytesThatAreNotUtf8) {
               "a&#65533;&#65533;");
 }
 
+TEST(TextTest, PercentEscaping) {
+    // Every '%' becomes "\x25", each character else passes whole; bytes that are not UTF-8 (a
+    // source filled by hand) become U+FFFD as appendText makes them.
+    const auto escaped = [](const std::string& bytes) {
+        Utf8Text source{};
+        for (std::size_t i = 0; i < bytes.size(); ++i) source.bytes[i] = bytes[i];
+        source.length = static_cast<std::int32_t>(bytes.size());
+        return render([&](Utf8Text& text) { appendPercentEscaped(text, source); });
+    };
+    EXPECT_EQ(escaped("line 1 is \"JAH %s\" (6 bytes)"), "line 1 is \"JAH \\x25s\" (6 bytes)");
+    EXPECT_EQ(escaped("%%"), "\\x25\\x25");
+    EXPECT_EQ(escaped("a\\x25$&<\"" + AUmlaut + "\xE2\x82\xAC"),
+              "a\\x25$&<\"" + AUmlaut + "\xE2\x82\xAC");
+    EXPECT_EQ(escaped("%\xff%"), "\\x25\xEF\xBF\xBD\\x25");
+    EXPECT_EQ(escaped(""), "");
+}
+
 TEST(TextTest, TextIsRepairedToUtf8) {
     const auto text = [](const std::string& bytes) {
         return render([&](Utf8Text& into) {
@@ -597,6 +614,10 @@ TEST(TextTest, FullTextKeepsWholeReferencesAndNumbers) {
     appendText(source, "<" "\xC3\xA4" "\n\"x");
     expectWholePieces([&](Utf8Text& text) { appendXmlEscaped(text, source); },
                       {"&lt;", "&#228;", "&#10;", "&quot;", "x"});
+    Utf8Text percent{};
+    appendText(percent, "%" "\xC3\xA4" "b");
+    expectWholePieces([&](Utf8Text& text) { appendPercentEscaped(text, percent); },
+                      {"\\x25", AUmlaut, "b"});
     expectWholePieces([](Utf8Text& text) { appendDecimal(text, -12345); }, {"-12345"});
     expectWholePieces([](Utf8Text& text) { appendOrdinal(text, 22); }, {"22", "nd"});
 }
