@@ -40,7 +40,7 @@ target_compile_options(checker_product_options INTERFACE
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
 # `cmake --install`: the usual places. The jury tools go beside the checker, and rk-package with
-# its module rk_package.py, which it imports from its own folder; rk-package there needs --tools
+# its package folder rk_package/, which it imports from its own folder; rk-package there needs --tools
 # (a build folder after the amalgamation target, or a release folder), since the single source
 # files are not installed.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -48,8 +48,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS jury/rk-package DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES jury/rk_package.py DESTINATION ${CMAKE_INSTALL_BINDIR})
-# rk-package --version reads the version string from this file beside its module.
+install(DIRECTORY jury/rk_package DESTINATION ${CMAKE_INSTALL_BINDIR}
+  FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
+# rk-package --version reads the version string from this file beside it.
 install(FILES ${PROJECT_BINARY_DIR}/generated/product_version.txt
   DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME rk_package_version.txt)
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -57,7 +58,7 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
 
 # The release archive: one folder with the executables built for the platform (the checker, the
-# front ends and the jury tools), rk-package, rk_package.py and its version file, the single
+# front ends and the jury tools), rk-package, its folder rk_package/ and its version file, the single
 # source files in src/, the README, the LICENSE and the examples, for a jury to copy an
 # executable next to a task's tests. Only CPack installs this component, after the amalgamation
 # target has written the single source files (release/build.sh builds it); without them the
@@ -65,7 +66,8 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
 install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
   RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(PROGRAMS jury/rk-package DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
-install(FILES jury/rk_package.py DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+install(DIRECTORY jury/rk_package DESTINATION . COMPONENT release EXCLUDE_FROM_ALL
+  FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
 install(FILES ${PROJECT_BINARY_DIR}/generated/product_version.txt
   DESTINATION . COMPONENT release EXCLUDE_FROM_ALL RENAME rk_package_version.txt)
 install(FILES README.md LICENSE DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)

@@ -22,7 +22,7 @@ int deliver(Channels& channels, FileFailure onFileFailure) {
         const std::uint16_t code = file.kind == FileKind::Whole
                                        ? writeFile(file.path, file.text)
                                        : writeRegularFile(file.path, file.text);
-        if (code != 0) onFileFailure(channels, file, code);
+        if (code != 0 && onFileFailure != nullptr) onFileFailure(channels, file, code);
     }
     if (channels.output.length > 0) writeOutput(channels.output);
     if (channels.error.length > 0) writeError(channels.error);

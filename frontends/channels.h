@@ -43,9 +43,10 @@ void clearChannels(Channels& channels);
 // channels still to write (standard output, standard error, the exit code).
 using FileFailure = void (*)(Channels& channels, const FileChannel& file, std::uint16_t code);
 
-// Writes each file that has a path, in order (calling `onFileFailure` for one that fails), then
-// standard output, then standard error. Returns the exit code. A failing write to standard output
-// or standard error is ignored.
+// Writes each file that has a path, in order (calling `onFileFailure` for one that fails; null
+// for a front end that gives no file a path: a failing file then changes nothing), then standard
+// output, then standard error. Returns the exit code. A failing write to standard output or
+// standard error is ignored.
 int deliver(Channels& channels, FileFailure onFileFailure);
 
 // A file name built from a directory and a name, NUL-terminated: room for one byte more than the

@@ -5,7 +5,7 @@
 #
 # OUT_DIR (default out/release) receives checker-<version>-linux-x86_64.tar.gz (the static Linux
 # build), checker-<version>-win32.zip (the MinGW build), each with the executables built for its
-# platform, rk-package with its module rk_package.py and version file rk_package_version.txt,
+# platform, rk-package with its package folder rk_package/ and version file rk_package_version.txt,
 # the single source files in src/ (the amalgamation target's), the README, the LICENSE and the
 # examples, then SHA256SUMS and COMMIT (the 40 hex
 # digits of the commit built, which the executables name by its first 12); the build folders go

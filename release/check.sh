@@ -6,10 +6,11 @@
 # OUT_DIR/COMMIT names one commit (40 hex digits; in a git checkout, its HEAD, since the archives
 # must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed:
 # - its checksum, and one top folder named like the archive holding exactly the files of the
-#   table below, no more: the executables, rk-package, its module rk_package.py and its version
-#   file rk_package_version.txt, src/ with the nine single source files, this tree's README.md,
-#   LICENSE and examples/ (every folder with its rk.sis, rk.val and report.expected) exactly as
-#   in this tree, rk-package and rk_package.py as this tree's in jury/, rk-package executable,
+#   table below, no more: the executables, rk-package, its package folder rk_package/ (the .py
+#   files of this tree's jury/rk_package/) and its version file rk_package_version.txt, src/ with
+#   the nine single source files, this tree's README.md, LICENSE and examples/ (every folder with
+#   its rk.sis, rk.val and report.expected) exactly as in this tree, rk-package and the package's
+#   files as this tree's in jury/, rk-package executable,
 #   the version file holding the executables' version string;
 # - every executable holds the version string "checker <version> (<first 12 digits of the
 #   commit>)", the version as in the archive name; the Linux ones have no dynamic section, the
@@ -55,6 +56,10 @@ out=$(cd "$1" && pwd)
 single_files=(checker checker-kattis checker-cms checker-testlib checker-ejudge checker-explain
   rk-validate rk-solve rk-greedy)
 jury_tools=(rk-validate rk-solve rk-greedy)
+# rk-package's package folder as this tree holds it: its .py files, paths from jury/.
+package_files=()
+while IFS= read -r name; do package_files+=("$name"); done < <(
+  cd "$root/jury" && find rk_package -name '*.py' | LC_ALL=C sort)
 
 scratch=$(mktemp -d /tmp/checker-release-check.XXXXXX)
 # The Windows executables run in a wine prefix of their own, made on the first run.
@@ -169,8 +174,9 @@ while read -r _ archive; do
 
   # The exact list of files and folders.
   {
-    printf '%s\n' README.md LICENSE rk-package rk_package.py rk_package_version.txt src/ \
+    printf '%s\n' README.md LICENSE rk-package rk_package/ rk_package_version.txt src/ \
       examples/
+    printf '%s\n' "${package_files[@]}"
     printf 'src/%s.cpp\n' "${single_files[@]}"
     printf "%s$suffix\n" "${executables[@]}"
     (cd "$root" && find examples -mindepth 1 \( -type d -printf '%p/\n' \) -o -printf '%p\n')
@@ -186,7 +192,7 @@ while read -r _ archive; do
     fail "$archive: rk_package_version.txt does not hold '$expected_version'"
   diff -r "$root/examples" "$folder/examples" ||
     fail "$archive: examples/ differs from this tree's"
-  for name in rk-package rk_package.py; do
+  for name in rk-package "${package_files[@]}"; do
     cmp -s "$folder/$name" "$root/jury/$name" ||
       fail "$archive: $name is not this tree's jury/$name"
   done

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "text/message_table.h"
+#include "text/field_template.h"
 #include "textio/byte_scan.h"
 
 namespace {
@@ -82,9 +82,9 @@ constexpr Warning Warnings[] = {
 };
 static_assert(std::size(Warnings) == static_cast<std::size_t>(AsReadIrregularity::Count),
               "a warning for every kind");
-static_assert(message_table::rowsInOrder(Warnings), "the warnings in the order of kinds");
-static_assert(message_table::fieldsKnown(Warnings, &Warning::text, WarningFields) &&
-                  message_table::fieldsKnown(Warnings, &Warning::otherwise, WarningFields),
+static_assert(field_template::rowsInOrder(Warnings), "the warnings in the order of kinds");
+static_assert(field_template::fieldsKnown(Warnings, &Warning::text, WarningFields) &&
+                  field_template::fieldsKnown(Warnings, &Warning::otherwise, WarningFields),
               "the warnings name known fields");
 
 bool holds(Choice choice, const AsReadNote& note) {
@@ -126,7 +126,7 @@ std::int64_t appendWarningField(Utf8Text& text, const AsReadNote& note, std::int
         return figure;
     }
     if (field == QuoteField) {
-        message_table::appendQuotedBytes(text, note.quote.bytes, note.quote.length);
+        field_template::appendQuotedBytes(text, note.quote.bytes, note.quote.length);
     } else if (field == ValueByteField) {
         const char byte = static_cast<char>(note.value);
         appendEscaped(text, &byte, 1);
@@ -154,7 +154,7 @@ void appendAsReadWarning(Utf8Text& text, const AsReadScan& scan, AsReadIrregular
     if (index >= std::size(Warnings)) return;
     const Warning& warning = Warnings[index];
     const AsReadNote& note = noteOf(scan, kind);
-    message_table::appendFilled(text, holds(warning.choice, note) ? warning.text
+    field_template::appendFilled(text, holds(warning.choice, note) ? warning.text
                                                                    : warning.otherwise,
                                 WarningFields, [&note](Utf8Text& out, std::int32_t field) {
                                     return appendWarningField(out, note, field);

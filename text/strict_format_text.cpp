@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "text/message_table.h"
+#include "text/field_template.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ constexpr StrictMessage StrictMessages[] = {
 };
 static_assert(std::size(StrictMessages) == static_cast<std::size_t>(StrictProblem::Count),
               "a message for every kind");
-static_assert(message_table::rowsInOrder(StrictMessages), "the messages in the order of kinds");
-static_assert(message_table::fieldsKnown(StrictMessages, &StrictMessage::text, ProblemFields),
+static_assert(field_template::rowsInOrder(StrictMessages), "the messages in the order of kinds");
+static_assert(field_template::fieldsKnown(StrictMessages, &StrictMessage::text, ProblemFields),
               "the messages name known fields");
 
 // Appends the field of index `field` of `r`; returns the figure appended.
@@ -68,7 +68,7 @@ std::int64_t appendProblemField(Utf8Text& text, const StrictResult& r, std::int3
         return figure;
     }
     if (field == ProblemQuoteField) {
-        message_table::appendQuotedBytes(text, r.quote.bytes, r.quote.length);
+        field_template::appendQuotedBytes(text, r.quote.bytes, r.quote.length);
     } else {
         appendEscaped(text, reinterpret_cast<const char*>(r.quote.bytes), r.quote.length);
     }
@@ -90,7 +90,7 @@ void appendStrictProblem(Utf8Text& text, const StrictResult& result) {
     }
     const auto kind = static_cast<std::size_t>(result.problem);
     if (kind >= std::size(StrictMessages)) return;
-    message_table::appendFilled(text, StrictMessages[kind].text, ProblemFields,
+    field_template::appendFilled(text, StrictMessages[kind].text, ProblemFields,
                                 [&result](Utf8Text& out, std::int32_t field) {
                                     return appendProblemField(out, result, field);
                                 });

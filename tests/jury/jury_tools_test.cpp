@@ -78,12 +78,15 @@ struct Result {
 };
 
 // Runs `program` with `args` in `scratch`'s directory, standard input from the file `input`
-// (relative to it) or empty.
+// (relative to it) or empty; with `piped`, `input` holds the bytes, written to a pipe.
 Result run(const Scratch& scratch, const std::string& program, const std::vector<std::string>& args,
-           const std::string& input = "/dev/null") {
-    std::string command = "cd " + shellQuoted(scratch.dir()) + " && " + shellQuoted(program);
+           const std::string& input = "/dev/null", bool piped = false) {
+    std::string command = "cd " + shellQuoted(scratch.dir()) + " && ";
+    if (piped) command += "printf %s " + shellQuoted(input) + " | ";
+    command += shellQuoted(program);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
-    command += " <" + shellQuoted(input) + " >.out 2>.err";
+    if (!piped) command += " <" + shellQuoted(input);
+    command += " >.out 2>.err";
     const int status = std::system(command.c_str());
     Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(scratch.path(".out")),
                   readFile(scratch.path(".err"))};
@@ -284,6 +287,7 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
     writeFile(scratch.path("good.sis"), "1\n7\n");
     writeFile(scratch.path("bad.sis"), "1\n07\n");
     writeFile(scratch.path("empty.sis"), "");
+    writeFile(scratch.path("t-1.in"), "2\n1 2 3\n");
     // A name shown escaped (as a name of UTF-8 letters is) longer than one text holds, its parts of
     // 100 bytes reaching 3697 bytes shown, where a part escaped whole (400 bytes) no longer fits:
     // 101 letters, then 999 control bytes.
@@ -296,6 +300,7 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
         int code;
         std::string out;
         std::string err;  // all of standard error when it ends in a line end, else a part of it
+        std::string piped = "";  // standard input through a pipe (else /dev/null)
     };
     const Row rows[] = {
         {Validate, {"--max-n", "32768", "good.sis"}, 2, "",
@@ -325,6 +330,19 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
          "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n"
          "2 files: 1 valid, 0 invalid, 1 cannot be opened or read; 1 with warnings\n", ""},
         {Validate, {"."}, 2, ".: cannot open the jury file: error 21 (Is a directory)\n", ""},
+        // A name with a dash inside is a file, not an option.
+        {Validate, {"t-1.in"}, 1, "t-1.in:2:5: n is 2 but line 2 holds more than 2 values\n",
+         ""},
+        // A pipe named as a file, read twice: the scan finds it empty, unlike the checker, and
+        // says so; the file counts as one with warnings.
+        {Validate, {"--as-read", "/dev/stdin", "good.sis"}, 0,
+         "/dev/stdin: ok (n = 3, total 6, EI)\n"
+         "/dev/stdin:1:1: warning: the file holds no number: n is read as 0\n"
+         "/dev/stdin: warning: the scan of the bytes does not agree with the checker's reading, "
+         "so these warnings may be wrong\n"
+         "good.sis: ok (n = 1, total 7, JAH 7)\n"
+         "2 files: 2 valid, 0 invalid; 1 with warnings\n",
+         "", "3\n1 2 3 \n"},
         {Validate, {"", "good.sis"}, 2,
          ": cannot open the jury file: error 2 (No such file or directory)\n"
          "good.sis: ok (n = 1, total 7, JAH 7)\n"
@@ -353,7 +371,9 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.program + " " + (row.args.empty() ? "" : row.args[0]));
-        const Result r = run(scratch, row.program, row.args);
+        const bool piped = !row.piped.empty();
+        const Result r =
+            run(scratch, row.program, row.args, piped ? row.piped : "/dev/null", piped);
         EXPECT_EQ(r.code, row.code);
         EXPECT_EQ(r.out, row.out);
         if (row.err.empty() || row.err.back() == '\n') {

@@ -101,6 +101,23 @@ if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
   done
 fi
 
+# A jury file that cannot be read is trouble, not an invalid file: exit 2 from a file and from
+# standard input (not 1, not the Kattis 43), strict and as read, with EIO on its first read
+# (injected by strace, which matches a read by the path of its descriptor).
+if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
+  eio=(strace -qq -o /dev/null -P "$(pwd -P)/a.sis" -e trace=read -e inject=read:error=EIO:when=1)
+  unread='cannot read the jury file: error 5 (Input/output error)'
+  unread="$unread while reading the number of blocks\n"
+  expect "as read, EIO on the first read" 2 "a.sis: $unread" '' /dev/null \
+    "${eio[@]}" "$validate" --as-read --crlf a.sis
+  expect "as read, Kattis, EIO on the first read" 2 '' "standard input: $unread" a.sis \
+    "${eio[@]}" "$validate" --as-read --crlf
+  expect "strict, EIO on the first read" 2 'a.sis:1:1: the file cannot be read (error 5)\n' '' \
+    /dev/null "${eio[@]}" "$validate" --crlf a.sis
+  expect "Kattis, EIO on the first read" 2 '' \
+    'standard input:1:1: the file cannot be read (error 5)\n' a.sis "${eio[@]}" "$validate" --crlf
+fi
+
 # --version and --help, each as the only argument: the tool's name and the version it keeps, or
 # its usage with every argument explained, on standard output, exit 0.
 for tool in "$validate" "$solve" "$greedy"; do

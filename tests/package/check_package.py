@@ -10,9 +10,10 @@ must have the tree, names and YAML files of the format; every .in must equal its
 source's LF form, every .ans must be accepted by checker, both validators must build with their
 own build scripts, the output validator must judge rk-solve's answers 42 and rk-greedy's 43 where
 checker rejects them, the input validator must accept every .in with the package's own flags, and
-the zip must unpack to the same tree. Further exports show the other paths: strict validation and
-zero-padded names, irregular tests kept with as-read validation, bytes kept on request, and the
-stops: a jury file the checker rejects, colliding names, a sample that is not strict-valid.
+the zip, unpacked by Info-ZIP's unzip, must give the same tree, execute bits included. Further
+exports show the other paths: strict validation and zero-padded names, irregular tests kept with
+as-read validation, bytes kept on request, and the stops: a jury file the checker rejects,
+colliding names, a sample that is not strict-valid.
 Exit code 0 when everything holds, 1 otherwise, each failure named.
 """
 
@@ -24,6 +25,9 @@ import subprocess
 import sys
 import tempfile
 import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import package_recording  # noqa: E402  (beside this file)
 
 try:
     import yaml
@@ -105,6 +109,7 @@ class Checker:
                                 stdin=subprocess.DEVNULL, capture_output=True, check=False,
                                 timeout=timeout, env=env)
         code, out, err = result.returncode, result.stdout, result.stderr
+        package_recording.record(label, ["--tools", self.tools] + arguments, code, out, err)
         print(f"-- {label}: rk-package exit code {code}")
         return code, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
@@ -285,6 +290,17 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
     return files
 
 
+def unzip(archive):
+    """A new folder holding the zip unpacked by Info-ZIP's unzip, as a jury or a judging system
+    unpacks it (the modes are those its entries carry for Unix)."""
+    unpacked = tempfile.mkdtemp()
+    result = subprocess.run(["unzip", "-q", archive, "-d", unpacked], capture_output=True,
+                            check=False)
+    expect(result.returncode == 0, f"unzip {archive}: exit code {result.returncode}: "
+           f"{result.stderr.decode('utf-8', 'replace')}")
+    return unpacked
+
+
 def check_zip(package, archive, label):
     """The zip holds the package's contents at its root, problem.yaml first, and unpacks to the
     same tree, modes included."""
@@ -294,14 +310,9 @@ def check_zip(package, archive, label):
                f"{label}: the zip's first entry is {entries[:1]}")
         expect(entries == sorted(entries, key=lambda e: (e != "problem.yaml", e.encode())),
                f"{label}: the zip's entries are not in byte order")
-        unpacked = tempfile.mkdtemp()
-        stream.extractall(unpacked)
-        for info in stream.infolist():
-            mode = info.external_attr >> 16
-            if mode & stat.S_IXUSR:
-                path = os.path.join(unpacked, info.filename)
-                os.chmod(path, os.stat(path).st_mode | 0o755)
-    expect(tree(unpacked) == tree(package), f"{label}: the unpacked zip differs from the folder")
+    unpacked = unzip(archive)
+    expect(tree(unpacked) == tree(package), f"{label}: the zip unpacked with unzip differs from "
+           "the folder (bytes or execute bits)")
     shutil.rmtree(unpacked)
 
 
@@ -430,14 +441,10 @@ def check_cms_zip(task, archive, label, short_name):
         expect(modes.get(f"{short_name}/check/checker") == 0o755
                and {mode for name, mode in modes.items() if not name.endswith("/checker")}
                == {0o644}, f"{label}: the zip's modes are {modes}")
-        unpacked = tempfile.mkdtemp()
-        stream.extractall(unpacked)
-        for info in stream.infolist():
-            if (info.external_attr >> 16) & stat.S_IXUSR:
-                os.chmod(os.path.join(unpacked, info.filename), 0o755)
+    unpacked = unzip(archive)
     expect(os.listdir(unpacked) == [short_name]
            and tree(os.path.join(unpacked, short_name)) == tree(task),
-           f"{label}: the unpacked zip differs from the folder")
+           f"{label}: the zip unpacked with unzip differs from the folder (bytes or execute bits)")
     shutil.rmtree(unpacked)
 
 
@@ -461,8 +468,9 @@ def check_failures(checker, work):
         shutil.copy(os.path.join(checker.tools, "src", name), os.path.join(tools, "src"))
     entry = os.path.join(place, "entry")
     os.mkdir(entry)
-    for name in ("rk-package", "rk_package.py"):
-        shutil.copy(os.path.join(os.path.dirname(RK_PACKAGE), name), entry)
+    shutil.copy(RK_PACKAGE, entry)
+    shutil.copytree(os.path.join(os.path.dirname(RK_PACKAGE), "rk_package"),
+                    os.path.join(entry, "rk_package"), ignore=shutil.ignore_patterns("__pycache__"))
     tests = make_folder(os.path.join(place, "tests"), {"1": case("ei_correct_pair")})
     read_only = os.path.join(place, "read-only")
     os.mkdir(read_only)
@@ -499,6 +507,9 @@ def check_failures(checker, work):
                                 stdin=subprocess.DEVNULL, capture_output=True, check=False,
                                 preexec_fn=drop if as_nobody else None)
         err = result.stderr.decode("utf-8", "replace")
+        package_recording.record(label, ["--tools", tools, "--tests", tests, "--short-name", "rk",
+                                         "--name", "N"] + options, result.returncode,
+                                 result.stdout, result.stderr)
         print(f"-- {label}: rk-package exit code {result.returncode}")
         lines = err.splitlines()
         expect(result.returncode == 2 and lines and words in lines[-1]
@@ -533,6 +544,7 @@ def progress_run(checker, work, tests):
             code = process.wait()
         else:
             code, _, shown = checker.run(command)
+        package_recording.record(label, command[2:], code, b"", shown, shown_err=not terminal)
         print(f"-- {label}: rk-package exit code {code}")
         done = b"\rrk-package: answers written and judged: 3/3, done.\r\n"
         expect(code == 0 and ((done in shown and b"\rrk-package: jury files read as the checker "
@@ -792,13 +804,15 @@ def main():
         stream.write("#!/bin/sh\nexec sleep 60\n")
     os.chmod(os.path.join(slow, "rk-solve"), 0o755)
     out, archive = os.path.join(work, "out-slow"), os.path.join(work, "slow.zip")
-    code, _, err = checker.run([sys.executable, "-c",
-                                "import sys; sys.path.insert(0, sys.argv[1]); import rk_package; "
-                                "rk_package.TOOL_TIME_LIMIT = 1; "
-                                "sys.exit(rk_package.main(sys.argv[2:]))",
-                                os.path.dirname(RK_PACKAGE), "--tools", slow, "--tests", strict_dir,
-                                "--short-name", "rkslow", "--name", "Valimised", "--out", out,
-                                "--zip", archive])
+    arguments = ["--tools", slow, "--tests", strict_dir, "--short-name", "rkslow", "--name",
+                 "Valimised", "--out", out, "--zip", archive]
+    code, out_text, err = checker.run([sys.executable, "-c",
+                                       "import sys; sys.path.insert(0, sys.argv[1]); "
+                                       "from rk_package import cli, tools; "
+                                       "tools.TOOL_TIME_LIMIT = 1; "
+                                       "sys.exit(cli.main(sys.argv[2:]))",
+                                       os.path.dirname(RK_PACKAGE)] + arguments)
+    package_recording.record("a tool out of time", arguments, code, out_text, err)
     err = err.decode("utf-8", "replace")
     expect(code == 2 and f"rk-solve ran longer than its time limit of 1 s and was stopped: "
            f"{slow}/rk-solve " in err, f"a tool out of time: exit code {code}, stderr {err!r}")
@@ -816,10 +830,12 @@ def main():
     expect(not os.path.exists(archive + ".partial"), "SOURCE_DATE_EPOCH=0: a .partial is left")
 
     # 14. --version and --help, each alone: standard output, exit code 0.
-    code, version, _ = checker.run([sys.executable, RK_PACKAGE, "--version"])
+    code, version, err = checker.run([sys.executable, RK_PACKAGE, "--version"])
+    package_recording.record("--version", ["--version"], code, version, err)
     expect(code == 0 and re.fullmatch(rb"rk-package [0-9.]+ \(([0-9a-f]{12}|unknown)\)\n",
                                       version), f"--version: {code}, {version!r}")
-    code, usage, _ = checker.run([sys.executable, RK_PACKAGE, "--help"])
+    code, usage, err = checker.run([sys.executable, RK_PACKAGE, "--help"])
+    package_recording.record("--help", ["--help"], code, usage, err)
     expect(code == 0 and all(option in usage for option in (
         b"--tests", b"--samples", b"--language", b"--memory-limit", b"--strict-discovery",
         b"--zip", b"--version", b"MIT license")), f"--help: {code}, {usage[:200]!r}")
@@ -880,6 +896,11 @@ def main():
         "--samples", EXAMPLES, "--short-name", "rkdos", "--name", "Valimised", "--stdio",
         "--time-limit", "2.50", "--memory-limit", "512", "--language", "et",
         "--statement", statement, "--out", out])
+    package_recording.record("CMS task with groups, compiled comparator", [
+        "--tools", source_only, "--format", "cms", "--tests", dos,
+        "--samples", EXAMPLES, "--short-name", "rkdos", "--name", "Valimised", "--stdio",
+        "--time-limit", "2.50", "--memory-limit", "512", "--language", "et",
+        "--statement", statement, "--out", out], code, summary, err)
     summary, err = summary.decode(), err.decode()
     print(f"-- CMS task with groups, compiled comparator: rk-package exit code {code}")
     if expect(code == 0, f"CMS task with groups: rk-package failed: {err}"):

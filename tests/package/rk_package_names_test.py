@@ -10,6 +10,7 @@ Needs Debian's python3-hypothesis. Without it the test is skipped (exit code 77,
 counts as skipped), except in CI (CI=true), where that is a failure. An interpreter without it
 (pyenv's, say) hands over to Debian's /usr/bin/python3 when that one has it."""
 
+import importlib.util
 import os
 import re
 import sys
@@ -21,11 +22,8 @@ SKIPPED = 77
 
 
 def hypothesis_or_exit():
-    try:
-        import hypothesis  # noqa: F401
+    if importlib.util.find_spec("hypothesis") is not None:
         return
-    except ImportError:
-        pass
     debian = "/usr/bin/python3"
     if os.path.realpath(sys.executable) != os.path.realpath(debian) and os.access(debian, os.X_OK) \
             and not os.environ.get("RK_NAMES_TEST_HANDED_OVER"):
@@ -53,7 +51,7 @@ set_hypothesis_home_dir(HOME.name)
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "jury"))
 
-import rk_package as rk  # noqa: E402  (found in jury/)
+from rk_package import common as rk_common, names as rk_names  # noqa: E402  (in jury/)
 
 ALLOWED = re.compile(r"[A-Za-z0-9_.-]+")
 ALNUM = re.compile(r"[A-Za-z0-9]")
@@ -118,10 +116,10 @@ CHECKS = settings(max_examples=300, deadline=None, derandomize=True, database=No
 
 def assigned(sources):
     """The package names of tests named `sources`, or None when assign_names refuses them."""
-    tests = [rk.Test(source, f"/tests/{source}") for source in sources]
+    tests = [rk_common.Test(source, f"/tests/{source}") for source in sources]
     try:
-        rk.assign_names(tests)
-    except rk.ExportStopped:
+        rk_names.assign_names(tests)
+    except rk_common.ExportStopped:
         return None
     return [test.name for test in tests]
 
@@ -130,7 +128,7 @@ class Cleaning(unittest.TestCase):
     @CHECKS
     @given(st.text(alphabet="0123456789aAzZ_-. /\t\u00e4", max_size=12) | st.text(max_size=12))
     def test_cleaned_names(self, source):
-        name = rk.clean_name(source)
+        name = rk_names.clean_name(source)
         self.assertEqual(alnum(name), alnum(source), "a letter or digit lost or added")
         if not alnum(source):
             self.assertEqual(name, "")
@@ -144,7 +142,7 @@ class Cleaning(unittest.TestCase):
         for kept, given_character in zip(name, span):
             self.assertEqual(kept, given_character if ALLOWED.fullmatch(given_character) else "_",
                              f"{source!r} cleaned to {name!r}")
-        self.assertEqual(rk.clean_name(name), name, "cleaning a clean name changes it")
+        self.assertEqual(rk_names.clean_name(name), name, "cleaning a clean name changes it")
 
 
 class PackageNames(unittest.TestCase):
@@ -152,7 +150,7 @@ class PackageNames(unittest.TestCase):
     @given(NAMES)
     def test_names_unique_padded_in_order_refused_on_collision(self, sources):
         names = assigned(sources)
-        cleaned = [rk.clean_name(source) for source in sources]
+        cleaned = [rk_names.clean_name(source) for source in sources]
         # Refused only when a name has nothing to keep, or two are one name ignoring case and
         # leading zeros.
         canonical = [unpadded(name).lower() for name in cleaned]
@@ -174,8 +172,8 @@ class PackageNames(unittest.TestCase):
     @CHECKS
     @given(NAMES)
     def test_padding_keeps_the_count_and_the_values(self, sources):
-        cleaned = [name for name in (rk.clean_name(s) for s in sources) if name]
-        padded = rk.pad_numbers(cleaned)
+        cleaned = [name for name in (rk_names.clean_name(s) for s in sources) if name]
+        padded = rk_names.pad_numbers(cleaned)
         self.assertEqual(len(padded), len(cleaned))
         widest = max((len(run) for name in cleaned for run in RUN.findall(name)), default=0)
         for clean, name in zip(cleaned, padded):

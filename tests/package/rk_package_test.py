@@ -26,12 +26,16 @@ sys.dont_write_bytecode = True  # no __pycache__ in jury/
 HERE = os.path.dirname(os.path.abspath(__file__))
 JURY = os.path.join(os.path.dirname(os.path.dirname(HERE)), "jury")
 sys.path.insert(0, JURY)
+sys.path.insert(0, HERE)
 
-import rk_package as rk  # noqa: E402  (found in JURY)
+import package_recording  # noqa: E402  (found in HERE)
+from rk_package import (archive as rk_archive, cli as rk_cli, cms as rk_cms,  # noqa: E402
+                        common as rk_common, discovery as rk_discovery, kattis as rk_kattis,
+                        names as rk_names, report as rk_report, tools as rk_tools)
 
 
 def tests_named(*sources):
-    return [rk.Test(source, f"/x/{source}") for source in sources]
+    return [rk_common.Test(source, f"/x/{source}") for source in sources]
 
 
 def elf(bits=64, order="<", abi=3, file_type=2, segments=(1,)):
@@ -76,7 +80,7 @@ class Names(unittest.TestCase):
         for sources, expected in rows:
             with self.subTest(sources=sources):
                 tests = tests_named(*sources)
-                rk.assign_names(tests)
+                rk_names.assign_names(tests)
                 self.assertEqual([t.name for t in tests], expected)
 
     def test_byte_order_is_natural_order(self):
@@ -84,56 +88,56 @@ class Names(unittest.TestCase):
         for _ in range(300):
             sources = {"".join(generator.choice(["a", "b", "_", "0", "1", "7", "12", "305"])
                                for _ in range(generator.randint(1, 5))) for _ in range(8)}
-            sources = {s for s in sources if rk.clean_name(s)}
+            sources = {s for s in sources if rk_names.clean_name(s)}
             by_value = {}
             for s in sources:  # names equal but for leading zeros collide; keep one
-                by_value.setdefault(tuple(natural_key(rk.clean_name(s))), s)
+                by_value.setdefault(tuple(natural_key(rk_names.clean_name(s))), s)
             tests = tests_named(*sorted(by_value.values()))
-            rk.assign_names(tests)
+            rk_names.assign_names(tests)
             for test in tests:
-                self.assertTrue(rk.VALID_NAME.match(test.name), test.name)
+                self.assertTrue(rk_names.VALID_NAME.match(test.name), test.name)
             by_bytes = sorted(tests, key=lambda t: t.name)
             self.assertEqual([t.name for t in by_bytes],
                              [t.name for t in sorted(tests, key=lambda t: natural_key(
-                                 rk.clean_name(t.source)))], [t.source for t in tests])
+                                 rk_names.clean_name(t.source)))], [t.source for t in tests])
 
     def test_collisions_stop_with_both_names(self):
         for pair in (("7", "07"), ("a b", "a_b"), ("Test", "test"), ("x", "-x-")):
             with self.subTest(pair=pair):
-                with self.assertRaises(rk.ExportStopped) as caught:
-                    rk.assign_names(tests_named("other", *pair))
+                with self.assertRaises(rk_common.ExportStopped) as caught:
+                    rk_names.assign_names(tests_named("other", *pair))
                 for source in pair:
                     self.assertIn(f'"{source}"', str(caught.exception))
                 self.assertNotIn('"other"', str(caught.exception))
 
     def test_a_collision_names_each_source_and_package_name(self):
-        tests = [rk.Test("Test A", "/x/Test A/rk.sis", relative="Test A/rk.sis"),
-                 rk.Test("test_a", "/x/test_a.sis", relative="test_a.sis"),
-                 rk.Test("test_a", "/y/test_a.sis", relative="test_a.sis", folder="sample")]
-        with self.assertRaises(rk.ExportStopped) as caught:
-            rk.assign_names(tests)
+        tests = [rk_common.Test("Test A", "/x/Test A/rk.sis", relative="Test A/rk.sis"),
+                 rk_common.Test("test_a", "/x/test_a.sis", relative="test_a.sis"),
+                 rk_common.Test("test_a", "/y/test_a.sis", relative="test_a.sis", folder="sample")]
+        with self.assertRaises(rk_common.ExportStopped) as caught:
+            rk_names.assign_names(tests)
         self.assertIn('secret test "Test A" (Test A/rk.sis) named secret/Test_A and secret '
                       'test "test_a" (test_a.sis) named secret/test_a', str(caught.exception))
         self.assertIn("ignoring letter case", str(caught.exception))
         self.assertNotIn("sample", str(caught.exception))  # a sample of one name is elsewhere
-        groups = [rk.Test("1", "/x/G 1/1.sis", group_source="G 1"),
-                  rk.Test("1", "/x/g_1/1.sis", group_source="g_1")]
-        with self.assertRaises(rk.ExportStopped) as caught:
-            rk.assign_names(groups)
+        groups = [rk_common.Test("1", "/x/G 1/1.sis", group_source="G 1"),
+                  rk_common.Test("1", "/x/g_1/1.sis", group_source="g_1")]
+        with self.assertRaises(rk_common.ExportStopped) as caught:
+            rk_names.assign_names(groups)
         self.assertIn('secret group "G 1" (G 1/) named G_1 and secret group "g_1" (g_1/) named '
                       "g_1", str(caught.exception))
 
     def test_one_width_for_samples_groups_and_tests(self):
-        tests = [rk.Test("1", "/s/1.sis", folder="sample"), rk.Test("10", "/t/10.sis"),
-                 rk.Test("2", "/t/g2/2.sis", group_source="g2"),
-                 rk.Test("3", "/t/g10/3.sis", group_source="g10")]
-        rk.assign_names(tests)
+        tests = [rk_common.Test("1", "/s/1.sis", folder="sample"), rk_common.Test("10", "/t/10.sis"),
+                 rk_common.Test("2", "/t/g2/2.sis", group_source="g2"),
+                 rk_common.Test("3", "/t/g10/3.sis", group_source="g10")]
+        rk_names.assign_names(tests)
         self.assertEqual([t.package_name for t in tests],
                          ["sample/01", "secret/10", "secret/g02/02", "secret/g10/03"])
 
     def test_a_name_without_letters_or_digits_stops(self):
-        with self.assertRaises(rk.ExportStopped) as caught:
-            rk.assign_names(tests_named("ok", "__"))
+        with self.assertRaises(rk_common.ExportStopped) as caught:
+            rk_names.assign_names(tests_named("ok", "__"))
         self.assertIn('"__"', str(caught.exception))
 
 
@@ -155,13 +159,13 @@ class Folders(unittest.TestCase):
                          "empty/rk.val"):
                 with open(os.path.join(root, path), "w") as stream:
                     stream.write("0\n")
-            found = rk.collect_tests(root, "tests")
+            found = rk_discovery.collect_tests(root, "tests")
             tests = [(t.source, os.path.relpath(t.path, root)) for t in found.tests]
         self.assertEqual(tests, [("01", "01/rk.sis"), ("02", "02/rk.sis"), ("03", "03.sis"),
                                  ("04", "04.in")])
-        self.assertEqual(found.not_tests, [("04.ans", rk.NOT_A_JURY_FILE),
-                                           ("empty/", rk.NO_TEST),
-                                           ("notes.txt", rk.NOT_A_JURY_FILE)])
+        self.assertEqual(found.not_tests, [("04.ans", rk_discovery.NOT_A_JURY_FILE),
+                                           ("empty/", rk_discovery.NO_TEST),
+                                           ("notes.txt", rk_discovery.NOT_A_JURY_FILE)])
 
     def test_a_dos_folder_with_groups_and_upper_case_names(self):
         """Every test of a DOS-era folder is found, in any letter case and in groups one level
@@ -173,7 +177,7 @@ class Folders(unittest.TestCase):
                              "GROUP1/DEEP/3/rk.sis": "", "GROUP1/NOTES": "",
                              "group2/10.in": "", "group2/9.in": "",
                              "empty/rk.val": "", "10/rk.sis": ""})
-            found = rk.collect_tests(root, "tests")
+            found = rk_discovery.collect_tests(root, "tests")
             tests = [(t.group_source, t.source, t.relative) for t in found.tests]
             self.assertEqual(tests, [
                 ("", "1", "1/rk.sis"), ("", "10", "10/rk.sis"), ("", "2", "2/RK.SIS"),
@@ -182,19 +186,19 @@ class Folders(unittest.TestCase):
                 ("group2", "10", "group2/10.in"), ("group2", "9", "group2/9.in"),
                 ("", "t5", "t5.IN")])
             self.assertEqual(found.not_tests, [
-                ("2/RK.VAL", rk.BESIDE_THE_JURY_FILE), ("GROUP1/DEEP/", rk.TOO_DEEP),
-                ("GROUP1/NOTES", rk.NOT_A_JURY_FILE), ("README.TXT", rk.NOT_A_JURY_FILE),
-                ("empty/", rk.NO_TEST)])
-            rk.assign_names(found.tests)
+                ("2/RK.VAL", rk_discovery.BESIDE_THE_JURY_FILE), ("GROUP1/DEEP/", rk_discovery.TOO_DEEP),
+                ("GROUP1/NOTES", rk_discovery.NOT_A_JURY_FILE), ("README.TXT", rk_discovery.NOT_A_JURY_FILE),
+                ("empty/", rk_discovery.NO_TEST)])
+            rk_names.assign_names(found.tests)
             found.tests.sort(key=lambda t: t.package_name.encode())
             self.assertEqual([t.package_name for t in found.tests], [
                 "secret/01", "secret/02", "secret/10", "secret/GROUP1/01", "secret/GROUP1/02",
                 "secret/GROUP1/10", "secret/T3", "secret/group2/09", "secret/group2/10",
                 "secret/t5"])
             # Samples have no groups: a folder without rk.sis is listed, its tests not read.
-            samples = rk.collect_tests(root, "samples", groups=False)
+            samples = rk_discovery.collect_tests(root, "samples", groups=False)
             self.assertNotIn("GROUP1", {t.group_source for t in samples.tests})
-            self.assertIn(("GROUP1/", rk.NO_SAMPLE_GROUPS), samples.not_tests)
+            self.assertIn(("GROUP1/", rk_discovery.NO_SAMPLE_GROUPS), samples.not_tests)
             self.assertEqual({t.folder for t in samples.tests}, {"sample"})
 
     def test_only_regular_files_and_folders_inside_are_read(self):
@@ -232,8 +236,8 @@ class Folders(unittest.TestCase):
                         os.symlink(outside, path)
                     else:
                         os.symlink(tests, path)
-                    with self.assertRaises(rk.ExportStopped) as caught:
-                        rk.collect_tests(tests, "tests")
+                    with self.assertRaises(rk_common.ExportStopped) as caught:
+                        rk_discovery.collect_tests(tests, "tests")
                     self.assertIn(path, str(caught.exception))
                     self.assertIn(words, str(caught.exception))
             # A link to a file anywhere, or to a folder inside the tests, is read.
@@ -241,7 +245,7 @@ class Folders(unittest.TestCase):
             make_tree(tests, {"g/2.sis": ""})
             os.symlink(os.path.join(outside, "x.sis"), os.path.join(tests, "x.sis"))
             os.symlink(os.path.join(tests, "g"), os.path.join(tests, "h"))
-            found = rk.collect_tests(tests, "tests")
+            found = rk_discovery.collect_tests(tests, "tests")
             self.assertEqual([t.relative for t in found.tests], ["g/2.sis", "h/2.sis", "x.sis"])
 
     def test_a_fifo_is_refused_when_read_not_waited_for(self):
@@ -251,8 +255,8 @@ class Folders(unittest.TestCase):
             signal.signal(signal.SIGALRM, lambda *_: self.fail("reading a FIFO waits"))
             signal.alarm(5)
             try:
-                with self.assertRaises(rk.ExportStopped) as caught:
-                    rk.read_tests([rk.Test("t", fifo)])
+                with self.assertRaises(rk_common.ExportStopped) as caught:
+                    rk_discovery.read_tests([rk_common.Test("t", fifo)])
             finally:
                 signal.alarm(0)
             self.assertIn(f"{fifo}: a FIFO", str(caught.exception))
@@ -260,8 +264,8 @@ class Folders(unittest.TestCase):
     def test_two_jury_files_in_one_folder_stop(self):
         with tempfile.TemporaryDirectory() as root:
             make_tree(root, {"1/rk.sis": "", "1/RK.SIS": ""})
-            with self.assertRaises(rk.ExportStopped) as caught:
-                rk.collect_tests(root, "tests")
+            with self.assertRaises(rk_common.ExportStopped) as caught:
+                rk_discovery.collect_tests(root, "tests")
             self.assertIn("two jury files, RK.SIS and rk.sis", str(caught.exception))
 
     def test_a_folder_without_tests_is_a_usage_error(self):
@@ -269,8 +273,8 @@ class Folders(unittest.TestCase):
             with open(os.path.join(root, "rk.val"), "w") as stream:
                 stream.write("EI\n")
             for folder in (root, os.path.join(root, "missing")):
-                with self.subTest(folder=folder), self.assertRaises(rk.UsageError):
-                    rk.collect_tests(folder, "tests")
+                with self.subTest(folder=folder), self.assertRaises(rk_common.UsageError):
+                    rk_discovery.collect_tests(folder, "tests")
 
 
 class CommandLine(unittest.TestCase):
@@ -297,8 +301,8 @@ class CommandLine(unittest.TestCase):
             with open(os.path.join(root, "a-file"), "w") as stream:
                 stream.write("")
             for row in rows:
-                with self.subTest(row=row), self.assertRaises(rk.UsageError):
-                    rk.parse_arguments(base + row)
+                with self.subTest(row=row), self.assertRaises(rk_common.UsageError):
+                    rk_cli.parse_arguments(base + row)
             rows = [
                 # license options, the license and whether it was given
                 (["--license", "CC BY", "--source", "Contest"], "cc by", True),
@@ -307,7 +311,7 @@ class CommandLine(unittest.TestCase):
             ]
             for options, license_name, given in rows:
                 with self.subTest(options=options):
-                    settings = rk.parse_arguments(base + ["--short-name", "rk", "--out", root]
+                    settings = rk_cli.parse_arguments(base + ["--short-name", "rk", "--out", root]
                                                   + options)
                     self.assertEqual((settings.license, settings.license_given),
                                      (license_name, given))
@@ -333,15 +337,15 @@ class CommandLine(unittest.TestCase):
             ]
             for options, words in rows:
                 with self.subTest(options=options):
-                    with self.assertRaises(rk.UsageError) as caught:
-                        rk.parse_arguments(base + options)
+                    with self.assertRaises(rk_common.UsageError) as caught:
+                        rk_cli.parse_arguments(base + options)
                     self.assertIn(words, str(caught.exception))
             for value in ("0", "0.0", "-1", "1e3", "abc", "", "1,5"):
                 with self.subTest(time_limit=value), contextlib.redirect_stderr(io.StringIO()):
                     with self.assertRaises(SystemExit):
-                        rk.parse_arguments(base + ["--format", "cms", "--time-limit", value])
+                        rk_cli.parse_arguments(base + ["--format", "cms", "--time-limit", value])
             with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit):
-                rk.parse_arguments(base + ["--format", "xml"])
+                rk_cli.parse_arguments(base + ["--format", "xml"])
             rows = [
                 # options, (format, time limit, memory limit, standard input and output)
                 ([], ("kattis", None, None, False)),
@@ -357,7 +361,7 @@ class CommandLine(unittest.TestCase):
             ]
             for options, expected in rows:
                 with self.subTest(options=options):
-                    settings = rk.parse_arguments(base + options)
+                    settings = rk_cli.parse_arguments(base + options)
                     self.assertEqual((settings.format, settings.time_limit,
                                       settings.memory_limit, settings.stdio), expected)
 
@@ -374,8 +378,8 @@ class CommandLine(unittest.TestCase):
             for path in ("src/rk-solve.cpp", "rk-greedy.cpp", "src/checker-kattis.cpp"):
                 with open(os.path.join(root, path), "w") as stream:
                     stream.write("")
-            with self.assertRaises(rk.UsageError) as caught:
-                rk.find_tools(root)
+            with self.assertRaises(rk_common.UsageError) as caught:
+                rk_tools.find_tools(root, rk_kattis.FORMAT)
             message = str(caught.exception)
             self.assertIn("missing rk-validate, rk-greedy, rk-validate.cpp", message)
             self.assertNotIn("rk-solve", message)
@@ -384,7 +388,7 @@ class CommandLine(unittest.TestCase):
                 with open(os.path.join(root, path), "w") as stream:
                     stream.write("")
             os.chmod(os.path.join(root, "rk-validate"), 0o755)
-            tools = rk.find_tools(root)
+            tools = rk_tools.find_tools(root, rk_kattis.FORMAT)
             self.assertEqual(tools.single_files["rk-greedy.cpp"],
                              os.path.join(root, "rk-greedy.cpp"))
             self.assertEqual(tools.single_files["rk-solve.cpp"],
@@ -401,7 +405,7 @@ class Files(unittest.TestCase):
                       "\u00e4\u00f5 \u20ac \U0001f600", "\x00\x1b\x7f\x85\u2028", "yes", "",
                       "- x", "  spaced  "]:
             with self.subTest(value=value):
-                loaded = yaml.safe_load(rk.problem_yaml(value, value, "unknown"))
+                loaded = yaml.safe_load(rk_kattis.problem_yaml(value, value, "unknown"))
                 self.assertEqual(loaded["name"], value)
                 self.assertEqual(loaded.get("source", ""), value)
 
@@ -410,7 +414,7 @@ class Files(unittest.TestCase):
         group; 100 points over the scored groups in whole points; the testcases group by group.
         No group among the secret tests: Sum, the package's order."""
         def tests(*names):
-            return [rk.Test(name, f"/x/{name}", folder=name.split("/")[0],
+            return [rk_common.Test(name, f"/x/{name}", folder=name.split("/")[0],
                             group=name.split("/")[1] if name.count("/") == 2 else "",
                             name=name.split("/")[-1]) for name in names]
         rows = [
@@ -425,16 +429,16 @@ class Files(unittest.TestCase):
         for samples, secret, expected in rows:
             with self.subTest(samples=samples, secret=secret):
                 samples, secret = tests(*samples), tests(*secret)
-                groups = rk.cms_groups(samples, secret)
+                groups = rk_cms.cms_groups(samples, secret)
                 if expected is None:
                     self.assertIsNone(groups)
-                    self.assertEqual(rk.cms_tests(samples, secret, groups), samples + secret)
+                    self.assertEqual(rk_cms.cms_tests(samples, secret, groups), samples + secret)
                     continue
                 self.assertEqual([(g.label, g.points, len(g.tests)) for g in groups], expected)
                 self.assertEqual(sum(g.points for g in groups), 100)
         samples, secret = tests("sample/s"), tests("secret/01", "secret/G/01", "secret/T",
                                                    "secret/g2/01", "secret/t")
-        order = rk.cms_tests(samples, secret, rk.cms_groups(samples, secret))
+        order = rk_cms.cms_tests(samples, secret, rk_cms.cms_groups(samples, secret))
         self.assertEqual([t.package_name for t in order],
                          ["sample/s", "secret/01", "secret/T", "secret/t", "secret/G/01",
                           "secret/g2/01"])
@@ -448,12 +452,12 @@ class Files(unittest.TestCase):
             self.skipTest("PyYAML (python3-yaml) is not installed")
         with tempfile.TemporaryDirectory() as root:
             def settings(*options):
-                return rk.parse_arguments(["--tests", root, "--short-name", "2024", "--name",
+                return rk_cli.parse_arguments(["--tests", root, "--short-name", "2024", "--name",
                                            'Valimised: "JAH" #1', "--zip", "x.zip",
                                            "--format", "cms"] + list(options))
-            samples = [rk.Test(n, n, folder="sample", name=n) for n in ("a", "b")]
-            secret = [rk.Test(n, n, name=n) for n in ("c",)]
-            grouped = [rk.Test(n, n, name=n, group="g") for n in ("d", "e")]
+            samples = [rk_common.Test(n, n, folder="sample", name=n) for n in ("a", "b")]
+            secret = [rk_common.Test(n, n, name=n) for n in ("c",)]
+            grouped = [rk_common.Test(n, n, name=n, group="g") for n in ("d", "e")]
             rows = [
                 # options, samples, secret tests, the fields that differ from the defaults
                 ([], samples, secret, {"score_type_parameters": 100 / 3}),
@@ -469,9 +473,9 @@ class Files(unittest.TestCase):
             ]
             for options, samples_, secret_, fields in rows:
                 with self.subTest(options=options, secret=[t.name for t in secret_]):
-                    groups = rk.cms_groups(samples_, secret_)
-                    text = rk.cms_task_yaml(settings(*options), samples_,
-                                            rk.cms_tests(samples_, secret_, groups), groups)
+                    groups = rk_cms.cms_groups(samples_, secret_)
+                    text = rk_cms.cms_task_yaml(settings(*options), samples_,
+                                            rk_cms.cms_tests(samples_, secret_, groups), groups)
                     expected = {"name": "2024", "title": 'Valimised: "JAH" #1',
                                 "primary_language": "en", "time_limit": 1.0,
                                 "memory_limit": 256, "infile": "rk.sis", "outfile": "rk.val",
@@ -483,13 +487,13 @@ class Files(unittest.TestCase):
                     self.assertIsInstance(loaded["time_limit"], float)
         for value in (100 / 3, 100.0, 1e-5, 100 / 300000, 0.1):
             with self.subTest(value=value):
-                self.assertEqual(yaml.safe_load(f"x: {rk.yaml_float(value)}"), {"x": value})
+                self.assertEqual(yaml.safe_load(f"x: {rk_cms.yaml_float(value)}"), {"x": value})
 
     def test_static_linux_executable(self):
         rows = [
             # ELF bytes, the problem named (None: a static Linux executable)
             (elf(), None),
-            (elf(abi=0, file_type=rk.ET_DYN), None),
+            (elf(abi=0, file_type=rk_cms.ET_DYN), None),
             (elf(bits=32, order=">"), None),
             (elf(segments=(1, 3, 1)), "program interpreter"),
             (elf(segments=(1, 2)), "dynamic section"),
@@ -502,7 +506,7 @@ class Files(unittest.TestCase):
         ]
         for data, words in rows:
             with self.subTest(data=data[:20], words=words):
-                problem = rk.static_linux_problem(data)
+                problem = rk_cms.static_linux_problem(data)
                 if words is None:
                     self.assertIsNone(problem)
                 else:
@@ -511,15 +515,15 @@ class Files(unittest.TestCase):
     def test_zip(self):
         with tempfile.TemporaryDirectory() as root:
             package = os.path.join(root, "p")
-            rk.write_file(package, "data/secret/b.in", b"1\n")
-            rk.write_file(package, "data/secret/a.in", b"0\n")
-            rk.write_file(package, "output_validators/v/build", b"#!/bin/sh\n")
-            rk.write_file(package, "problem.yaml", b"name: x\n")
-            rk.write_file(package, "A.txt", b"")
+            rk_archive.write_file(package, "data/secret/b.in", b"1\n")
+            rk_archive.write_file(package, "data/secret/a.in", b"0\n")
+            rk_archive.write_file(package, "output_validators/v/build", b"#!/bin/sh\n")
+            rk_archive.write_file(package, "problem.yaml", b"name: x\n")
+            rk_archive.write_file(package, "A.txt", b"")
             first, second = os.path.join(root, "1.zip"), os.path.join(root, "2.zip")
-            rk.write_zip(package, first)
+            rk_archive.write_zip(package, first)
             os.utime(os.path.join(package, "data/secret/a.in"), (1e9, 1e9))
-            rk.write_zip(package, second)
+            rk_archive.write_zip(package, second)
             with open(first, "rb") as a, open(second, "rb") as b:
                 self.assertEqual(a.read(), b.read())
             with zipfile.ZipFile(first) as archive:
@@ -536,7 +540,7 @@ class Files(unittest.TestCase):
             os.symlink(os.path.join(root, "missing"), os.path.join(package, "data", "c.in"))
             third = os.path.join(root, "3.zip")
             with self.assertRaises(FileNotFoundError):
-                rk.write_zip(package, third)
+                rk_archive.write_zip(package, third)
             self.assertFalse(os.path.exists(third) or os.path.exists(third + ".partial"))
 
 
@@ -562,7 +566,7 @@ def fake_tools(folder, comparator=b"", comparator_source=True, **replaced):
         with open(path, "w") as stream:
             stream.write(replaced.get(name.replace("-", "_"), script))
         os.chmod(path, 0o755)
-    for name in rk.SINGLE_FILES + (("checker-cms.cpp",) if comparator_source else ()):
+    for name in rk_kattis.SINGLE_FILES + (("checker-cms.cpp",) if comparator_source else ()):
         with open(os.path.join(folder, name), "w") as stream:
             stream.write(f"// {name}\n")
     if comparator is not None:
@@ -584,11 +588,13 @@ def listing(root):
 def export(arguments, tools):
     """rk-package's main in this process: (exit code, standard output, standard error)."""
     out, err = io.StringIO(), io.StringIO()
+    arguments = ["--tools", tools, "--short-name", "rk", "--name", "N"] + arguments
     with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
         try:
-            code = rk.main(["--tools", tools, "--short-name", "rk", "--name", "N"] + arguments)
+            code = rk_cli.main(arguments)
         except SystemExit as stop:
             code = stop.code
+    package_recording.record("main", arguments, code, out.getvalue(), err.getvalue())
     return code, out.getvalue(), err.getvalue()
 
 
@@ -603,14 +609,25 @@ def drop_privileges():
     os.setuid(65534)
 
 
+def copy_entry(folder):
+    """rk-package and its package folder rk_package/ copied into `folder`, as the install and a
+    release lay them out."""
+    shutil.copy2(os.path.join(JURY, "rk-package"), folder)
+    shutil.copytree(os.path.join(JURY, "rk_package"), os.path.join(folder, "rk_package"),
+                    ignore=shutil.ignore_patterns("__pycache__"))
+
+
 def run_entry(arguments, unprivileged=False, folder=JURY, **options):
     """The entry rk-package in `folder` as a process; as root with `unprivileged`, as the user
     nobody, for whom a folder's mode counts."""
     as_nobody = unprivileged and os.geteuid() == 0
-    return subprocess.run([UNPRIVILEGED_PYTHON if as_nobody else sys.executable,
-                           os.path.join(folder, "rk-package")] + arguments,
-                          stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False,
-                          preexec_fn=drop_privileges if as_nobody else None, **options)
+    result = subprocess.run([UNPRIVILEGED_PYTHON if as_nobody else sys.executable,
+                             os.path.join(folder, "rk-package")] + arguments,
+                            stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                            check=False, preexec_fn=drop_privileges if as_nobody else None,
+                            **options)
+    package_recording.record("entry", arguments, result.returncode, result.stdout, result.stderr)
+    return result
 
 
 class Comparator(unittest.TestCase):
@@ -640,7 +657,7 @@ class Comparator(unittest.TestCase):
 
     def comparator(self, tools, path=None):
         with unittest.mock.patch.dict(os.environ, {"PATH": path or self.bin}):
-            return rk.comparator_executable(rk.find_tools(tools, "cms"), self.root)
+            return rk_cms.comparator_executable(rk_tools.find_tools(tools, rk_cms.FORMAT), self.root)
 
     def test_a_static_executable_is_taken_as_it_is(self):
         tools = fake_tools(os.path.join(self.root, "tools"), comparator=elf())
@@ -691,24 +708,24 @@ class Comparator(unittest.TestCase):
                     os.remove(os.path.join(self.bin, "g++"))
                 if compiler is not None:
                     self.gxx(**compiler)
-                with self.assertRaises(rk.ToolFailure) as caught:
+                with self.assertRaises(rk_common.ToolFailure) as caught:
                     self.comparator(folder)
                 self.assertIn(words, str(caught.exception))
                 self.assertIn(f"{folder}/checker-cms is linked dynamically (it has a dynamic "
                               "section)", str(caught.exception))
         self.gxx(elf())
-        with unittest.mock.patch.object(rk.sys, "platform", "win32"), \
-                self.assertRaises(rk.ToolFailure) as caught:
+        with unittest.mock.patch.object(rk_cms.sys, "platform", "win32"), \
+                self.assertRaises(rk_common.ToolFailure) as caught:
             self.comparator(tools)
         self.assertIn("compiles into one only on Linux (this is win32)", str(caught.exception))
 
     def test_tools_without_the_comparator_are_named(self):
         tools = fake_tools(os.path.join(self.root, "tools"), comparator=None,
                            comparator_source=False)
-        with self.assertRaises(rk.UsageError) as caught:
-            rk.find_tools(tools, "cms")
+        with self.assertRaises(rk_common.UsageError) as caught:
+            rk_tools.find_tools(tools, rk_cms.FORMAT)
         self.assertIn("missing checker-cms (or checker-cms.cpp)", str(caught.exception))
-        rk.find_tools(tools)  # the Kattis format does not need it
+        rk_tools.find_tools(tools, rk_kattis.FORMAT)  # the Kattis format does not need it
 
 
 class Export(unittest.TestCase):
@@ -745,7 +762,7 @@ class Export(unittest.TestCase):
                       "source):\n  1 -> secret/01\n  2 -> secret/02\n  GROUP/3 -> secret/GROUP/03"
                       "\n  group 2/4 -> secret/group_2/04\n  group 2/20 -> secret/group_2/20\n",
                       stderr)
-        self.assertIn("1 entry is not tests and left out (--strict-discovery stops at them):\n"
+        self.assertIn("1 entry is not a test and left out (--strict-discovery stops at them):\n"
                       f"  {self.tests}/GROUP/NOTES.TXT: not a jury file", stderr)
         self.assertIn("same bytes: secret/02, secret/10, secret/GROUP/03, secret/group_2/04, "
                       "secret/group_2/20", stderr)
@@ -843,6 +860,45 @@ class Export(unittest.TestCase):
                       stderr)
         self.assertFalse(os.path.exists(out))
 
+    def test_paths_that_collide_across_kinds_stop_with_the_jurys_paths(self):
+        rows = [
+            # the tests' files, --format, the line naming the collision (None: exported)
+            ({"x.sis": "0\n", "x.in/1.sis": "0\n"}, "kattis",
+             'data/secret/x.in: the file of secret test "x" (x.sis) and the folder of secret '
+             'group "x.in" (x.in/)'),
+            ({"X.sis": "0\n", "x.IN/1/rk.sis": "0\n"}, "kattis",
+             'data/secret/X.in: the file of secret test "X" (X.sis) and the folder of secret '
+             'group "x.IN" (x.IN/)'),
+            ({"testdata.yaml/1.sis": "0\n", "2.sis": "0\n"}, "kattis",
+             "data/secret/testdata.yaml: the file data/secret/testdata.yaml that the Kattis "
+             'format has for itself and the folder of secret group "testdata.yaml" '
+             "(testdata.yaml/)"),
+            ({"Testdata.YAML/1.sis": "0\n", "2.sis": "0\n"}, "kattis",
+             "data/secret/testdata.yaml: the file data/secret/testdata.yaml that the Kattis "
+             'format has for itself and the folder of secret group "Testdata.YAML" '
+             "(Testdata.YAML/)"),
+            # A CMS task names its testcases input<i>.txt: the names make no paths.
+            ({"x.sis": "0\n", "x.in/1.sis": "0\n"}, "cms", None),
+            ({"testdata.yaml/1.sis": "0\n", "2.sis": "0\n"}, "cms", None),
+            # Names that only look alike.
+            ({"x.sis": "0\n", "x.txt/1.sis": "0\n", "NAMES.txt/1.sis": "0\n"}, "kattis", None),
+        ]
+        for index, (files, package_format, line) in enumerate(rows):
+            with self.subTest(files=files, format=package_format):
+                tests = os.path.join(self.root, f"across{index}")
+                make_tree(tests, files)
+                out = os.path.join(self.root, f"across-out{index}")
+                code, _, stderr = export(["--tests", tests, "--out", out, "--format",
+                                          package_format], self.tools)
+                if line is None:
+                    self.assertEqual(code, 0, stderr)
+                    continue
+                self.assertEqual(code, 1, stderr)
+                self.assertIn("paths in the package collide", stderr)
+                self.assertIn(f"\n  {line}\n", stderr)
+                self.assertNotIn(self.root, stderr)  # no scratch path, only the jury's own
+                self.assertFalse(os.path.exists(out))
+
     def test_options_in_problem_yaml_and_the_statement(self):
         out = os.path.join(self.root, "out")
         code, _, stderr = export(["--tests", self.tests, "--out", out, "--language", "et",
@@ -853,7 +909,7 @@ class Export(unittest.TestCase):
                          ["problem.et.tex"])
         with open(os.path.join(package, "problem.yaml")) as stream:
             self.assertIn("\nlimits:\n  memory: 256\n", stream.read())
-        self.assertNotIn("limits", rk.problem_yaml("N", None, "unknown"))
+        self.assertNotIn("limits", rk_kattis.problem_yaml("N", None, "unknown"))
 
     def test_a_path_longer_than_255_bytes_is_given_to_the_tools_unchanged(self):
         tests = os.path.join(self.root, *["d" * 100] * 3)
@@ -872,7 +928,7 @@ class Export(unittest.TestCase):
         tools = fake_tools(os.path.join(self.root, "slow"), rk_solve="#!/bin/sh\nexec sleep 30\n")
         out, archive = os.path.join(self.root, "out"), os.path.join(self.root, "p.zip")
         started = time.monotonic()
-        with unittest.mock.patch.object(rk, "TOOL_TIME_LIMIT", 0.5):
+        with unittest.mock.patch.object(rk_tools, "TOOL_TIME_LIMIT", 0.5):
             code, _, stderr = export(["--tests", self.tests, "--out", out, "--zip", archive],
                                      tools)
         self.assertLess(time.monotonic() - started, 10)
@@ -880,7 +936,7 @@ class Export(unittest.TestCase):
         self.assertRegex(stderr, r"rk-solve ran longer than its time limit of 0\.5 s and was "
                          r"stopped: \S*/slow/rk-solve ")
         self.assertFalse(os.path.exists(out) or os.path.exists(archive))
-        self.assertEqual(rk.TOOL_TIME_LIMIT, 60)
+        self.assertEqual(rk_tools.TOOL_TIME_LIMIT, 60)
 
     def test_os_failures_are_one_line_and_leave_nothing(self):
         """Each failure to write: exit code 2, one line naming the path, and the folder of the
@@ -907,8 +963,7 @@ class Export(unittest.TestCase):
         ]
         entry = os.path.join(self.root, "entry")  # where nobody can read it
         os.mkdir(entry)
-        for name in ("rk-package", "rk_package.py"):
-            shutil.copy(os.path.join(JURY, name), entry)
+        copy_entry(entry)
         before = listing(self.root)
         for options, words in rows:
             with self.subTest(options=options):
@@ -926,7 +981,7 @@ class Export(unittest.TestCase):
     def test_a_failure_after_the_zip_removes_it(self):
         out, archive = os.path.join(self.root, "made", "out"), os.path.join(self.root, "p.zip")
         before = listing(self.root)
-        failing = unittest.mock.patch.object(rk.os, "rename",
+        failing = unittest.mock.patch.object(rk_archive.os, "rename",
                                              side_effect=PermissionError(13, "Permission denied",
                                                                          out))
         with failing:
@@ -977,6 +1032,23 @@ class Export(unittest.TestCase):
             self.assertEqual(stream.read(), "kept")
 
 
+class Counts(unittest.TestCase):
+    def test_the_summary_counts_in_singular_and_plural(self):
+        rows = [
+            # samples, secret tests, the words
+            (2, 3, "2 sample and 3 secret tests"),
+            (0, 5, "0 sample and 5 secret tests"),
+            (0, 1, "0 sample tests and 1 secret test"),
+            (1, 1, "1 sample test and 1 secret test"),
+            (1, 4, "1 sample test and 4 secret tests"),
+            (3, 1, "3 sample tests and 1 secret test"),
+        ]
+        for samples, secret, words in rows:
+            with self.subTest(samples=samples, secret=secret):
+                self.assertEqual(rk_report.tests_counted([None] * samples, [None] * secret),
+                                 words)
+
+
 class Progress(unittest.TestCase):
     class Terminal(io.StringIO):
         def isatty(self):
@@ -984,8 +1056,8 @@ class Progress(unittest.TestCase):
 
     def test_a_line_rewritten_on_a_terminal_only(self):
         terminal = self.Terminal()
-        with unittest.mock.patch.object(rk.Progress, "INTERVAL", 0):
-            with rk.Progress("answers", 3, terminal) as progress:
+        with unittest.mock.patch.object(rk_report.Progress, "INTERVAL", 0):
+            with rk_report.Progress("answers", 3, terminal) as progress:
                 for _ in progress.each(range(3)):
                     pass
         self.assertEqual(terminal.getvalue(),
@@ -993,22 +1065,22 @@ class Progress(unittest.TestCase):
                          "\rrk-package: answers: 2/3\rrk-package: answers: 3/3"
                          "\rrk-package: answers: 3/3, done.\n")
         pipe = io.StringIO()
-        with rk.Progress("answers", 3, pipe) as progress:
+        with rk_report.Progress("answers", 3, pipe) as progress:
             for _ in progress.each(range(3)):
                 pass
         self.assertEqual(pipe.getvalue(), "")
 
     def test_a_stop_or_a_warning_clears_the_line_first(self):
         terminal = self.Terminal()
-        with unittest.mock.patch.object(rk.Progress, "INTERVAL", 0), \
+        with unittest.mock.patch.object(rk_report.Progress, "INTERVAL", 0), \
                 contextlib.redirect_stderr(terminal):
-            with self.assertRaises(rk.ExportStopped):
-                with rk.Progress("answers", 10, terminal) as progress:
+            with self.assertRaises(rk_common.ExportStopped):
+                with rk_report.Progress("answers", 10, terminal) as progress:
                     for index in progress.each(range(10)):
                         if index == 1:
-                            rk.warn("w")
+                            rk_report.warn("w")
                         if index == 2:
-                            raise rk.ExportStopped("x")
+                            raise rk_common.ExportStopped("x")
         self.assertEqual(terminal.getvalue(),
                          "\rrk-package: answers: 0/10\rrk-package: answers: 1/10"
                          "\r                         \rrk-package: warning: w\n"
@@ -1018,14 +1090,16 @@ class Progress(unittest.TestCase):
 class Version(unittest.TestCase):
     def run_copy(self, version_file, arguments):
         with tempfile.TemporaryDirectory() as root:
-            for name in ("rk-package", "rk_package.py"):
-                shutil.copy2(os.path.join(JURY, name), root)
+            copy_entry(root)
             if version_file is not None:
-                with open(os.path.join(root, rk.VERSION_FILE), "w") as stream:
+                with open(os.path.join(root, rk_cli.VERSION_FILE), "w") as stream:
                     stream.write(version_file)
-            return subprocess.run([sys.executable, os.path.join(root, "rk-package")] + arguments,
-                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                  check=False)
+            result = subprocess.run([sys.executable, os.path.join(root, "rk-package")]
+                                    + arguments, stdin=subprocess.DEVNULL, capture_output=True,
+                                    text=True, check=False)
+            package_recording.record("copy", arguments, result.returncode, result.stdout,
+                                     result.stderr)
+            return result
 
     def test_version(self):
         rows = [
@@ -1056,7 +1130,7 @@ class Version(unittest.TestCase):
         result = self.run_copy(None, ["--help"])
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         help_text = re.sub(r"\s+", " ", result.stdout)
-        for action in rk.argument_parser()._actions:
+        for action in rk_cli.argument_parser()._actions:
             for option in action.option_strings:
                 self.assertIn(option, help_text)
             if action.help is not argparse.SUPPRESS:
@@ -1068,7 +1142,7 @@ class Version(unittest.TestCase):
 
 class Entry(unittest.TestCase):
     def test_the_entry_runs_the_module_beside_it(self):
-        """rk-package and rk_package.py copied together (as into an installed bin folder or a
+        """rk-package and its folder rk_package/ copied together (as into an installed bin folder or a
         release folder): run there or through a link from elsewhere, the entry takes that folder
         for --tools and writes nothing into it. With PYTHONSAFEPATH Python puts no folder of its
         own on sys.path, so the module is found only as the entry finds it."""
@@ -1079,8 +1153,7 @@ class Entry(unittest.TestCase):
             folder, links = os.path.join(root, "bin"), os.path.join(root, "links")
             os.mkdir(folder)
             os.mkdir(links)
-            for name in ("rk-package", "rk_package.py"):
-                shutil.copy2(os.path.join(JURY, name), folder)
+            copy_entry(folder)
             os.symlink(os.path.join(folder, "rk-package"), os.path.join(links, "rk-package"))
             for entry in (os.path.join(folder, "rk-package"), os.path.join(links, "rk-package")):
                 with self.subTest(entry=entry):
@@ -1088,10 +1161,13 @@ class Entry(unittest.TestCase):
                         [entry, "--tests", root, "--short-name", "rk", "--name", "N", "--zip",
                          os.path.join(root, "rk.zip")], cwd=links, stdin=subprocess.DEVNULL,
                         env=environment, capture_output=True, text=True, check=False)
+                    package_recording.record("entry", result.args[1:], result.returncode,
+                                             result.stdout, result.stderr)
                     self.assertEqual(result.returncode, 2, result.stderr)
                     self.assertTrue(result.stderr.startswith(
                         f"rk-package: --tools {folder}: missing rk-validate, "), result.stderr)
-            self.assertEqual(sorted(os.listdir(folder)), ["rk-package", "rk_package.py"])
+            self.assertEqual(sorted(os.listdir(folder)), ["rk-package", "rk_package"])
+            self.assertNotIn("__pycache__", os.listdir(os.path.join(folder, "rk_package")))
 
 
 if __name__ == "__main__":

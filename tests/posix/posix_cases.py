@@ -199,6 +199,24 @@ def group_descriptors(group):
                 'openat(AT_FDCWD, "rk.val" = 0', "close(0)"])
         group.row(name, problems)
 
+    # The same with the jury file's open interrupted once: the retry gets descriptor 0, which is
+    # the file, and the open is not made again (a third open would find no descriptor left).
+    if not have_strace:
+        return
+    where = case_dir({"rk.sis": JAH_JURY, "rk.val": JAH_ANSWER})
+    log = os.path.join(where, ".trace")
+    argv = strace_argv(group, log, "rk.sis", "?open,openat", "?open,openat:error=EINTR:when=1")
+    # (Standard error holds strace's note on the path.)
+    code, out, _ = run(argv + ["bash", "-c", 'exec <&- && ulimit -n 3 && exec "$0"',
+                               group.checker], where)
+    problems = exit_problems(code) + compare("report", out, ACCEPTED)
+    got = [re.sub(r", O_.*\) = ", " = ", line) for line in calls(log, "openat")]
+    problems += compare("opens of rk.sis", got, [
+        'openat(AT_FDCWD, "rk.sis" = -1 EINTR (Interrupted system call) (INJECTED)',
+        'openat(AT_FDCWD, "rk.sis" = 0'])
+    group.row("limit of 3 descriptors, standard input closed, EINTR on the jury file's open",
+              problems)
+
 
 # ---------------------------------------------------------------------------------------------
 # The report on outputs that fail or fill up: every line is attempted, the exit code stays 0,
@@ -286,8 +304,9 @@ def group_output(group):
 def group_faults(group):
     if not group.need_strace():
         sys.exit(SKIPPED)
-    # (name, file the faults hit, calls traced, injection, report, calls of that file made:
-    # a number, or "+N" for N more than a run without faults makes)
+    # (name, file the faults hit (None: any), calls traced, injection, report, calls of that
+    # file made: a number, or "+N" for N more than a run without faults makes; and the files,
+    # when not the long pair)
     rows = [
         ("EIO on the second read of the answer file, once", "rk.val", "read",
          "read:error=EIO:when=2", ANSWER_READ, 2),
@@ -314,10 +333,15 @@ def group_faults(group):
          "?open,openat:error=EINTR:when=1", ACCEPTED, 2),
         ("EACCES on the open of the answer file", "rk.val", "?open,openat",
          "?open,openat:error=EACCES:when=1", ANSWER_OPEN, 1),
+        # A value of 255 bytes that ends where the second read of the jury file ends: that read
+        # is its last, so the third read of the run, which fails, is the answer file's.
+        ("EIO on the third read, the jury file's value ending its second", None, "read",
+         "read:error=EIO:when=3", ANSWER_READ, 3,
+         {"rk.sis": b"1\n" + b"0" * 254 + b"5", "rk.val": b"JAH\r\n5\r\n"}),
     ]
-    files = {"rk.sis": LONG_EI_JURY, "rk.val": LONG_EI_ANSWER}
+    long_files = {"rk.sis": LONG_EI_JURY, "rk.val": LONG_EI_ANSWER}
 
-    def traced(target, trace, inject):
+    def traced(files, target, trace, inject):
         where = case_dir(files)
         log = os.path.join(where, ".trace")
         # Relative, as the checker names it: strace matches an open's name as written.
@@ -326,11 +350,12 @@ def group_faults(group):
         call = "openat" if "openat" in trace else trace
         return code, out, len(calls(log, call))
 
-    for name, target, trace, inject, report, expected_calls in rows:
-        code, out, made = traced(target, trace, inject)
+    for name, target, trace, inject, report, expected_calls, *own_files in rows:
+        files = own_files[0] if own_files else long_files
+        code, out, made = traced(files, target, trace, inject)
         problems = exit_problems(code) + compare("report", out, report)
         if isinstance(expected_calls, str):
-            _, plain_out, plain = traced(target, trace, None)
+            _, plain_out, plain = traced(files, target, trace, None)
             problems += compare("report without faults", plain_out, ACCEPTED)
             expected_calls = plain + int(expected_calls)
         if made != expected_calls:

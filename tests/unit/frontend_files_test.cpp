@@ -1,6 +1,7 @@
 // The files a front end writes after the run: the run's open file is closed first, Kattis'
 // feedback files are written as regular files only (teammessage.txt with the flag, on a wrong
-// answer), and testlib's result file by name, as testlib writes it.
+// answer), testlib's result file by name, as testlib writes it, and a file that fails with no
+// handler of the failure changes nothing.
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,29 @@ TEST(ResultFile, WrittenByNameAsTestlibWritesIt) {
     EXPECT_EQ(frontend::deliver(channels, frontend::renderTestlibFileFailure), 1);
     EXPECT_EQ(memory_platform::createCount("result.txt"), 1);
     EXPECT_EQ(memory_platform::fileContents("result.txt"), std::string(text.bytes, text.length));
+}
+
+// Without a handler of file failures (the front ends that write no file pass none), a file that
+// cannot be written changes nothing: the next file, standard output and standard error are
+// written, and the exit code stays.
+TEST(Deliver, AFailingFileWithoutAHandler) {
+    static frontend::Channels channels;
+    freshMachine();
+    frontend::clearChannels(channels);
+    memory_platform::standNonRegular("first.txt", NotRegular);
+    channels.files[0].path = "first.txt";
+    appendText(channels.files[0].text, "one\n");
+    channels.files[1].path = "second.txt";
+    channels.files[1].kind = frontend::FileKind::Whole;
+    appendText(channels.files[1].text, "two\n");
+    appendText(channels.output, "out\n");
+    appendText(channels.error, "err\n");
+    channels.exitCode = 43;
+    EXPECT_EQ(frontend::deliver(channels, nullptr), 43);
+    EXPECT_EQ(memory_platform::createCount("first.txt"), 0);
+    EXPECT_EQ(memory_platform::fileContents("second.txt"), "two\n");
+    EXPECT_EQ(memory_platform::output(), "out\n");
+    EXPECT_EQ(memory_platform::errorOutput(), "err\n");
 }
 
 }  // namespace

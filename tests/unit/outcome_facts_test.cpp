@@ -134,6 +134,9 @@ TEST(OutcomeFacts, OneRowPerKind) {
          "Lubamatu valijameeste arv", ReadPhase::None, 0, "", 9, 3, 2, 2, 0},
         {"value absent from the jury file", ei, "EI\r\n4", OutcomeKind::InvalidValue,
          "Lubamatu valijameeste arv", ReadPhase::None, 0, "", 5, 1, 4, 0, 0},
+        {"value 1000, in range, absent from the jury file", "2\r\n1 1\r\n", "EI\r\n1000\r\n",
+         OutcomeKind::InvalidValue, "Lubamatu valijameeste arv", ReadPhase::None, 0, "", 5, 1,
+         1000, 0, 0},
         // A value that reads as 0 because no token follows (a form feed keeps the line open) is
         // placed where the reading stopped: one past the end of the file, or the Ctrl-Z.
         {"value missing at the end of the file", ei, "EI\r\n1 \x0c\r\n",

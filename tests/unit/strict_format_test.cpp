@@ -200,8 +200,9 @@ TEST(StrictFormat, ReadFailureWhileQuoting) {
 }
 
 // The first problem met: a read failure at any byte up to the one that decides a problem (the
-// byte after a number's digits, the byte that ends a run of spaces, the byte after a CR) is the
-// failure, at its place; a failure after that byte leaves the problem as it is.
+// byte after a number's digits, the byte that ends a run of spaces, the byte after a CR, a byte
+// order mark's last byte) is the failure, at its place; a failure after that byte leaves the
+// problem as it is.
 TEST(StrictFormat, ReadFailureUpToTheByteThatDecides) {
     using P = StrictProblem;
     struct Row {
@@ -222,6 +223,9 @@ TEST(StrictFormat, ReadFailureUpToTheByteThatDecides) {
         {"a CR line end", "3\r1 2 3\n", 2, P::LoneCr, 1, 2},
         {"a leading zero", "3\n1 02 3\n", 5, P::LeadingZero, 2, 3},
         {"a sign, at once", "3\n1 -2 3\n", 4, P::Sign, 2, 3},
+        // A byte order mark is judged at its last byte: the read after it is never needed.
+        {"only a UTF-8 byte order mark", "\xEF\xBB\xBF", 2, P::ByteOrderMark, 1, 1},
+        {"a UTF-16 byte order mark", "\xFF\xFE" "3\n1 2 3\n", 1, P::ByteOrderMark, 1, 1},
     };
     for (const Row& row : rows) {
         for (std::size_t offset = 0; offset <= row.bytes.size() + 1; ++offset) {

@@ -1,16 +1,16 @@
 #pragma once
-// The jury tools' messages as tables: one row a kind, its text written out with fields in braces.
-// "{name}" stands for what the renderer appends for the field of that name (a figure or file
-// bytes), and "{s}" for "s" unless the figure appended last was 1: "{bound} value{s}". A table's
-// fields are a list of names, and the checks below hold every row to its kind and its fields at
-// compile time.
+// Message templates of the jury tools: a text written out with fields in braces. "{name}" stands
+// for what the renderer appends for the field of that name (a figure or file bytes), and "{s}"
+// for "s" unless the figure appended last was 1: "{bound} value{s}". The fields a template may
+// name are a list of names. A tool keeps its templates in a table, one row a kind; the checks
+// below hold every row to its kind and every template to its fields at compile time.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "text/utf8_text.h"
 
-namespace message_table {
+namespace field_template {
 
 // The literal text at the start of `text`, up to its first field or its end, and that field.
 struct Piece {
@@ -100,4 +100,4 @@ inline void appendQuotedBytes(Utf8Text& out, const unsigned char* bytes, std::in
     appendQuoted(out, reinterpret_cast<const char*>(bytes), count);
 }
 
-}  // namespace message_table
+}  // namespace field_template

@@ -1,0 +1,326 @@
+"""rk-package's command line: the options, checked into Settings before anything is read, the
+version, the steps of an export in their order, and the exit code of each way it ends."""
+
+import argparse
+import contextlib
+import dataclasses
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+from . import formats
+from .archive import write_outputs
+from .cms import CMS_MEMORY_LIMIT, CMS_TIME_LIMIT
+from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
+from .discovery import gather_tests
+from .report import report_export
+from .tools import find_tools, precheck, prepare_tests
+
+LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
+
+# The folder of rk-package and this package's folder: jury/ in the source tree, an installed
+# bin folder, a release folder.
+ENTRY_FOLDER = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
+
+# The file beside rk-package that names the release it came with, as the build writes it:
+# "checker <version> (<12 hex digits of the commit>)".
+VERSION_FILE = "rk_package_version.txt"
+
+# A statement language as the format names statement files: problem.<language>.tex.
+LANGUAGE = re.compile(r"[a-z]{2,3}|[a-z]{2}-[A-Z]{2}")
+
+
+def version_line():
+    """"rk-package <version> (<12 hex digits of the commit>)": from VERSION_FILE beside
+    rk-package (the build installs it with rk-package), else, in the source tree, the version in
+    CMakeLists.txt and git's HEAD, else "unknown" for either."""
+    here = ENTRY_FOLDER
+    try:
+        with open(os.path.join(here, VERSION_FILE), encoding="utf-8") as stream:
+            installed = re.fullmatch(r"checker (\S+) \(([0-9a-f]{12}|unknown)\)",
+                                     stream.readline().strip())
+        if installed:
+            return f"{PROGRAM} {installed.group(1)} ({installed.group(2)})"
+    except (OSError, UnicodeError):
+        pass
+    top = os.path.dirname(here)
+    version = commit = "unknown"
+    try:
+        with open(os.path.join(top, "CMakeLists.txt"), encoding="utf-8") as stream:
+            found = re.search(r"project\(\s*checker\s+VERSION\s+([0-9][0-9.]*)", stream.read())
+        if found:
+            version = found.group(1)
+    except (OSError, UnicodeError):
+        pass
+    try:
+        result = subprocess.run(["git", "-C", top, "rev-parse", "--show-toplevel", "HEAD"],
+                                stdin=subprocess.DEVNULL, capture_output=True, check=False,
+                                timeout=10)
+        lines = result.stdout.decode("utf-8", "replace").split()
+        if (result.returncode == 0 and len(lines) == 2
+                and os.path.realpath(lines[0]) == os.path.realpath(top)
+                and re.fullmatch(r"[0-9a-f]{40}", lines[1])):
+            commit = lines[1][:12]
+    except (OSError, subprocess.SubprocessError):
+        pass
+    return f"{PROGRAM} {version} ({commit})"
+
+
+class VersionAction(argparse.Action):
+    """--version: the version line on standard output, exit code 0."""
+
+    def __init__(self, option_strings, dest, **kwargs):
+        super().__init__(option_strings, dest, nargs=0, default=argparse.SUPPRESS, **kwargs)
+
+    def __call__(self, parser, namespace, values, option_string=None):
+        print(version_line())
+        parser.exit(0)
+
+
+@dataclasses.dataclass(frozen=True)
+class Settings:
+    """The command line once checked: what the export works from."""
+    tests: str
+    samples: str            # None without --samples
+    short_name: str
+    name: str
+    statement: str          # None without --statement
+    language: str           # the statement's language
+    source: str             # None without --source
+    license: str            # lower case; "unknown" without --license
+    license_given: bool
+    memory_limit: int       # MiB; None without --memory-limit (Kattis), 256 for CMS
+    out: str                # None without --out
+    zip: str                # None without --zip
+    keep_bytes: bool
+    strict_discovery: bool
+    tools: str
+    format: str = "kattis"  # a row's name in formats.FORMATS
+    time_limit: str = None  # CMS: seconds, as task.yaml writes them ("1.0")
+    stdio: bool = False     # CMS: standard input and output instead of rk.sis and rk.val
+
+
+def time_limit(value):
+    """--time-limit's value: seconds, a decimal number above 0, as task.yaml writes it (with a
+    point and no exponent, which YAML would read as text)."""
+    if not re.fullmatch(r"[0-9]+(\.[0-9]*)?|\.[0-9]+", value) or float(value) <= 0:
+        raise argparse.ArgumentTypeError(f"{value!r}: seconds, a decimal number above 0")
+    whole, _, fraction = value.partition(".")
+    return f"{int(whole or '0')}.{fraction.rstrip('0') or '0'}"
+
+
+def memory_limit(value):
+    """--memory-limit's value: a whole number of MiB, at least 1."""
+    if not re.fullmatch(r"[0-9]+", value) or int(value) < 1:
+        raise argparse.ArgumentTypeError(f"{value!r}: a whole number of MiB, at least 1")
+    return int(value)
+
+
+def argument_parser():
+    parser = argparse.ArgumentParser(
+        prog=PROGRAM, description="Makes a problem package (Kattis problem package format, "
+        "legacy version; DOMjudge imports its zip), or with --format cms a task folder that "
+        "CMS's cmsImportTask imports, from a folder of legacy tests. Exit code 0 "
+        "when the package is written, 1 when the tests stop the export, 2 for a usage error, a "
+        "missing tool, a tool that runs out of time or a failure to read or write; nothing is "
+        "written unless the exit code is 0.")
+    parser.add_argument("--tests", required=True, metavar="DIR",
+                        help="the secret tests: folders holding rk.sis, or files NAME.sis or "
+                        "NAME.in (any letter case); a folder holding such tests and no rk.sis "
+                        "of its own is a group of tests, data/secret/<group>/ (one level deep)")
+    parser.add_argument("--samples", metavar="DIR",
+                        help="the sample tests, in the same form but without groups; they "
+                        "must be strict-valid")
+    parser.add_argument("--short-name", required=True, metavar="NAME",
+                        help="the package folder's name: lower-case letters and digits")
+    parser.add_argument("--name", required=True, metavar="TEXT",
+                        help="the problem's name, in the statement and problem.yaml (CMS: the "
+                        "task's title)")
+    parser.add_argument("--format", choices=[row.name for row in formats.FORMATS],
+                        default=formats.DEFAULT,
+                        help="; ".join(f"{row.name}: {row.help}" +
+                                       (" (the default)" if row.name == formats.DEFAULT else "")
+                                       for row in formats.FORMATS))
+    parser.add_argument("--statement", metavar="FILE",
+                        help="a LaTeX body for the statement (default: a placeholder statement "
+                        "in English, marked for the jury to replace); for CMS a PDF, "
+                        "statement/statement.pdf (default: none, and the task is imported with "
+                        "cmsImportTask --no-statement)")
+    parser.add_argument("--language", default="en", metavar="CODE",
+                        help="the statement's language, which names its file "
+                        "problem_statement/problem.CODE.tex (CMS: primary_language): two or "
+                        "three lower-case letters, as et, or a region as en-GB (default: en)")
+    parser.add_argument("--source", metavar="TEXT",
+                        help="the problem's source (the contest), also the rights owner (not "
+                        "for CMS, whose task has no such field)")
+    parser.add_argument("--license", default=None, metavar="LICENSE",
+                        help=f"the license of the tests and statement, one of: "
+                        f"{', '.join(LICENSES)}; all but unknown and public domain need --source "
+                        "(default: unknown, and the package cannot be published until it is "
+                        "set; not for CMS). The checker's own files that the package holds "
+                        "(validators, solutions) are under the MIT license of rk-package's "
+                        "LICENSE file")
+    parser.add_argument("--memory-limit", type=memory_limit, metavar="MIB",
+                        help="the memory limit in MiB, as limits: memory in problem.yaml "
+                        "(default: none, the judge's own; the time limit is always the "
+                        "judge's, from the accepted solution's times); CMS: memory_limit "
+                        f"(default: {CMS_MEMORY_LIMIT})")
+    parser.add_argument("--time-limit", type=time_limit, metavar="SECONDS",
+                        help=f"CMS only: the time limit in seconds (default: {CMS_TIME_LIMIT})")
+    parser.add_argument("--stdio", action="store_true",
+                        help="CMS only: the solution reads standard input and writes standard "
+                        "output, instead of the files rk.sis and rk.val of the original "
+                        "contest")
+    parser.add_argument("--out", metavar="DIR",
+                        help="write the package as the folder DIR/<short-name>/, which must not "
+                        "exist")
+    parser.add_argument("--zip", metavar="FILE",
+                        help="write the package as a zip, FILE, which must not exist and may "
+                        "not lie in DIR/<short-name>/")
+    parser.add_argument("--keep-bytes", action="store_true",
+                        help="keep every test byte-exact (no CR LF to LF conversion)")
+    parser.add_argument("--strict-discovery", action="store_true",
+                        help="stop the export at any file or folder in --tests or --samples "
+                        "that is not a test, instead of listing it")
+    parser.add_argument("--tools", metavar="DIR",
+                        default=ENTRY_FOLDER,
+                        help="the executables rk-validate, rk-solve, rk-greedy and checker and "
+                        "the single source files, in DIR or DIR/src (default: this script's "
+                        "folder, as in a release archive)")
+    parser.add_argument("--version", action=VersionAction,
+                        help="print rk-package's version and commit and exit")
+    return parser
+
+
+def checked_license(args):
+    """--license in lower case (None when not given), or UsageError."""
+    if args.license is None:
+        return None
+    license_name = args.license.lower()
+    if license_name not in LICENSES:
+        raise UsageError(f"--license {license_name!r}: one of {', '.join(LICENSES)}")
+    if license_name not in ("unknown", "public domain") and not args.source:
+        raise UsageError(f"--license {license_name!r} needs --source: the package names "
+                         "its rights owner")
+    return license_name
+
+
+def inside(path, folder):
+    """Whether `path` is `folder` or lies in it, links resolved as far as the paths exist."""
+    path, folder = os.path.realpath(path), os.path.realpath(folder)
+    return os.path.commonpath([path, folder]) == folder
+
+
+def checked_outputs(args):
+    """UsageError when --out or --zip cannot be written as given: --out not a folder, the
+    package folder or the zip there already, the zip inside the package folder."""
+    if not args.out and not args.zip:
+        raise UsageError("give --out DIR, --zip FILE or both")
+    if args.out:
+        if os.path.lexists(args.out) and not os.path.isdir(args.out):
+            raise UsageError(f"--out {args.out}: not a folder")
+        target = os.path.join(args.out, args.short_name)
+        if os.path.lexists(target):
+            raise UsageError(f"{target} exists; remove it or choose another --out")
+    if args.zip:
+        if os.path.isdir(args.zip):
+            raise UsageError(f"--zip {args.zip}: a folder; give the zip file's name")
+        if os.path.lexists(args.zip):
+            raise UsageError(f"--zip {args.zip} exists; remove it or choose another --zip")
+        if args.out and inside(args.zip, os.path.join(args.out, args.short_name)):
+            raise UsageError(f"--zip {args.zip} lies in the package folder "
+                             f"{os.path.join(args.out, args.short_name)}; write it elsewhere")
+
+
+def parse_arguments(argv):
+    """The command line as Settings, or UsageError naming the first problem (argparse itself
+    exits with 2 on what it rejects, and with 0 after --help and --version)."""
+    args = argument_parser().parse_args(argv)
+    if not re.fullmatch(r"[a-z0-9]+", args.short_name):
+        raise UsageError(f"--short-name {args.short_name!r}: lower-case letters and digits only")
+    if not args.name.strip():
+        raise UsageError("--name: the problem needs a name")
+    if any(ord(char) < 0x20 or ord(char) == 0x7F for char in args.name):
+        raise UsageError("--name: one line of text, without control characters")
+    if not LANGUAGE.fullmatch(args.language):
+        raise UsageError(f"--language {args.language!r}: a language code as the format names "
+                         "statements, two or three lower-case letters (et) or with a region "
+                         "(en-GB)")
+    if args.statement and not os.path.isfile(args.statement):
+        raise UsageError(f"--statement {args.statement}: no such file")
+    checked_format(args)
+    license_name = checked_license(args)
+    checked_outputs(args)
+    row = formats.by_name(args.format)
+    return Settings(tests=args.tests, samples=args.samples, short_name=args.short_name,
+                    name=args.name, statement=args.statement, language=args.language,
+                    source=args.source, license=license_name or "unknown",
+                    license_given=license_name is not None,
+                    memory_limit=args.memory_limit or row.memory_limit,
+                    out=args.out, zip=args.zip, keep_bytes=args.keep_bytes,
+                    strict_discovery=args.strict_discovery, tools=args.tools,
+                    format=args.format, time_limit=args.time_limit or row.time_limit,
+                    stdio=args.stdio)
+
+
+def is_pdf(path):
+    """Whether the file starts as a PDF does; UsageError when it cannot be read."""
+    try:
+        with open(path, "rb") as stream:
+            return stream.read(len(PDF_MAGIC)) == PDF_MAGIC
+    except OSError as error:
+        raise UsageError(f"--statement {path}: {error.strerror}") from None
+
+
+def checked_format(args):
+    """UsageError for the options the format has no place for (its row's check)."""
+    pdf = bool(args.statement) and is_pdf(args.statement)
+    formats.by_name(args.format).check_options(args, pdf)
+
+
+def export(settings):
+    export_format = formats.by_name(settings.format)
+    tools = find_tools(settings.tools, export_format)
+    samples, secret, not_tests = gather_tests(settings, export_format)
+    precheck(tools, samples + secret)
+    prepared = origin = None
+    with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:
+        if export_format.prepare:
+            prepared, origin = export_format.prepare(tools, scratch)
+        prepare_tests(tools, samples, secret, settings.keep_bytes, scratch)
+        greedy_caught = write_outputs(settings, export_format, tools, samples, secret, scratch,
+                                      prepared)
+    report_export(settings, export_format, samples, secret, not_tests, greedy_caught, origin)
+
+
+def os_failure(error):
+    """An OSError as one line: the path (or both paths) and the system's words."""
+    paths = " -> ".join(shown(os.fsdecode(p)) for p in (error.filename, error.filename2)
+                        if p is not None)
+    words = error.strerror or str(error)
+    return f"{paths}: {words}" if paths else words
+
+
+def main(argv=None):
+    for stream in (sys.stdout, sys.stderr):  # a name that is not UTF-8 never stops a message
+        with contextlib.suppress(AttributeError, ValueError):
+            stream.reconfigure(errors="backslashreplace")
+    try:
+        settings = parse_arguments(sys.argv[1:] if argv is None else argv)
+        export(settings)
+    except UsageError as error:
+        print(f"{PROGRAM}: {error}", file=sys.stderr)
+        return 2
+    except ExportStopped as error:
+        print(f"{PROGRAM}: export stopped, nothing written: {error}", file=sys.stderr)
+        return 1
+    except ToolFailure as error:
+        print(f"{PROGRAM}: export stopped, nothing written: {error}", file=sys.stderr)
+        return 2
+    except OSError as error:
+        print(f"{PROGRAM}: export stopped, nothing written: {os_failure(error)}",
+              file=sys.stderr)
+        return 2
+    return 0

@@ -1,0 +1,177 @@
+"""The tests in a folder: what is a test, a group and an entry that is not a test, and the
+jury files read once, as regular files only."""
+
+import dataclasses
+import os
+import stat
+
+from .common import ExportStopped, JURY_FILE, Test, UsageError, shown
+from .names import assign_names, check_package_paths, natural_key
+
+TEST_SUFFIXES = (".sis", ".in")
+
+NOT_A_JURY_FILE = "not a jury file (a test is a file NAME.sis or NAME.in, or a folder holding " \
+    "rk.sis)"
+BESIDE_THE_JURY_FILE = "beside the jury file of a test folder (only rk.sis is read)"
+NO_TEST = "a folder that holds no test (nothing in it is read)"
+TOO_DEEP = "a folder in a group that holds no rk.sis (groups are one level deep)"
+NO_SAMPLE_GROUPS = "a folder that holds no rk.sis (samples have no groups)"
+
+FILE_KINDS = ((stat.S_ISFIFO, "a FIFO"), (stat.S_ISSOCK, "a socket"),
+              (stat.S_ISCHR, "a character device"), (stat.S_ISBLK, "a block device"))
+
+
+
+
+@dataclasses.dataclass
+class Discovery:
+    """What a folder of tests holds: its tests, and the entries that are not tests, each as
+    (path in the folder, why)."""
+    tests: list
+    not_tests: list
+
+
+def test_stem(name):
+    """The test name of a file NAME.sis or NAME.in (any letter case), else None."""
+    lower = name.lower()
+    for suffix in TEST_SUFFIXES:
+        if lower.endswith(suffix):
+            return name[:-len(suffix)]
+    return None
+
+
+def entry_kind(path, top):
+    """"folder" or "file" for the entry at `path` once links are followed; ExportStopped for what
+    is never read: a FIFO, socket or device, a link to a folder outside the folder of tests `top`
+    (a real path)."""
+    info = os.stat(path)
+    if stat.S_ISDIR(info.st_mode):
+        real = os.path.realpath(path)
+        if os.path.islink(path) and (real == top or os.path.commonpath([real, top]) != top):
+            raise ExportStopped(f"{shown(path)}: a link to a folder outside the folder of tests "
+                                f"({shown(real)}): refused")
+        return "folder"
+    if stat.S_ISREG(info.st_mode):
+        return "file"
+    kind = next((name for test, name in FILE_KINDS if test(info.st_mode)), "not a regular file")
+    raise ExportStopped(f"{shown(path)}: {kind}: only regular files are read as tests")
+
+
+def test_folder(path, where, top, not_tests):
+    """The jury file's name in the folder `path` when it holds one ("rk.sis" in any letter case);
+    the folder's other entries are then listed in `not_tests`. None when it holds none."""
+    names = sorted(os.listdir(path))
+    jury = [name for name in names if name.lower() == JURY_FILE]
+    if not jury:
+        return None
+    if len(jury) > 1:
+        raise ExportStopped(f"{shown(path)}: two jury files, {' and '.join(jury)}: keep one")
+    if entry_kind(os.path.join(path, jury[0]), top) != "file":
+        raise ExportStopped(f"{shown(os.path.join(path, jury[0]))}: a folder, not a jury file")
+    for name in names:
+        if name != jury[0]:
+            kind = entry_kind(os.path.join(path, name), top)
+            not_tests.append((f"{where}/{name}" + ("/" if kind == "folder" else ""),
+                              BESIDE_THE_JURY_FILE))
+    return jury[0]
+
+
+def scan_level(directory, prefix, top, group_source, inner, not_tests):
+    """The tests directly in `directory` (`prefix`: its path in the folder of tests, "" for the
+    folder itself); folders there that are not tests are handed to `inner(path, where)`, which
+    returns the tests found in them or records why there are none."""
+    tests = []
+    for entry in sorted(os.listdir(directory)):
+        path = os.path.join(directory, entry)
+        where = f"{prefix}/{entry}" if prefix else entry
+        if entry_kind(path, top) == "file":
+            stem = test_stem(entry)
+            if stem is None:
+                not_tests.append((where, NOT_A_JURY_FILE))
+            else:
+                tests.append(Test(stem, path, relative=where, group_source=group_source))
+            continue
+        jury = test_folder(path, where, top, not_tests)
+        if jury is not None:
+            tests.append(Test(entry, os.path.join(path, jury), relative=f"{where}/{jury}",
+                              group_source=group_source))
+        else:
+            tests += inner(path, where, entry)
+    return tests
+
+
+def collect_tests(directory, what, groups=True):
+    """The tests in `directory` (--tests or --samples, named by `what`) as a Discovery: each
+    folder holding "rk.sis" and each file NAME.sis or NAME.in, in any letter case, and, when
+    `groups`, the tests of each folder that holds tests but no rk.sis of its own, in one level.
+    Raises UsageError when the folder cannot be listed or holds no test."""
+    try:
+        os.listdir(directory)
+    except OSError as error:
+        raise UsageError(f"--{what} {directory}: {error.strerror}") from None
+    top = os.path.realpath(directory)
+    not_tests = []
+
+    def deeper(path, where, entry):
+        not_tests.append((where + "/", TOO_DEEP))
+        return []
+
+    def group(path, where, entry):
+        if not groups:
+            not_tests.append((where + "/", NO_SAMPLE_GROUPS))
+            return []
+        found, listed = [], []
+        found = scan_level(path, where, top, entry, deeper, listed)
+        if not found:
+            not_tests.append((where + "/", NO_TEST))
+            return []
+        not_tests.extend(listed)
+        return found
+
+    tests = scan_level(directory, "", top, "", group, not_tests)
+    if not tests:
+        raise UsageError(f"--{what} {directory}: no test (a folder holding rk.sis, or a file "
+                         "NAME.sis or NAME.in)")
+    folder = "secret" if what == "tests" else "sample"
+    for test in tests:
+        test.folder = folder
+    not_tests.sort(key=lambda entry: natural_key(entry[0]))
+    return Discovery(tests, not_tests)
+
+
+def read_tests(tests):
+    """Reads each jury file; ExportStopped for one that is not a regular file (a FIFO is opened
+    without waiting for a writer, and refused)."""
+    for test in tests:
+        descriptor = os.open(test.path, os.O_RDONLY | getattr(os, "O_NONBLOCK", 0) |
+                             getattr(os, "O_BINARY", 0))
+        with os.fdopen(descriptor, "rb") as stream:
+            mode = os.fstat(stream.fileno()).st_mode
+            if not stat.S_ISREG(mode):
+                kind = next((name for check, name in FILE_KINDS if check(mode)),
+                            "not a regular file")
+                raise ExportStopped(f"{shown(test.path)}: {kind}: only regular files are read "
+                                    "as tests")
+            test.original = stream.read()
+
+
+def gather_tests(settings, export_format):
+    """The sample and secret tests, named (their paths in the package checked against each
+    other and the format's own) and read, and the entries that are not tests (path shown with
+    its folder, why)."""
+    found = collect_tests(settings.tests, "tests")
+    sample_found = (collect_tests(settings.samples, "samples", groups=False) if settings.samples
+                    else Discovery([], []))
+    not_tests = ([(os.path.join(settings.samples, path), why)
+                  for path, why in sample_found.not_tests] +
+                 [(os.path.join(settings.tests, path), why) for path, why in found.not_tests])
+    if not_tests and settings.strict_discovery:
+        raise ExportStopped("--strict-discovery: these are not tests:\n  " +
+                            "\n  ".join(f"{shown(path)}: {why}" for path, why in not_tests))
+    tests = sample_found.tests + found.tests
+    assign_names(tests)
+    check_package_paths(tests, export_format)
+    tests.sort(key=lambda t: t.package_name.encode())  # the package's order: 2 before 10
+    read_tests(tests)
+    return ([t for t in tests if t.folder == "sample"], [t for t in tests if t.folder == "secret"],
+            not_tests)

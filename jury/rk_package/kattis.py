@@ -1,0 +1,191 @@
+"""The Kattis export: a problem package in the Kattis problem package format, legacy version,
+for DOMjudge and Kattis. Its output validator is checker-kattis, its input validator
+rk-validate, its answer files rk-solve's, and rk-greedy its wrong solution when the tests catch
+it."""
+
+from .common import PROGRAM, Format, UsageError, shown, yaml_string
+from .archive import write_file
+from .report import Progress, tests_counted
+from .tools import copy_single_file, greedy_rejected
+
+SINGLE_FILES = ("checker-kattis.cpp", "rk-validate.cpp", "rk-solve.cpp", "rk-greedy.cpp")
+
+LATEX_SPECIAL = {
+    "\\": r"\textbackslash{}", "{": r"\{", "}": r"\}", "$": r"\$", "&": r"\&", "#": r"\#",
+    "%": r"\%", "_": r"\_", "^": r"\textasciicircum{}", "~": r"\textasciitilde{}",
+}
+
+def latex_text(value):
+    """`value` as LaTeX text, its special characters escaped."""
+    return "".join(LATEX_SPECIAL.get(char, char) for char in value)
+
+def problem_yaml(name, source, license_name, memory_limit=None):
+    lines = ["# Written by rk-package." +
+             ("" if memory_limit else " Limits are left to the judge."),
+             f"name: {yaml_string(name)}"]
+    if source:
+        lines.append(f"source: {yaml_string(source)}")
+    lines.append(f"license: {yaml_string(license_name)}")
+    lines.append("validation: custom")
+    if memory_limit:
+        lines += ["limits:", f"  memory: {memory_limit}"]
+    return "\n".join(lines) + "\n"
+
+STATEMENT_TASK = r"""
+% PLACEHOLDER: written by rk-package. Replace this statement before the contest.
+\textbf{Placeholder statement written by rk-package: the jury must replace it.}
+
+A region has $n$ blocks of electors, each given by its number of electors. Can the blocks be
+divided into two groups with equal numbers of electors?
+"""
+
+STATEMENT_STRICT_INPUT = r"""
+\section*{Input}
+The first line holds $n$ ($0 \le n \le 32\,767$), the number of blocks. The second line holds
+the $n$ numbers of electors, separated by single spaces. Every number is between $0$ and
+$1\,000$, and their total $S$ is at most $1\,000$.
+"""
+
+STATEMENT_AS_READ_INPUT = r"""
+\section*{Input}
+The first number is $n$, the number of blocks; the rest of its line is to be ignored. Then follow
+the $n$ numbers of electors. Every number of electors is between $0$ and $1\,000$, and their total
+$S$ is at most $1\,000$.
+
+The input files come from an old test set and are read as the old checker reads them, so your
+solution must accept all of the following:
+\begin{itemize}
+  \item Lines end with LF, CR LF or a lone CR.
+  \item A Ctrl-Z byte (code 26) ends the input: nothing after it counts.
+  \item The numbers of electors are separated by any blanks (spaces, tabs, line ends and other
+    control characters) and may be spread over any number of lines.
+  \item A number may carry one sign (\texttt{+} or \texttt{-}) and leading zeros, and may be
+    written in hexadecimal (\texttt{\$1F} or \texttt{0x1F}), binary (\texttt{\%101}) or octal
+    (\texttt{\&17}). Only the low 16 bits of a number count, as a signed 16-bit value: $65\,539$
+    is read as $3$.
+  \item A negative $n$ means that there are no blocks.
+  \item There may be fewer than $n$ numbers of electors: each missing one is a block of $0$
+    electors. Anything after the $n$-th number is to be ignored.
+\end{itemize}
+"""
+
+STATEMENT_OUTPUT = r"""
+\section*{Output}
+If the blocks cannot be divided into two groups with equal totals, write \texttt{JAH} on the first
+line, and on the second line the smallest possible difference between the totals of the two
+groups.
+
+Otherwise write \texttt{EI} on the first line, and on the second line the numbers of electors of
+the blocks of one group, separated by spaces, adding up to $S/2$; each block may be listed once.
+Any such group is accepted; for a group with no blocks, leave the second line empty.
+
+The first line must be exactly the word, in capital letters, with nothing before or after it.
+"""
+
+def statement(name, body, as_read):
+    """The statement file: `body` (bytes of a LaTeX body, or None for the placeholder) after a
+    \\problemname line unless it has one."""
+    head = "\\problemname{" + latex_text(name) + "}\n"
+    if body is not None:
+        if b"\\problemname" in body:
+            return body
+        return head.encode("utf-8") + b"\n" + body
+    parts = [head, STATEMENT_TASK, STATEMENT_AS_READ_INPUT if as_read else STATEMENT_STRICT_INPUT,
+             STATEMENT_OUTPUT]
+    return "".join(parts).encode("utf-8")
+
+BUILD_SCRIPT = """#!/bin/sh
+# Compiles {source} into {binary} beside this script:
+# C++17 at -O2, whatever flags the judge uses by default. "run" then runs it.
+set -e
+cd "$(dirname "$0")"
+for compiler in g++ c++ clang++; do
+  if command -v "$compiler" >/dev/null 2>&1; then
+    exec "$compiler" -std=c++17 -O2 -o {binary} {source}
+  fi
+done
+echo "build: no C++ compiler (g++, c++ or clang++) found" >&2
+exit 1
+"""
+
+RUN_SCRIPT = """#!/bin/sh
+# Runs {binary}, built by "build", with this script's arguments and standard input.
+exec "$(dirname "$0")/{binary}" "$@"
+"""
+
+def names_file(tests):
+    """data/NAMES.txt: a line per test, its package name (relative to data/), a tab and the
+    path of its jury file in --tests or --samples, in the package's order."""
+    return "".join(f"{test.package_name}\t{shown(test.relative or test.path, backslash=True)}\n"
+                   for test in tests).encode("utf-8")
+
+def build_package(settings, tools, samples, secret, scratch, root):
+    """Writes the package into the empty folder `root`; returns whether the tests catch
+    rk-greedy (and the package has it as a wrong answer)."""
+    as_read = any(test.strict_problem for test in secret)
+    write_file(root, "problem.yaml",
+               problem_yaml(settings.name, settings.source, settings.license,
+                            settings.memory_limit).encode("utf-8"))
+    body = None
+    if settings.statement:
+        with open(settings.statement, "rb") as stream:
+            body = stream.read()
+    write_file(root, f"problem_statement/problem.{settings.language}.tex",
+               statement(settings.name, body, as_read))
+    for test in samples + secret:
+        write_file(root, f"data/{test.package_name}.in", test.written)
+        write_file(root, f"data/{test.package_name}.ans", test.answer)
+    write_file(root, "data/NAMES.txt", names_file(samples + secret))
+    if as_read:
+        write_file(root, "data/secret/testdata.yaml",
+                   b"# Some secret tests are legacy files that are not strict-valid; the input\n"
+                   b"# validator reads them as the checker does.\n"
+                   b'input_validator_flags: "--as-read"\n')
+    for folder, single, binary in (("output_validators/rk_checker", "checker-kattis.cpp",
+                                    "checker-kattis"),
+                                   ("input_validators/rk_validate", "rk-validate.cpp",
+                                    "rk-validate")):
+        write_file(root, f"{folder}/{single}", copy_single_file(tools, single))
+        write_file(root, f"{folder}/build",
+                   BUILD_SCRIPT.format(source=single, binary=binary).encode())
+        write_file(root, f"{folder}/run", RUN_SCRIPT.format(binary=binary).encode())
+    write_file(root, "submissions/accepted/rk-solve.cpp", copy_single_file(tools, "rk-solve.cpp"))
+    tests = samples + secret
+    with Progress("rk-greedy's answers judged", len(tests)) as progress:
+        caught = any(greedy_rejected(tools, test, scratch) for test in progress.each(tests))
+    if caught:
+        write_file(root, "submissions/wrong_answer/rk-greedy.cpp",
+                   copy_single_file(tools, "rk-greedy.cpp"))
+        return True
+    return False
+
+def check_options(args, pdf):
+    """UsageError for what the Kattis format has no place for: a time limit, standard input and
+    output as an option, a PDF statement."""
+    for given, option, why in (
+            (args.stdio, "--stdio", "the Kattis format always uses standard input and output"),
+            (args.time_limit, "--time-limit", "the Kattis format derives the time limit from "
+             "the accepted solution's running time"),
+            (pdf, f"--statement {args.statement}", "a PDF: the Kattis package here takes a "
+             "LaTeX body (give --format cms for a CMS task)")):
+        if given:
+            raise UsageError(f"{option}: {why}")
+
+def summary(settings, samples, secret, where, counts, kept, origin):
+    print(f"{PROGRAM}: wrote {' and '.join(shown(w) for w in where)}: "
+          f"{tests_counted(samples, secret)}{counts}, input validation "
+          f"{'as-read' if kept else 'strict'}")
+
+def build(settings, tools, samples, secret, scratch, root, prepared):
+    return build_package(settings, tools, samples, secret, scratch, root)
+
+FORMAT = Format(
+    name="kattis", help="a problem package in the Kattis format, for DOMjudge and Kattis",
+    single_files=SINGLE_FILES, check_options=check_options, build=build, summary=summary,
+    names_file="data/NAMES.txt", zip_first="problem.yaml",
+    kept_words="so the input validator reads them as the checker does "
+    "(input_validator_flags: --as-read in data/secret/testdata.yaml)",
+    greedy_words=", so submissions/wrong_answer/ is left out", title="Kattis",
+    test_files=("data/{name}.in", "data/{name}.ans"),
+    reserved=("data/NAMES.txt", "data/testdata.yaml", "data/sample/testdata.yaml",
+              "data/secret/testdata.yaml"))
