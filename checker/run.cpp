@@ -32,7 +32,9 @@ void openNamed(Judging& run, const char* name, NameRoute route) {
     if (name != nullptr && route == NameRoute::ReaderName) assign(reader, name);
     if (run.readBuffer != nullptr) useBuffer(reader, run.readBuffer, run.readBufferSize);
     if (name == nullptr) return openStandardInput(reader);
-    if (route == NameRoute::PlatformPath) return openPath(reader, name);
+    if (route == NameRoute::PlatformPath) {
+        return run.regularFilesOnly ? openRegularPath(reader, name) : openPath(reader, name);
+    }
     openForReading(reader);
 }
 

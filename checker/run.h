@@ -19,6 +19,9 @@ struct Judging {
     Outcome outcome;
     unsigned char* readBuffer;    // both files are read through this, in place of the reader's own
     std::int32_t readBufferSize;  // buffer, when it is not null (see large_buffer.h)
+    // The jury tools' way: a path is opened only as a regular file, without waiting
+    // (openRegularPath); a FIFO, a device or a socket is a failed open with its kind's code.
+    bool regularFilesOnly;
 };
 
 // Judges the answer file `answerName` against the jury file `juryName`; a null `answerName`

@@ -16,7 +16,7 @@ void clearChannels(Channels& channels) {
     channels.exitCode = 0;
 }
 
-int deliver(Channels& channels, FileFailure onFileFailure) {
+int deliver(Channels& channels, FileFailure onFileFailure, OutputFailure onOutputFailure) {
     for (const FileChannel& file : channels.files) {
         if (file.path == nullptr) continue;
         const std::uint16_t code = file.kind == FileKind::Whole
@@ -24,8 +24,11 @@ int deliver(Channels& channels, FileFailure onFileFailure) {
                                        : writeRegularFile(file.path, file.text);
         if (code != 0 && onFileFailure != nullptr) onFileFailure(channels, file, code);
     }
-    if (channels.output.length > 0) writeOutput(channels.output);
-    if (channels.error.length > 0) writeError(channels.error);
+    if (channels.output.length > 0) {
+        const std::uint16_t code = writeOutput(channels.output);
+        if (code != 0 && onOutputFailure != nullptr) onOutputFailure(channels, code);
+    }
+    if (channels.error.length > 0) static_cast<void>(writeError(channels.error));
     return channels.exitCode;
 }
 

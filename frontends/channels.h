@@ -43,11 +43,16 @@ void clearChannels(Channels& channels);
 // channels still to write (standard output, standard error, the exit code).
 using FileFailure = void (*)(Channels& channels, const FileChannel& file, std::uint16_t code);
 
+// Called when standard output cannot be written, with the system's code, before standard error
+// is written: it changes standard error and the exit code.
+using OutputFailure = void (*)(Channels& channels, std::uint16_t code);
+
 // Writes each file that has a path, in order (calling `onFileFailure` for one that fails; null
 // for a front end that gives no file a path: a failing file then changes nothing), then standard
-// output, then standard error. Returns the exit code. A failing write to standard output or
-// standard error is ignored.
-int deliver(Channels& channels, FileFailure onFileFailure);
+// output (calling `onOutputFailure`, when not null, if it fails), then standard error. Returns the
+// exit code. A failing write to standard error is ignored, and so is one to standard output
+// without `onOutputFailure`: a protocol that has no way to tell it.
+int deliver(Channels& channels, FileFailure onFileFailure, OutputFailure onOutputFailure = nullptr);
 
 // A file name built from a directory and a name, NUL-terminated: room for one byte more than the
 // longest path of any platform layer, and the NUL.

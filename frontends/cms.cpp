@@ -2,6 +2,7 @@
 
 #include "frontends/verdict.h"
 #include "text/outcome_text.h"
+#include "text/text_output.h"
 
 namespace frontend {
 
@@ -37,6 +38,12 @@ void renderCms(const Outcome& outcome, Channels& channels) {
         appendText(channels.error, "\n");
     }
     channels.exitCode = cmsExitCode(verdict);
+}
+
+void renderCmsOutputFailure(Channels& channels, std::uint16_t code) {
+    clearText(channels.error);
+    appendWriteFailure(channels.error, "the score on standard output", code);
+    channels.exitCode = cmsExitCode(Verdict::Failure);
 }
 
 }  // namespace frontend

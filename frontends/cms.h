@@ -9,7 +9,8 @@
 // there and its admin page shows the text as it stands), which CMS's main branch shows in the
 // evaluation's details only (CMS 1.5.1 reads the first line alone). Any other checker failure
 // writes its message on standard error, nothing on standard output, and exits with code 1;
-// otherwise the exit code is 0.
+// otherwise the exit code is 0. A score that cannot be written is a failure too (CMS fails an
+// evaluation whose comparator exits with another code than 0): renderCmsOutputFailure.
 
 #include "checker/outcome.h"
 #include "frontends/channels.h"
@@ -25,5 +26,10 @@ constexpr char CmsAdminPrefix[] = "ADMIN_MESSAGE: ";
 int cmsExitCode(Verdict verdict);
 
 void renderCms(const Outcome& outcome, Channels& channels);
+
+// deliver's OutputFailure for checker-cms: standard output (the score) could not be written with
+// `code`. Standard error gets "cannot write the score on standard output: error N (...)" in place
+// of the contestant's line, and the exit code is a failure's.
+void renderCmsOutputFailure(Channels& channels, std::uint16_t code);
 
 }  // namespace frontend

@@ -26,7 +26,8 @@ constexpr char Help[] =
     "  <correct_output>      the jury's output, not read\n"
     "  <contestant_output>   the contestant's answer file\n"
     "  batch | outputonly    the task type BatchAndOutput's fourth argument, not read\n"
-    "Exit 0 with a score of 1.0 or 0.0; 1 for a failure, with no score.\n";
+    "Exit 0 with a score of 1.0 or 0.0; 1 for a failure, with no score, or a score that cannot\n"
+    "be written.\n";
 
 // What one run owns.
 struct Comparison {
@@ -43,7 +44,7 @@ int compare(int argc, char** argv) {
     useLargeBuffer(c.run);
     judgePaths(c.run, argv[1], argv[3]);
     frontend::renderCms(c.run.outcome, c.channels);
-    return frontend::deliver(c.channels, nullptr);
+    return frontend::deliver(c.channels, nullptr, frontend::renderCmsOutputFailure);
 }
 
 }  // namespace cms_main

@@ -6,7 +6,7 @@
 //   rk-greedy [--crlf] [FILE]
 //
 // Exit 0; 1 with the checker's reason on standard error when it rejects the jury file; 2 for a
-// usage error.
+// usage error, or when the answer cannot be written (the failure on standard error).
 
 #include "checker/solution.h"
 #include "jury/tool_common.h"
@@ -23,7 +23,7 @@ constexpr char Help[] =
     "  FILE     the jury file (default: standard input)\n"
     "  --crlf   end every line with CR LF (default: LF)\n"
     "Exit 0; 1 when the checker rejects the jury file (its reason on standard error); 2 for a\n"
-    "usage error.\n";
+    "usage error or an answer that cannot be written.\n";
 
 void writeGreedyAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) {
     const GreedyAnswer answer = greedyAnswer(analysis);
@@ -37,9 +37,12 @@ void writeGreedyAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) 
 }  // namespace rk_greedy_main
 
 int main(int argc, char** argv) {
-    if (answerHelpOrVersion(argc, argv, "rk-greedy", rk_greedy_main::Help)) {
-        platform::exitProcess(0);
+    std::uint16_t status = 0;
+    if (answerHelpOrVersion(argc, argv, "rk-greedy", rk_greedy_main::Help, &status)) {
+        noteToolOutput(status);
+        platform::exitProcess(toolExitCode("rk-greedy", 0));
     }
-    platform::exitProcess(runAnswerTool(argc, argv, "usage: rk-greedy [--crlf] [FILE]\n",
-                                        rk_greedy_main::writeGreedyAnswer));
+    const int code = runAnswerTool(argc, argv, "usage: rk-greedy [--crlf] [FILE]\n",
+                                   rk_greedy_main::writeGreedyAnswer);
+    platform::exitProcess(toolExitCode("rk-greedy", code));
 }

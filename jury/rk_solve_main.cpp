@@ -6,7 +6,7 @@
 // smallest possible difference, or "EI" and the values of one group that reaches half the total
 // (ascending, separated by single spaces; the group fixed by the rule of correctGroup). Exit 0;
 // 1 with the checker's reason on standard error when it rejects the jury file; 2 for a usage
-// error.
+// error, or when the answer cannot be written (the failure on standard error).
 //
 // Built with RK_SOLVE_TASK_FILES defined, it is the task's solution as a contestant's program of
 // the original contest: it reads no argument and no standard input, takes the jury file "rk.sis"
@@ -35,7 +35,7 @@ constexpr char Help[] =
     "  FILE     the jury file (default: standard input)\n"
     "  --crlf   end every line with CR LF (default: LF)\n"
     "Exit 0; 1 when the checker rejects the jury file (its reason on standard error); 2 for a\n"
-    "usage error.\n";
+    "usage error or an answer that cannot be written.\n";
 
 void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) {
     if (analysis.evenSplitImpossible) {
@@ -52,7 +52,12 @@ int main(int argc, char** argv) {
         platform::exitProcess(
             runTaskProgram("rk.sis", "rk.val", rk_solve_main::writeCorrectAnswer));
     }
-    if (answerHelpOrVersion(argc, argv, "rk-solve", rk_solve_main::Help)) platform::exitProcess(0);
-    platform::exitProcess(runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [FILE]\n",
-                                        rk_solve_main::writeCorrectAnswer));
+    std::uint16_t status = 0;
+    if (answerHelpOrVersion(argc, argv, "rk-solve", rk_solve_main::Help, &status)) {
+        noteToolOutput(status);
+        platform::exitProcess(toolExitCode("rk-solve", 0));
+    }
+    const int code = runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [FILE]\n",
+                                   rk_solve_main::writeCorrectAnswer);
+    platform::exitProcess(toolExitCode("rk-solve", code));
 }

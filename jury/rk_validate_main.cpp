@@ -6,8 +6,9 @@
 // accepts exactly what the checker accepts, from the checker's own reading and analysis, and warns
 // about every irregularity that reading passes over. For each FILE one line on standard output,
 // "FILE: ok (n = 40, total 734, JAH 2)" or "FILE:2:17: value 1001 is above 1000", then in as-read
-// mode a line per warning. Exit 0 when every file is valid, 1 when any is not, 2 for a usage error
-// or a file that cannot be opened or read.
+// mode a line per warning. Exit 0 when every file is valid, 1 when any is not, 2 for a usage error,
+// a file that cannot be opened or read, or a line that cannot be written (the failure on standard
+// error).
 //
 // Without FILE it is an input validator of the Kattis problem package format: the jury file comes
 // on standard input, the exit code is 42 when it is valid and 43 when it is not, with the first
@@ -68,7 +69,8 @@ constexpr char Help[] =
     "  --crlf         every line ends with CR LF (default: LF)\n"
     "  --max-n N      the largest n allowed, 0 to 32767 (default 32767)\n"
     "  --max-total N  the largest total allowed, 0 to 1000 (default 1000)\n"
-    "Exit 0 every file valid, 1 any not valid, 2 a usage error or a file that cannot be read.\n";
+    "Exit 0 every file valid, 1 any not valid, 2 a usage error, a file that cannot be read or\n"
+    "output that cannot be written.\n";
 
 // The most digits a limit may have: enough for either largest limit, few enough not to overflow.
 constexpr std::int32_t LimitDigits = 9;
@@ -127,7 +129,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, Utf8Text&
                 appendText(line, " takes a number from 0 to ");
                 appendDecimal(line, largest);
                 appendText(line, "\n");
-                writeError(line);
+                writeToolError(line);
                 return false;
             }
             ++i;
@@ -135,7 +137,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, Utf8Text&
             appendText(line, "rk-validate: unknown option ");
             appendFileName(line, arg);
             appendText(line, "\n");
-            writeError(line);
+            writeToolError(line);
             return false;
         } else {
             ++out.fileCount;
@@ -151,7 +153,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, Utf8Text&
 void startLine(Utf8Text& text, const char* name, const FilePlace* place) {
     clearText(text);
     if (name != nullptr) {
-        writeFileName(text, name, writeOutput);
+        writeFileName(text, name, writeToolOutput);
     } else {
         appendFileName(text, nullptr);
     }
@@ -166,7 +168,7 @@ void startLine(Utf8Text& text, const char* name, const FilePlace* place) {
 
 void endLine(Utf8Text& text) {
     appendText(text, "\n");
-    writeOutput(text);
+    writeToolOutput(text);
     clearText(text);
 }
 
@@ -328,14 +330,14 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         startLine(v.line, nullptr, nullptr);
         appendFacts(v.line, failure);
         appendText(v.line, "\n");
-        writeError(v.line);
+        writeToolError(v.line);
         return failureCode(failure) == ExitTrouble ? ExitTrouble : KattisInvalid;
     }
     if (!reopenJury(v.run, nullptr)) {
         startLine(v.line, nullptr, nullptr);
         appendFacts(v.line, v.run.outcome);
         appendText(v.line, "\n");
-        writeError(v.line);
+        writeToolError(v.line);
         return ExitTrouble;
     }
     ByteCursor bytes = startCursor(reader);
@@ -347,7 +349,7 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
     startLine(v.line, nullptr, &place);
     appendStrictProblem(v.line, r);
     appendText(v.line, "\n");
-    writeError(v.line);
+    writeToolError(v.line);
     return r.problem == StrictProblem::ReadFailed ? ExitTrouble : KattisInvalid;
 }
 
@@ -383,8 +385,13 @@ void writeTally(Utf8Text& line, const Tally& tally) {
 
 int validate(int argc, const char* const* argv) {
     static Validation v;
-    if (answerHelpOrVersion(argc, argv, "rk-validate", Help)) return 0;
+    std::uint16_t status = 0;
+    if (answerHelpOrVersion(argc, argv, "rk-validate", Help, &status)) {
+        noteToolOutput(status);
+        return 0;
+    }
     useLargeBuffer(v.run);
+    v.run.regularFilesOnly = true;
     Arguments arguments{};
     if (!parseArguments(argc, argv, arguments, v.line)) {
         return writeUsage(Usage, ExitTrouble);
@@ -400,8 +407,15 @@ int validate(int argc, const char* const* argv) {
             continue;
         }
         v.warned = false;
-        const int fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
-                                              : validateStrict(v, name, arguments.limits);
+        int fileCode = ExitTrouble;
+        if (namesStandardInput(name)) {
+            startLine(v.line, name, nullptr);
+            appendText(v.line, StandardInputNamed);
+            endLine(v.line);
+        } else {
+            fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
+                                        : validateStrict(v, name, arguments.limits);
+        }
         if (fileCode > code) code = fileCode;
         count(tally, fileCode, v.warned);
     }
@@ -412,5 +426,5 @@ int validate(int argc, const char* const* argv) {
 }  // namespace rk_validate_main
 
 int main(int argc, char** argv) {
-    platform::exitProcess(rk_validate_main::validate(argc, argv));
+    platform::exitProcess(toolExitCode("rk-validate", rk_validate_main::validate(argc, argv)));
 }

@@ -7,7 +7,47 @@ namespace tool_common_detail {
 
 void appendLineEnd(Utf8Text& text, bool crlf) { appendText(text, crlf ? "\r\n" : "\n"); }
 
+// The first failure of each stream of the tool, 0 while none; zero-initialised, so nothing runs
+// before main. The tools have one thread.
+struct StreamFailures {
+    std::uint16_t output;
+    std::uint16_t error;
+    bool outputFirst;  // standard output failed before standard error did
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the run's one record.
+StreamFailures failures;
+
 }  // namespace tool_common_detail
+
+void writeToolOutput(const Utf8Text& text) {
+    if (tool_common_detail::failures.output == 0) noteToolOutput(writeOutput(text));
+}
+
+void writeToolError(const Utf8Text& text) {
+    using namespace tool_common_detail;
+    if (failures.error == 0) failures.error = writeError(text);
+}
+
+int toolExitCode(const char* program, int code) {
+    using namespace tool_common_detail;
+    if (failures.output == 0 && failures.error == 0) return code;
+    static Utf8Text line;
+    clearText(line);
+    appendText(line, program);
+    appendText(line, ": ");
+    const bool output = failures.output != 0 && (failures.outputFirst || failures.error == 0);
+    appendWriteFailure(line, output ? "standard output" : "standard error",
+                       output ? failures.output : failures.error);
+    static_cast<void>(writeError(line));
+    return 2;
+}
+
+void noteToolOutput(std::uint16_t status) {
+    using namespace tool_common_detail;
+    if (failures.output != 0) return;
+    failures.output = status;
+    if (failures.output != 0 && failures.error == 0) failures.outputFirst = true;
+}
 
 void appendJahAnswer(Utf8Text& text, Int16 margin, bool crlf) {
     using namespace tool_common_detail;
@@ -27,6 +67,8 @@ void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf) {
     }
     appendLineEnd(text, crlf);
 }
+
+bool namesStandardInput(const char* name) { return sameText(name, "/dev/stdin"); }
 
 void appendFileName(Utf8Text& text, const char* name) {
     using namespace tool_common_detail;
@@ -95,20 +137,21 @@ AnswerRun& answerRun() {
     return state;
 }
 
-// Reads the jury file `file` (standard input when null) as the checker reads it, and sets
-// answerRun().text to the answer of `writeAnswer`. On a jury file the checker rejects, writes its
-// reason on standard error and returns false.
+// Reads the jury file `file` (standard input when null; by name, a regular file only) as the
+// checker reads it, and sets answerRun().text to the answer of `writeAnswer`. On a jury file the
+// checker rejects, writes its reason on standard error and returns false.
 bool answerJuryFile(const char* file, AnswerWriter writeAnswer, bool crlf) {
     Judging& toolRun = answerRun().run;
     Utf8Text& toolText = answerRun().text;
     clearText(toolText);
     useLargeBuffer(toolRun);
+    toolRun.regularFilesOnly = true;
     if (!loadJury(toolRun, file)) {
-        writeFileName(toolText, file, writeError);
+        writeFileName(toolText, file, writeToolError);
         appendText(toolText, ": ");
         appendFacts(toolText, toolRun.outcome);
         appendText(toolText, "\n");
-        writeError(toolText);
+        writeToolError(toolText);
         return false;
     }
     writeAnswer(toolText, toolRun.analysis, crlf);
@@ -122,8 +165,17 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
     bool crlf = false;
     const char* file = nullptr;
     if (!parseAnswerToolArguments(argc, argv, crlf, file)) return writeUsage(usage, 2);
+    Utf8Text& text = answerRun().text;
+    if (file != nullptr && namesStandardInput(file)) {
+        writeFileName(text, file, writeToolError);
+        appendText(text, ": ");
+        appendText(text, StandardInputNamed);
+        appendText(text, "\n");
+        writeToolError(text);
+        return 2;
+    }
     if (!answerJuryFile(file, writeAnswer, crlf)) return 1;
-    writeOutput(answerRun().text);
+    writeToolOutput(text);
     return 0;
 }
 

@@ -17,11 +17,34 @@ void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf);
 // name, in any order. Returns false for any other argument; `file` is null when none is given.
 bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file);
 
+// True when `name` is "/dev/stdin". The jury tools refuse it: they read standard input when no
+// file is named, and by name a pipe would be read a second time from where the first reading left
+// it (or refused as a FIFO). StandardInputNamed is what they say after the name.
+bool namesStandardInput(const char* name);
+constexpr char StandardInputNamed[] =
+    "standard input is read when no file is named: leave the name out";
+
 // `name` as a person sees it, escaped as the front ends escape file bytes but never cut; "standard
 // input" when `name` is null.
 void appendFileName(Utf8Text& text, const char* name);
 
-// Where a text goes: writeOutput or writeError.
+// A jury tool's standard output and standard error: every write is checked. After the first
+// failure of a stream nothing more is written to it, and the run ends with toolExitCode's 2.
+void writeToolOutput(const Utf8Text& text);
+void writeToolError(const Utf8Text& text);
+
+// The exit code of a jury tool `program` whose run gives `code`: `code` when every write of
+// writeToolOutput and writeToolError went out; else 2, with one line on standard error naming the
+// stream that failed first ("rk-solve: cannot write standard output: error 28 (No space left on
+// device)"), which is tried even when standard error is that stream.
+int toolExitCode(const char* program, int code);
+
+// Takes the status of a write to standard output made otherwise (answerHelpOrVersion's, in
+// version/command_line.h) as writeToolOutput takes its own, so that toolExitCode tells a failed
+// one.
+void noteToolOutput(std::uint16_t status);
+
+// Where a text goes: writeToolOutput or writeToolError.
 using TextWriter = void (*)(const Utf8Text& text);
 
 // Writes `name` as appendFileName shows it through `write`, built in `text` a part at a time, and
@@ -36,8 +59,11 @@ using AnswerWriter = void (*)(Utf8Text& text, const JuryAnalysis& analysis, bool
 
 // The whole of rk-solve and rk-greedy after the program name: the arguments (see
 // parseAnswerToolArguments), the jury file read as the checker reads it, and the answer of
-// `writeAnswer` on standard output. Returns the exit code: 0; 1 with the checker's reason on
-// standard error when it rejects the jury file; 2 with `usage` on standard error.
+// `writeAnswer` on standard output. The jury file is opened as a regular file only
+// (Judging::regularFilesOnly). Returns the exit code: 0; 1 with the checker's reason on standard
+// error when it rejects the jury file or cannot open it; 2 with `usage` on standard error, or
+// with StandardInputNamed for the name "/dev/stdin". A failed write
+// is left to toolExitCode.
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer);
 
 // rk-solve or rk-greedy as a contestant's program of the task: the jury file `juryPath` read as

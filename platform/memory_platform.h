@@ -24,10 +24,10 @@ void failOpen(const char* name, std::uint16_t code);
 // bytes before it arrive, and every later read fails the same way.
 void failReadAt(const char* name, std::size_t offset, std::uint16_t code);
 
-// `name` behaves as a character device: closing it does nothing.
+// `name` behaves as a character device: closing it does nothing, and openRegularFile refuses it.
 void markCharacterDevice(const char* name);
 
-// Every write to standard output fails (and is ignored by the caller).
+// Every write to standard output fails with 28 (POSIX's ENOSPC).
 void failWrites(bool fail);
 
 // Bytes written to standard output, and the number of write calls, since the last reset.
@@ -55,7 +55,7 @@ void failStandardInputAttach(std::uint16_t code);
 // How many system reads of standard input were made, failed ones included.
 int standardInputReadCount();
 
-// Every write to standard error fails (and is ignored by the caller).
+// Every write to standard error fails with 28, as failWrites makes standard output fail.
 void failErrorWrites(bool fail);
 
 // Bytes written to standard error since the last reset.

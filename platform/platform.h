@@ -26,6 +26,34 @@ std::int32_t longestPath();
 // `handle` to NoFile.
 std::uint16_t openFile(const char* name, FileHandle& handle);
 
+// The codes openRegularFile returns for an existing file that is not a regular file, one per kind,
+// above every code the systems give (POSIX errno values, Win32 error codes).
+constexpr std::uint16_t NotRegularFifo = 0xF001;             // a FIFO, a pipe
+constexpr std::uint16_t NotRegularCharacterDevice = 0xF002;  // "/dev/zero", a terminal, "NUL"
+constexpr std::uint16_t NotRegularBlockDevice = 0xF003;
+constexpr std::uint16_t NotRegularSocket = 0xF004;
+constexpr std::uint16_t NotRegularOther = 0xF005;            // any other kind the system names
+
+// Opens the existing file `name` for reading as openFile does, but never waits in the open (a
+// FIFO without a writer) and keeps it only when it is a regular file (POSIX S_ISREG; Win32 a file
+// on a disk): anything else is closed again, unread, and refused with the code of its kind above,
+// or, for a directory, with the code openFile gives one. Returns 0 and sets `handle`, or a nonzero
+// code and sets `handle` to NoFile. The jury tools' open of the jury files named to them.
+std::uint16_t openRegularFile(const char* name, FileHandle& handle);
+
+// The kind a code of openRegularFile names ("a FIFO", "a character device", ...), or nullptr for
+// any other code.
+inline const char* notRegularKind(std::uint16_t code) {
+    switch (code) {
+    case NotRegularFifo: return "a FIFO";
+    case NotRegularCharacterDevice: return "a character device";
+    case NotRegularBlockDevice: return "a block device";
+    case NotRegularSocket: return "a socket";
+    case NotRegularOther: return "a file of another kind";
+    default: return nullptr;
+    }
+}
+
 // True when `code`, returned by openFile, says that the system refused the name as too long
 // (POSIX ENAMETOOLONG: the path, or one of its names above 255 bytes; Win32
 // ERROR_FILENAME_EXCED_RANGE: the full path, a relative name joined to the current directory).
@@ -46,12 +74,14 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
 // character device. The outcome is not reported.
 void closeFile(FileHandle handle);
 
-// Writes `count` bytes to standard output, waiting while a non-blocking output is full. A failing
-// write is ignored and never ends the process.
-void writeStandardOutput(const char* bytes, std::int32_t count);
+// Writes `count` bytes to standard output, waiting while a non-blocking output is full. Returns 0,
+// or a nonzero code derived from the system's error of the write that failed (a closed or missing
+// output, a full disk, a reader that has gone, a file size limit), which may leave the bytes
+// written in part; a failure never ends the process, and a caller that need not know ignores it.
+std::uint16_t writeStandardOutput(const char* bytes, std::int32_t count);
 
 // Writes `count` bytes to standard error, as writeStandardOutput does to standard output.
-void writeStandardError(const char* bytes, std::int32_t count);
+std::uint16_t writeStandardError(const char* bytes, std::int32_t count);
 
 // Creates the file `name` (NUL-terminated), or empties an existing one, writes `count` bytes to
 // it and closes it. Returns 0, or a nonzero code derived from the system's error of the step that

@@ -42,6 +42,8 @@ constexpr std::uint16_t NoSuchFile = 2;
 constexpr std::uint16_t InvalidHandle = 6;
 // POSIX's ENAMETOOLONG, the code a test gives an open the system refuses as too long.
 constexpr std::uint16_t NameTooLong = 36;
+// POSIX's ENOSPC, the code of a failing write to standard output or standard error.
+constexpr std::uint16_t NoSpace = 28;
 
 struct State {
     std::vector<MemoryFile> files;
@@ -182,6 +184,15 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     return Done;
 }
 
+std::uint16_t openRegularFile(const char* name, FileHandle& handle) {
+    handle = NoFile;
+    const MemoryFile& file = fileNamed(name);
+    if (file.exists && file.openError == 0 && file.characterDevice) {
+        return NotRegularCharacterDevice;
+    }
+    return openFile(name, handle);
+}
+
 bool isNameTooLong(std::uint16_t code) { return code == NameTooLong; }
 
 std::uint16_t attachStandardInput(FileHandle& handle) {
@@ -230,15 +241,17 @@ void closeFile(FileHandle handle) {
     ++file->closes;
 }
 
-void writeStandardOutput(const char* bytes, std::int32_t count) {
+std::uint16_t writeStandardOutput(const char* bytes, std::int32_t count) {
     ++state().writes;
-    if (state().failWrites) return;
+    if (state().failWrites) return NoSpace;
     state().output.append(bytes, static_cast<std::size_t>(count));
+    return Done;
 }
 
-void writeStandardError(const char* bytes, std::int32_t count) {
-    if (state().failErrorWrites) return;
+std::uint16_t writeStandardError(const char* bytes, std::int32_t count) {
+    if (state().failErrorWrites) return NoSpace;
     state().errorOutput.append(bytes, static_cast<std::size_t>(count));
+    return Done;
 }
 
 std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count) {

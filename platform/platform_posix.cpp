@@ -124,6 +124,44 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     return 0;
 }
 
+std::uint16_t openRegularFile(const char* name, FileHandle& handle) {
+    recordStandardDescriptors();
+    handle = NoFile;
+    // O_NONBLOCK: a FIFO that has no writer opens at once instead of waiting for one.
+    const int fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd < 0) return statusFromError(errno);
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+    } else if (S_ISFIFO(info.st_mode)) {
+        error = NotRegularFifo;
+    } else if (S_ISCHR(info.st_mode)) {
+        error = NotRegularCharacterDevice;
+    } else if (S_ISBLK(info.st_mode)) {
+        error = NotRegularBlockDevice;
+    } else if (S_ISSOCK(info.st_mode)) {
+        error = NotRegularSocket;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = NotRegularOther;
+    }
+    if (error == 0) {
+        // Reads of the file wait as they would without O_NONBLOCK (a mandatory lock).
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
+        const int flags = ::fcntl(fd, F_GETFL);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
+        if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+        return statusFromError(error);
+    }
+    handle = fd;
+    return 0;
+}
+
 bool isNameTooLong(std::uint16_t code) { return code == ENAMETOOLONG; }
 
 std::uint16_t attachStandardInput(FileHandle& handle) {
@@ -164,14 +202,16 @@ void closeFile(FileHandle handle) {
     ::close(fd);
 }
 
-void writeStandardOutput(const char* bytes, std::int32_t count) {
+std::uint16_t writeStandardOutput(const char* bytes, std::int32_t count) {
     ignoreOutputSignals();
-    static_cast<void>(writeAll(STDOUT_FILENO, bytes, count));
+    const int error = writeAll(STDOUT_FILENO, bytes, count);
+    return error == 0 ? 0 : statusFromError(error);
 }
 
-void writeStandardError(const char* bytes, std::int32_t count) {
+std::uint16_t writeStandardError(const char* bytes, std::int32_t count) {
     ignoreOutputSignals();
-    static_cast<void>(writeAll(STDERR_FILENO, bytes, count));
+    const int error = writeAll(STDERR_FILENO, bytes, count);
+    return error == 0 ? 0 : statusFromError(error);
 }
 
 std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count) {

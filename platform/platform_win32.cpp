@@ -62,11 +62,15 @@ DWORD plainFileError(HANDLE file) {
     return (info.dwFileAttributes & special) != 0 ? ERROR_CANT_ACCESS_FILE : 0;
 }
 
-// Writes to the standard handle `which`, ignoring every failure, a missing handle included.
-void writeStandardHandle(DWORD which, const char* bytes, std::int32_t count) {
+// Writes to the standard handle `which`: 0, or the code of the failure, a missing handle
+// (a process started without one) included.
+std::uint16_t writeStandardHandle(DWORD which, const char* bytes, std::int32_t count) {
     const HANDLE output = ::GetStdHandle(which);
-    if (output == INVALID_HANDLE_VALUE || output == nullptr) return;
-    static_cast<void>(writeAll(output, bytes, count));
+    if (output == INVALID_HANDLE_VALUE || output == nullptr) {
+        return statusFromError(ERROR_INVALID_HANDLE);
+    }
+    const DWORD error = writeAll(output, bytes, count);
+    return error == 0 ? 0 : statusFromError(error);
 }
 
 }  // namespace
@@ -82,6 +86,29 @@ std::uint16_t openFile(const char* name, FileHandle& handle) {
     if (file == INVALID_HANDLE_VALUE) return statusFromLastError();
     handle = reinterpret_cast<FileHandle>(file);
     return 0;
+}
+
+std::uint16_t openRegularFile(const char* name, FileHandle& handle) {
+    // CreateFileA never waits for a pipe: one without a free instance fails with ERROR_PIPE_BUSY.
+    const std::uint16_t status = openFile(name, handle);
+    if (status != 0) return status;
+    const HANDLE file = toHandle(handle);
+    std::uint16_t refusal = 0;
+    ::SetLastError(NO_ERROR);  // GetFileType sets it only when it fails
+    switch (::GetFileType(file)) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_CHAR: refusal = NotRegularCharacterDevice; break;
+    case FILE_TYPE_PIPE: refusal = NotRegularFifo; break;
+    default: {
+        const DWORD error = ::GetLastError();
+        refusal = error != NO_ERROR ? statusFromError(error) : NotRegularOther;
+        break;
+    }
+    }
+    if (refusal == 0) return 0;
+    ::CloseHandle(file);
+    handle = NoFile;
+    return refusal;
 }
 
 bool isNameTooLong(std::uint16_t code) { return code == ERROR_FILENAME_EXCED_RANGE; }
@@ -114,12 +141,12 @@ void closeFile(FileHandle handle) {
     ::CloseHandle(file);
 }
 
-void writeStandardOutput(const char* bytes, std::int32_t count) {
-    writeStandardHandle(STD_OUTPUT_HANDLE, bytes, count);
+std::uint16_t writeStandardOutput(const char* bytes, std::int32_t count) {
+    return writeStandardHandle(STD_OUTPUT_HANDLE, bytes, count);
 }
 
-void writeStandardError(const char* bytes, std::int32_t count) {
-    writeStandardHandle(STD_ERROR_HANDLE, bytes, count);
+std::uint16_t writeStandardError(const char* bytes, std::int32_t count) {
+    return writeStandardHandle(STD_ERROR_HANDLE, bytes, count);
 }
 
 std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count) {

@@ -5,8 +5,8 @@
 //                                       then closes the reader, attaches standard input again,
 //                                       reads once more and prints "again N" (N: the status met).
 //                                       FILE, when given, is opened first and held open meanwhile
-//   platform_driver stderr TEXT         writes TEXT to standard error, then "done\n" to standard
-//                                       output
+//   platform_driver stderr TEXT         writes TEXT to standard error, then prints "status N" (the
+//                                       write's status)
 //   platform_driver create NAME TEXT [REPEAT]
 //                                       writes TEXT (REPEAT times) as the whole file NAME and
 //                                       prints "status N"
@@ -78,8 +78,8 @@ int copyStandardInput(const char* heldFile) {
 }
 
 int writeToStandardError(const char* text) {
-    platform::writeStandardError(text, static_cast<std::int32_t>(std::strlen(text)));
-    print("done\n");
+    printStatus("status",
+                platform::writeStandardError(text, static_cast<std::int32_t>(std::strlen(text))));
     return 0;
 }
 

@@ -33,6 +33,10 @@ void appendFileFault(Utf8Text& text, const char* verb, const FaultFacts& fault) 
     appendText(text, ": ");
     if (fault.status == StatusNotOpen) {
         appendText(text, "it is not open");
+    } else if (const char* kind = platform::notRegularKind(fault.status); kind != nullptr) {
+        appendText(text, "it is ");
+        appendText(text, kind);
+        appendText(text, ", not a regular file");
     } else {
         appendSystemError(text, fault.status, platform::systemErrorText(fault.status));
     }

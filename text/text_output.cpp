@@ -2,12 +2,12 @@
 
 #include "platform/platform.h"
 
-void writeOutput(const Utf8Text& text) {
-    platform::writeStandardOutput(text.bytes, text.length);
+std::uint16_t writeOutput(const Utf8Text& text) {
+    return platform::writeStandardOutput(text.bytes, text.length);
 }
 
-void writeError(const Utf8Text& text) {
-    platform::writeStandardError(text.bytes, text.length);
+std::uint16_t writeError(const Utf8Text& text) {
+    return platform::writeStandardError(text.bytes, text.length);
 }
 
 std::uint16_t writeFile(const char* path, const Utf8Text& text) {

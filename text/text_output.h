@@ -5,9 +5,10 @@
 
 #include "text/utf8_text.h"
 
-// `text` to standard output or standard error; a failing write is ignored.
-void writeOutput(const Utf8Text& text);
-void writeError(const Utf8Text& text);
+// `text` to standard output or standard error. Returns 0, or the system's code of the write that
+// failed, which a caller that need not know ignores.
+std::uint16_t writeOutput(const Utf8Text& text);
+std::uint16_t writeError(const Utf8Text& text);
 
 // Creates or empties the file `path` and writes `text` to it. Returns 0, or the system's code of
 // the step that failed.

@@ -113,6 +113,13 @@ void openPath(TextReader& reader, const char* path) {
     finishOpen(reader, platform::openFile(path, reader.handle));
 }
 
+void openRegularPath(TextReader& reader, const char* path) {
+    if (!startReading(reader)) return;
+    reader.name = emptyBoundedString();
+    reader.badToken.length = 0;
+    finishOpen(reader, platform::openRegularFile(path, reader.handle));
+}
+
 void openStandardInput(TextReader& reader) {
     if (!startReading(reader)) return;
     reader.name = emptyBoundedString();

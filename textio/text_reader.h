@@ -70,6 +70,10 @@ void openForReading(TextReader& reader);
 // closed.
 void openPath(TextReader& reader, const char* path);
 
+// As openPath, for a regular file only (platform::openRegularFile): anything else is refused
+// unread with its kind's code in IoStatus, and the open never waits.
+void openRegularPath(TextReader& reader, const char* path);
+
 // Attaches the reader to the process's standard input, with no name, as openForReading opens a
 // file: an open reader is closed first, and on failure IoStatus gets the system's code and the
 // reader stays closed. Closing the reader later leaves standard input open.

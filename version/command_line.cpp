@@ -4,7 +4,8 @@
 #include "text/text_output.h"
 #include "text/utf8_text.h"
 
-bool answerHelpOrVersion(int argc, const char* const* argv, const char* name, const char* help) {
+bool answerHelpOrVersion(int argc, const char* const* argv, const char* name, const char* help,
+                         std::uint16_t* writeStatus) {
     if (argc != 2) return false;
     // Static storage, as every executable keeps its texts.
     static Utf8Text text;
@@ -17,6 +18,7 @@ bool answerHelpOrVersion(int argc, const char* const* argv, const char* name, co
     } else {
         return false;
     }
-    writeOutput(text);
+    const std::uint16_t status = writeOutput(text);
+    if (writeStatus != nullptr) *writeStatus = status;
     return true;
 }

@@ -275,10 +275,20 @@ case "$FE" in
     usage 1 "$cms_usage" rk.sis rk.val
     # CMS passes three arguments, or four (BatchAndOutput), never five.
     usage 1 "$cms_usage" rk.sis rk.val rk.val batch extra
+    # The score that cannot be written is a failure, which CMS tells its admins: exit 1, and the
+    # write's failure on standard error in place of the contestant's line.
     broken_pipe 1 rk.sis no-such.out rk.val
-    fe_expect_code "standard output on a broken pipe" 0 "$fe_code"
+    fe_expect_code "standard output on a broken pipe" 1 "$fe_code"
     fe_expect "standard output on a broken pipe: standard error" \
-      "$message"$'\n'"ADMIN_MESSAGE: $facts"$'\n' "$scratch/other"
+      "cannot write the score on standard output: error 32"$'\n' "$scratch/other"
+    if [ $native = 1 ]; then
+      fe_code=0
+      (cd "$dir" && "$FE_EXE" rk.sis rk.val rk.val </dev/null >/dev/full 2>"$scratch/err") ||
+        fe_code=$?
+      fe_expect_code "standard output on /dev/full" 1 "$fe_code"
+      fe_expect "standard output on /dev/full: standard error" \
+        "cannot write the score on standard output: error 28"$'\n' "$scratch/err"
+    fi
     broken_pipe 2 no-such.sis no-such.out rk.val
     fe_expect_code "standard error on a broken pipe, a failure" 1 "$fe_code"
     fe_expect "standard error on a broken pipe, a failure: standard output" "" "$scratch/other"

@@ -333,15 +333,12 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
         // A name with a dash inside is a file, not an option.
         {Validate, {"t-1.in"}, 1, "t-1.in:2:5: n is 2 but line 2 holds more than 2 values\n",
          ""},
-        // A pipe named as a file, read twice: the scan finds it empty, unlike the checker, and
-        // says so; the file counts as one with warnings.
-        {Validate, {"--as-read", "/dev/stdin", "good.sis"}, 0,
-         "/dev/stdin: ok (n = 3, total 6, EI)\n"
-         "/dev/stdin:1:1: warning: the file holds no number: n is read as 0\n"
-         "/dev/stdin: warning: the scan of the bytes does not agree with the checker's reading, "
-         "so these warnings may be wrong\n"
+        // Standard input by name, which would be read a second time where the first reading left
+        // it: refused, and the next file read.
+        {Validate, {"--as-read", "/dev/stdin", "good.sis"}, 2,
+         "/dev/stdin: standard input is read when no file is named: leave the name out\n"
          "good.sis: ok (n = 1, total 7, JAH 7)\n"
-         "2 files: 2 valid, 0 invalid; 1 with warnings\n",
+         "2 files: 1 valid, 0 invalid, 1 cannot be opened or read\n",
          "", "3\n1 2 3 \n"},
         {Validate, {"", "good.sis"}, 2,
          ": cannot open the jury file: error 2 (No such file or directory)\n"
@@ -381,6 +378,133 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
         } else {
             EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
         }
+    }
+}
+
+// Runs the bash `script` in `scratch`'s directory, with the tools' paths in $VALIDATE, $SOLVE and
+// $GREEDY, standard input empty, standard output to .out and standard error to .err (unless the
+// script sends them elsewhere); the code is its exit code (10 s at most: 124 for a run that
+// hangs).
+Result runScript(const Scratch& scratch, const std::string& script) {
+    const std::string command = "cd " + shellQuoted(scratch.dir()) + " && VALIDATE=" +
+                                shellQuoted(Validate) + " SOLVE=" + shellQuoted(Solve) +
+                                " GREEDY=" + shellQuoted(Greedy) + " timeout 10 bash -c " +
+                                shellQuoted(script) + " </dev/null >.out 2>.err";
+    const int status = std::system(command.c_str());
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(scratch.path(".out")),
+                  readFile(scratch.path(".err"))};
+}
+
+// Every write of a jury tool is checked: standard output that is full, closed, a pipe nobody
+// reads or a file that cannot grow, standard error alike, is a failure, said on standard error
+// (unless that is what failed) with exit 2, and never a signal.
+TEST(JuryTools, AFailedWriteIsAFailure) {
+    Scratch scratch;
+    writeFile(scratch.path("a.sis"), "3\n2 4 7\n");
+    writeFile(scratch.path("b.sis"), "1\n07\n");
+    // A pipe whose reading end is closed before the run, on descriptor 8.
+    const std::string noReader = "mkfifo pipe && exec 7<>pipe 8>pipe 7<&- && ";
+    // `limit(command)`: the command under a file size limit of 0 bytes, its standard output to a
+    // file and its standard error through a pipe, which the limit does not stop.
+    const auto limit = [](const std::string& command) {
+        return "{ ulimit -f 0 && " + command + " >limited; } 2>&1 | cat >&2; exit ${PIPESTATUS[0]}";
+    };
+    const std::string full = "cannot write standard output: error 28 (No space left on device)\n";
+    const std::string closed = "cannot write standard output: error 9 (Bad file descriptor)\n";
+    const std::string broken = "cannot write standard output: error 32 (Broken pipe)\n";
+    const std::string limited = "cannot write standard output: error 27 (File too large)\n";
+    struct Row {
+        std::string script;
+        int code;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"\"$SOLVE\" a.sis >/dev/full", 2, "rk-solve: " + full},
+        {"\"$SOLVE\" a.sis >&-", 2, "rk-solve: " + closed},
+        {noReader + "\"$SOLVE\" a.sis >&8", 2, "rk-solve: " + broken},
+        {limit("\"$SOLVE\" a.sis"), 2, "rk-solve: " + limited},
+        {"\"$SOLVE\" --crlf <a.sis >/dev/full", 2, "rk-solve: " + full},
+        {"\"$SOLVE\" --version >/dev/full", 2, "rk-solve: " + full},
+        {"\"$SOLVE\" --help >&-", 2, "rk-solve: " + closed},
+        // The reason a jury file is rejected is lost: that is a failure too.
+        {"\"$SOLVE\" missing.sis 2>/dev/full", 2, ""},
+        {"\"$SOLVE\" missing.sis 2>&-", 2, ""},
+        {"\"$SOLVE\" a.sis >/dev/null", 0, ""},
+        {"\"$GREEDY\" a.sis >/dev/full", 2, "rk-greedy: " + full},
+        {noReader + "\"$GREEDY\" <a.sis >&8", 2, "rk-greedy: " + broken},
+        {"\"$GREEDY\" --help >/dev/full", 2, "rk-greedy: " + full},
+        {"\"$VALIDATE\" a.sis >/dev/full", 2, "rk-validate: " + full},
+        {"\"$VALIDATE\" b.sis >&-", 2, "rk-validate: " + closed},
+        {"\"$VALIDATE\" --as-read a.sis b.sis >/dev/full", 2, "rk-validate: " + full},
+        {noReader + "\"$VALIDATE\" --as-read b.sis >&8", 2, "rk-validate: " + broken},
+        {limit("\"$VALIDATE\" a.sis"), 2, "rk-validate: " + limited},
+        {"\"$VALIDATE\" --version >/dev/full", 2, "rk-validate: " + full},
+        // The Kattis input validator writes its problem on standard error only.
+        {"\"$VALIDATE\" <b.sis 2>/dev/full", 2, ""},
+        {"\"$VALIDATE\" <b.sis >/dev/full", 43, "standard input:2:1: a leading zero\n"},
+        {"\"$VALIDATE\" <a.sis 2>&-", 42, ""},
+        {"\"$VALIDATE\" --max-n x 2>/dev/full", 2, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        const Result r = runScript(scratch, "rm -f pipe; " + row.script);
+        EXPECT_EQ(r.code, row.code);
+        EXPECT_EQ(r.err, row.err);
+    }
+}
+
+// A jury file named to a tool is read only when it is a regular file: a FIFO (with or without a
+// writer) or a device is refused with its kind, never waited for or read, and the run goes on to
+// the next file. The name /dev/stdin is refused with a word on how to read standard input, which
+// stays readable as a pipe.
+TEST(JuryTools, JuryFilesThatAreNotRegularFilesAreRefused) {
+    Scratch scratch;
+    writeFile(scratch.path("a.sis"), "3\n2 4 7\n");
+    writeFile(scratch.path("b.sis"), "1\n07\n");
+    const std::string fifo = "fifo.sis: cannot open the jury file: it is a FIFO, not a regular file\n";
+    const std::string zero =
+        "/dev/zero: cannot open the jury file: it is a character device, not a regular file\n";
+    const std::string stdinNamed =
+        "/dev/stdin: standard input is read when no file is named: leave the name out\n";
+    struct Row {
+        std::string script;
+        int code;
+        std::string out;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"mkfifo fifo.sis && \"$VALIDATE\" a.sis fifo.sis b.sis", 2,
+         "a.sis: ok (n = 3, total 13, JAH 1)\n" + fifo +
+             "b.sis:2:1: a leading zero\n3 files: 1 valid, 1 invalid, 1 cannot be opened or read\n",
+         ""},
+        // A writer holds the FIFO open, with a jury file in it that is never read.
+        {"mkfifo fifo.sis && exec 9<>fifo.sis && printf '1\\n5\\n' >&9 && "
+         "\"$VALIDATE\" --as-read fifo.sis a.sis",
+         2, fifo + "a.sis: ok (n = 3, total 13, JAH 1)\n"
+                   "2 files: 1 valid, 0 invalid, 1 cannot be opened or read\n",
+         ""},
+        {"\"$VALIDATE\" --as-read /dev/zero", 2, zero, ""},
+        {"\"$VALIDATE\" /dev/null", 2,
+         "/dev/null: cannot open the jury file: it is a character device, not a regular file\n",
+         ""},
+        {"\"$SOLVE\" /dev/zero", 1, "", zero},
+        {"mkfifo fifo.sis && \"$SOLVE\" fifo.sis", 1, "", fifo},
+        {"\"$GREEDY\" /dev/zero", 1, "", zero},
+        {"mkfifo fifo.sis && \"$GREEDY\" --crlf fifo.sis", 1, "", fifo},
+        {"\"$SOLVE\" /dev/stdin <a.sis", 2, "", stdinNamed},
+        {"\"$GREEDY\" /dev/stdin <a.sis", 2, "", stdinNamed},
+        {"printf '3\\n1 2 3 \\n' | \"$VALIDATE\" /dev/stdin", 2, stdinNamed, ""},
+        // Standard input itself, a pipe or a file, is read as ever.
+        {"cat a.sis | \"$SOLVE\"", 0, "JAH\n1\n", ""},
+        {"cat a.sis | \"$GREEDY\" --crlf", 0, "JAH\r\n1\r\n", ""},
+        {"cat a.sis | \"$VALIDATE\" --as-read", 42, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        const Result r = runScript(scratch, "rm -f fifo.sis; " + row.script);
+        EXPECT_EQ(r.code, row.code);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, row.err);
     }
 }
 
@@ -464,6 +588,16 @@ TEST(JuryTools, SolveIsAcceptedOnEveryCaseFoldersJuryFile) {
         struct stat info {};
         const bool regular = lstat(scratch.path("rk.sis").c_str(), &info) == 0 &&
                              S_ISREG(info.st_mode);
+        // A link to a device (which the checker reads as an empty file) is not a jury file the
+        // tools read.
+        if (stat(scratch.path("rk.sis").c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+            const Result r = run(scratch, Solve, {"rk.sis"});
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err, "rk.sis: cannot open the jury file: it is a character device, not a "
+                             "regular file\n");
+            ++rejected;
+            continue;
+        }
         expectSolvedOrRejectedAlike(scratch, regular);
         const Result r = run(scratch, Solve, {"rk.sis"});
         (r.code == 0 ? solved : rejected) += 1;

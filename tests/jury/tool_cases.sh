@@ -81,6 +81,17 @@ expect "solve, a jury file the checker rejects" 1 '' \
   'b.sis: jury file: value 1001 (1st) is above 1000\n' /dev/null "$solve" b.sis
 expect "greedy, defeated" 0 'JAH\n2\n' '' /dev/null "$greedy" d.sis
 expect "greedy, standard input" 0 'JAH\n1\n' '' a.sis "$greedy"
+# A device is not a jury file: refused by its kind, never read (Windows' NUL alike), and the name
+# /dev/stdin with a word on how to read standard input.
+if [ ${#launcher[@]} = 0 ]; then device=/dev/null; else device=NUL; fi
+not_regular="$device: cannot open the jury file: it is a character device, not a regular file\n"
+expect "solve, a device" 1 '' "$not_regular" /dev/null "$solve" "$device"
+expect "as read, a device and a file" 2 \
+  "${not_regular}a.sis: ok (n = 3, total 13, JAH 1)\n2 files: 1 valid, 0 invalid, 1 cannot be opened or read\n" \
+  '' /dev/null "$validate" --as-read --crlf "$device" a.sis
+expect "greedy, /dev/stdin named" 2 '' \
+  '/dev/stdin: standard input is read when no file is named: leave the name out\n' a.sis \
+  "$greedy" /dev/stdin
 
 # A jury file read 64 KiB at a time, not 256 bytes: 1 MiB of blanks before the values take a few
 # dozen reads in all (counted by strace, natively; a sanitizer runtime adds its own), not

@@ -523,26 +523,31 @@ def group_stderr(group):
     have_strace = group.need_strace()
     where = scratch()
     code, out, err = run([group.driver, "stderr", "hello"], where)
-    problems = exit_problems(code) + compare("standard output", out, b"done\n")
+    problems = exit_problems(code) + compare("standard output", out, b"status 0\n")
     group.row("a file", problems + compare("standard error", err, b"hello"))
 
-    for name, script in [("closed", '2>&-'), ("/dev/full", '2>/dev/full')]:
+    # Each failure is returned with its code (EBADF, ENOSPC) and ends nothing.
+    for name, script, status in [("closed", '2>&-', 9), ("/dev/full", '2>/dev/full', 28)]:
         code, out, _ = run(["bash", "-c", 'exec "$0" stderr hello ' + script, group.driver],
                            scratch())
-        problems = exit_problems(code) + compare("standard output", out, b"done\n")
+        problems = exit_problems(code)
+        problems += compare("standard output", out, b"status %d\n" % status)
         group.row("standard error " + name, problems)
 
+    # EPIPE, and no SIGPIPE.
     reader, writer = os.pipe()
     os.close(reader)
     code, out, _ = run([group.driver, "stderr", "hello"], scratch(), stderr=writer)
     os.close(writer)
-    problems = exit_problems(code) + compare("standard output", out, b"done\n")
+    problems = exit_problems(code) + compare("standard output", out, b"status 32\n")
     group.row("a pipe whose reader has gone", problems)
 
     if not have_strace:
         return
-    for inject, expected in [("write:retval=2:when=1", b"llo"),
-                             ("write:error=EINTR:when=1", b"hello")]:
+    for inject, expected, status in [("write:retval=2:when=1", b"llo", 0),
+                                     ("write:error=EINTR:when=1", b"hello", 0),
+                                     ("write:error=EIO:when=1", b"", 5),
+                                     ("write:retval=0:when=1", b"", 5)]:
         where = scratch()
         target = os.path.join(where, "errors")
         with open(target, "wb") as err_file:
@@ -550,6 +555,7 @@ def group_stderr(group):
             code, out, _ = run(argv + [group.driver, "stderr", "hello"], where,
                                stderr=err_file)
         problems = exit_problems(code) + compare("standard error", read(target), expected)
+        problems += compare("standard output", out, b"status %d\n" % status)
         group.row("a file, " + inject, problems)
 
 
