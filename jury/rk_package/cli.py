@@ -28,6 +28,9 @@ ENTRY_FOLDER = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 # "checker <version> (<12 hex digits of the commit>)".
 VERSION_FILE = "rk_package_version.txt"
 
+# The options only the formats whose row's `takes` names them take: option -> its attribute.
+FORMAT_OPTIONS = {"--uuid": "uuid", "--author": "author"}
+
 # A statement language as the format names statement files: problem.<language>.tex.
 LANGUAGE = re.compile(r"[a-z]{2,3}|[a-z]{2}-[A-Z]{2}")
 
@@ -100,6 +103,8 @@ class Settings:
     format: str = "kattis"  # a row's name in formats.FORMATS
     time_limit: str = None  # CMS: seconds, as task.yaml writes them ("1.0")
     stdio: bool = False     # CMS: standard input and output instead of rk.sis and rk.val
+    uuid: str = None        # 2025-09: --uuid in lower case; None: derived from the problem
+    authors: tuple = ()     # 2025-09: each --author, in order
 
 
 def time_limit(value):
@@ -121,7 +126,9 @@ def memory_limit(value):
 def argument_parser():
     parser = argparse.ArgumentParser(
         prog=PROGRAM, description="Makes a problem package (Kattis problem package format, "
-        "legacy version; DOMjudge imports its zip), or with --format cms a task folder that "
+        "legacy version; DOMjudge imports its zip; with --format kattis-2025-09 the format's "
+        "version 2025-09, for BAPCtools, with the checker's rules as valid and invalid output "
+        "cases), or with --format cms a task folder that "
         "CMS's cmsImportTask imports, from a folder of legacy tests. Exit code 0 "
         "when the package is written, 1 when the tests stop the export, 2 for a usage error, a "
         "missing tool, a tool that runs out of time or a failure to read or write; nothing is "
@@ -173,6 +180,12 @@ def argument_parser():
                         help="CMS only: the solution reads standard input and writes standard "
                         "output, instead of the files rk.sis and rk.val of the original "
                         "contest")
+    parser.add_argument("--uuid", metavar="UUID",
+                        help="kattis-2025-09 only: the problem's uuid in problem.yaml (default: "
+                        "one derived from --short-name and --source, the same on every export)")
+    parser.add_argument("--author", action="append", metavar="NAME",
+                        help="kattis-2025-09 only: an author of the problem, in problem.yaml's "
+                        "credits (repeat it for several)")
     parser.add_argument("--out", metavar="DIR",
                         help="write the package as the folder DIR/<short-name>/, which must not "
                         "exist")
@@ -262,7 +275,8 @@ def parse_arguments(argv):
                     out=args.out, zip=args.zip, keep_bytes=args.keep_bytes,
                     strict_discovery=args.strict_discovery, tools=args.tools,
                     format=args.format, time_limit=args.time_limit or row.time_limit,
-                    stdio=args.stdio)
+                    stdio=args.stdio, uuid=checked_uuid(args.uuid),
+                    authors=tuple(args.author or ()))
 
 
 def is_pdf(path):
@@ -277,7 +291,24 @@ def is_pdf(path):
 def checked_format(args):
     """UsageError for the options the format has no place for (its row's check)."""
     pdf = bool(args.statement) and is_pdf(args.statement)
-    formats.by_name(args.format).check_options(args, pdf)
+    row = formats.by_name(args.format)
+    for option, attribute in FORMAT_OPTIONS.items():
+        if getattr(args, attribute) is not None and option not in row.takes:
+            takers = ", ".join(r.name for r in formats.FORMATS if option in r.takes)
+            raise UsageError(f"{option}: only {takers} has a place for it, not {row.name}")
+    row.check_options(args, pdf)
+
+
+UUID = re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")
+
+
+def checked_uuid(value):
+    """--uuid in lower case (None when not given), or UsageError."""
+    if value is None:
+        return None
+    if not UUID.fullmatch(value.lower()):
+        raise UsageError(f"--uuid {value!r}: a uuid, 8-4-4-4-12 hexadecimal digits")
+    return value.lower()
 
 
 def export(settings):

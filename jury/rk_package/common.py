@@ -86,6 +86,7 @@ class Format:
     # take: see names.check_package_paths. Each export module adds its own.
     test_files: tuple = ()
     reserved: tuple = ()
+    takes: tuple = ()        # the options only some formats take (cli.FORMAT_OPTIONS) it takes
     memory_limit: int = None  # the memory limit (MiB) without --memory-limit
     time_limit: str = None   # the time limit (seconds) without --time-limit
 

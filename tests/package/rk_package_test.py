@@ -32,6 +32,7 @@ import package_recording  # noqa: E402  (found in HERE)
 from rk_package import (archive as rk_archive, cli as rk_cli, cms as rk_cms,  # noqa: E402
                         common as rk_common, discovery as rk_discovery, kattis as rk_kattis,
                         names as rk_names, report as rk_report, tools as rk_tools)
+from rk_package import kattis_2025_09 as rk_2025  # noqa: E402
 
 
 def tests_named(*sources):
@@ -316,6 +317,27 @@ class CommandLine(unittest.TestCase):
                     self.assertEqual((settings.license, settings.license_given),
                                      (license_name, given))
 
+    def test_options_of_the_2025_09_format(self):
+        """--uuid and --author belong to kattis-2025-09 alone; the uuid is checked and kept in
+        lower case, the authors in order."""
+        with tempfile.TemporaryDirectory() as root:
+            base = ["--tests", root, "--name", "N", "--short-name", "rk", "--out", root]
+            given = "0F2E7C2A-1B3D-4C5E-8F90-A1B2C3D4E5F6"
+            for options in (["--uuid", given], ["--format", "kattis", "--author", "A"],
+                            ["--format", "cms", "--uuid", given.lower()]):
+                with self.subTest(options=options), \
+                        self.assertRaises(rk_common.UsageError) as caught:
+                    rk_cli.parse_arguments(base + options)
+                self.assertIn("only kattis-2025-09 has a place for it", str(caught.exception))
+            for value in (given[:-1], given + "0", given.replace("-", ""), "x" + given[1:]):
+                with self.subTest(uuid=value), self.assertRaises(rk_common.UsageError):
+                    rk_cli.parse_arguments(base + ["--format", "kattis-2025-09", "--uuid", value])
+            settings = rk_cli.parse_arguments(base + ["--format", "kattis-2025-09", "--uuid", given,
+                                                      "--author", "B", "--author", "A"])
+            self.assertEqual((settings.uuid, settings.authors), (given.lower(), ("B", "A")))
+            settings = rk_cli.parse_arguments(base + ["--format", "kattis-2025-09"])
+            self.assertEqual((settings.uuid, settings.authors), (None, ()))
+
     def test_format_options(self):
         """Each format refuses what it has no place for, by name; a CMS task's limits are 1.0 s
         and 256 MiB unless given."""
@@ -393,6 +415,37 @@ class CommandLine(unittest.TestCase):
                              os.path.join(root, "rk-greedy.cpp"))
             self.assertEqual(tools.single_files["rk-solve.cpp"],
                              os.path.join(root, "src", "rk-solve.cpp"))
+
+
+class Kattis2025(unittest.TestCase):
+    def test_the_uuid_follows_the_short_name_and_the_source(self):
+        one = rk_2025.problem_uuid("rk", "Contest")
+        self.assertEqual(one, rk_2025.problem_uuid("rk", "Contest"))
+        self.assertRegex(one, r"\A[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
+                              r"[0-9a-f]{12}\Z")
+        others = {rk_2025.problem_uuid(*pair) for pair in
+                  (("rk", "Contest "), ("rk2", "Contest"), ("rk", None), ("rkC", "ontest"))}
+        self.assertEqual(len(others | {one}), 5)
+        self.assertEqual(rk_2025.problem_uuid("rk", None), rk_2025.problem_uuid("rk", ""))
+
+    def test_greedy_message_as_the_judge_message_holds_it(self):
+        rows = [
+            (b"200\r\nScore: 0\r\nError: Vale h\x84\x84lte vahe\r\n", "Vale h\u00e4\u00e4lte vahe"),
+            (b"200\r\nScore: 0\r\nError: Vale vastus JAH\r\n", "Vale vastus"),
+            (b"200\r\nScore: 0\r\nError: Vale vastus \x84\"\r\n", "Vale vastus"),
+            (b"200\r\nScore: 0\r\nError: Lubamatu valijameeste arv\r\n",
+             "Lubamatu valijameeste arv"),
+        ]
+        for report, message in rows:
+            with self.subTest(report=report):
+                self.assertEqual(rk_2025.legacy_message(report), message)
+
+    def test_submissions_yaml(self):
+        self.assertEqual(rk_2025.submissions_yaml(None).splitlines()[1:],
+                         ["accepted/rk-solve.cpp:", "  model_solution: true"])
+        self.assertEqual(rk_2025.submissions_yaml('Vale "x"').splitlines()[3:],
+                         ["wrong_answer/rk-greedy.cpp:", "  permitted: [AC, WA]",
+                          "  required: [WA]", '  message: "Vale \\"x\\""'])
 
 
 class Files(unittest.TestCase):
@@ -882,6 +935,21 @@ class Export(unittest.TestCase):
             ({"testdata.yaml/1.sis": "0\n", "2.sis": "0\n"}, "cms", None),
             # Names that only look alike.
             ({"x.sis": "0\n", "x.txt/1.sis": "0\n", "NAMES.txt/1.sis": "0\n"}, "kattis", None),
+            # 2025-09: a test's .yaml would be its group's test_group.yaml, in secret/ and in
+            # every group; the legacy format has no such file.
+            ({"test_group.sis": "0\n"}, "kattis-2025-09",
+             "data/secret/test_group.yaml: the file data/secret/test_group.yaml that the Kattis "
+             '2025-09 format has for itself and the file of secret test "test_group" '
+             "(test_group.sis)"),
+            ({"g/1.sis": "0\n", "g/Test_Group.sis": "0\n", "h/1.sis": "0\n"}, "kattis-2025-09",
+             "data/secret/g/test_group.yaml: the file data/secret/g/test_group.yaml that the "
+             'Kattis 2025-09 format has for itself and the file of secret test "g/Test_Group" '
+             "(g/Test_Group.sis)"),
+            ({"g/1.sis": "0\n", "test_group.yaml/1.sis": "0\n"}, "kattis-2025-09",
+             "data/secret/test_group.yaml: the file data/secret/test_group.yaml that the Kattis "
+             '2025-09 format has for itself and the folder of secret group "test_group.yaml" '
+             "(test_group.yaml/)"),
+            ({"test_group.sis": "0\n"}, "kattis", None),
         ]
         for index, (files, package_format, line) in enumerate(rows):
             with self.subTest(files=files, format=package_format):
