@@ -14,12 +14,13 @@
 // on standard input, the exit code is 42 when it is valid and 43 when it is not, with the first
 // problem on standard error (2 for a usage error or a failed read).
 
-#include "checker/as_read.h"
-#include "text/as_read_text.h"
-#include "jury/strict_format.h"
 #include "checker/large_buffer.h"
 #include "jury/tool_common.h"
+#include "juryfile/as_read.h"
+#include "juryfile/strict_format.h"
 #include "platform/platform.h"
+#include "text/as_read_text.h"
+#include "text/strict_format_text.h"
 #include "version/command_line.h"
 #include "version/product_version.h"
 
@@ -222,7 +223,8 @@ bool sameCounts(const Int16* a, const Int16* b) {
 // One file in strict mode: its line, and the exit code it calls for.
 int validateStrict(Validation& v, const char* name, const StrictOptions& limits) {
     if (!reopenJury(v.run, name)) return cannotOpen(v, name);
-    v.strict = checkStrictJuryFile(v.run.reader, limits);
+    ByteCursor bytes = startCursor(v.run.reader);
+    v.strict = checkStrictJuryFile(bytes, limits);
     closeJury(v);
     const StrictResult& r = v.strict;
     if (r.problem != StrictProblem::None) {
@@ -351,7 +353,8 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         writeToolError(v.line);
         return ExitTrouble;
     }
-    v.strict = checkStrictJuryFile(reader, arguments.limits);
+    ByteCursor bytes = startCursor(reader);
+    v.strict = checkStrictJuryFile(bytes, arguments.limits);
     closeJury(v);
     const StrictResult& r = v.strict;
     if (r.problem == StrictProblem::None) return KattisValid;
