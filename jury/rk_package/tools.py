@@ -112,11 +112,18 @@ def finish_tools(runs):
                                   ) from None
             results.append((process.returncode, out, err))
     finally:
-        for _, process in runs:
-            if process.returncode is None:
-                process.kill()
-                process.wait()
+        stop_tools(runs)
     return results
+
+
+def stop_tools(runs):
+    """Kills each run (name, process) still going, and closes its pipes."""
+    for _, process in runs:
+        if process.returncode is None:
+            process.kill()
+            process.wait()
+        for stream in (process.stdout, process.stderr):
+            stream.close()
 
 
 def run_tool(tools, name, arguments, cwd=None):
@@ -158,9 +165,7 @@ def run_parts(tools, name, parts, arguments, cwd):
         for part in parts:
             runs.append((name, start_tool(tools, name, arguments(part), cwd)))
     except BaseException:
-        for _, process in runs:
-            process.kill()
-            process.wait()
+        stop_tools(runs)
         raise
     return [(part,) + result for part, result in zip(parts, finish_tools(runs))]
 
