@@ -630,6 +630,29 @@ class Files(unittest.TestCase):
                 self.assertEqual(modes["data/secret/a.in"], 0o644)
                 self.assertEqual(archive.read("data/secret/b.in"), b"1\n")
             self.assertFalse(os.path.exists(first + ".partial"))
+            # The zip written in one pass holds the bytes zipfile writes for the same entries:
+            # names in ASCII and not, an empty file, executables, a file that does not shrink,
+            # any time stamp, in a folder or not; and a Package in memory zips as its folder.
+            entries = [("problem.yaml", b"name: x\n"), ("data/secret/a.in", b""),
+                       ("data/secret/\u00e4/b.in", bytes(range(256)) * 20),
+                       ("output_validators/v/build", b"#!/bin/sh\n" * 100),
+                       ("check/checker", os.urandom(70000)), ("z.txt", b"a" * 100000)]
+            for stamp in ((1980, 1, 1, 0, 0, 0), (2107, 12, 31, 23, 59, 58)):
+                for folder in ("", "short"):
+                    with self.subTest(stamp=stamp, folder=folder):
+                        through = io.BytesIO()
+                        rk_archive.write_zipfile(through, entries, stamp, folder)
+                        self.assertEqual(rk_archive.plain_zip(entries, stamp, folder),
+                                         through.getvalue())
+            memory = rk_archive.Package()
+            for relative in ("data/secret/b.in", "data/secret/a.in", "output_validators/v/build",
+                             "problem.yaml", "A.txt"):
+                with open(os.path.join(package, *relative.split("/")), "rb") as stream:
+                    rk_archive.write_file(memory, relative, stream.read())
+            from_memory = os.path.join(root, "memory.zip")
+            rk_archive.write_zip(memory, from_memory)
+            with open(second, "rb") as a, open(from_memory, "rb") as b:
+                self.assertEqual(a.read(), b.read())
             # A file that cannot be read stops the zip, and its partial file goes.
             os.symlink(os.path.join(root, "missing"), os.path.join(package, "data", "c.in"))
             third = os.path.join(root, "3.zip")
