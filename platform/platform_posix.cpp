@@ -237,7 +237,8 @@ std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t
         name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return statusFromError(errno);
     // A FIFO that has a reader, a device: refused as a FIFO without one is.
-    int error = kindError(fd, [](mode_t mode) { return S_ISREG(mode); }, ENXIO);
+    struct stat info {};
+    int error = ::fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : ENXIO;
     if (error == 0) {
         // Writes to the file wait as they would without O_NONBLOCK (a mandatory lock).
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
@@ -245,7 +246,10 @@ std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
         if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) error = errno;
     }
-    while (error == 0 && ::ftruncate(fd, 0) != 0) {
+    // A file that is empty already is not truncated: ext4 takes a truncation to 0 for a file
+    // being replaced and writes its bytes out at the close, which makes many small new files
+    // (the jury tools' answers) slow to write and many times slower to remove.
+    while (error == 0 && info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         if (errno != EINTR) error = errno;
     }
     if (error == 0) error = writeAll(fd, bytes, count);

@@ -760,6 +760,8 @@ TEST(JuryTools, PairsAnswerEveryJuryFileAsALoneRunDoes) {
             ASSERT_EQ(mkdir(scratch.path("folder").c_str(), 0755) == 0 || errno == EEXIST, true);
             args.insert(args.end(), {CasesDir + "/ei_correct_pair/rk.sis", "folder",
                                      CasesDir + "/ei_correct_pair/rk.sis", "last"});
+            // An answer file longer than the answer is emptied first.
+            writeFile(scratch.path("last"), std::string(100, 'x'));
             const Result r = run(scratch, program, args);
             EXPECT_EQ(expectedCode, 1);
             EXPECT_EQ(r.code, 2);
