@@ -14,6 +14,7 @@ import zlib
 
 from .common import UsageError, named, shown
 from .report import warn
+from .tools import remove_tool_files
 
 # The package's executables: the validators' scripts, and a CMS task's comparator. They are
 # known by name, since Windows keeps no executable bit for the zip to take.
@@ -228,6 +229,7 @@ def write_outputs(settings, export_format, tools, samples, secret, scratch, prep
         package = Package(staging)
         greedy_caught = export_format.build(settings, tools, samples, secret, scratch, package,
                                             prepared)
+        remove_tool_files(tools, scratch)
         if settings.zip:
             made += make_folders(os.path.dirname(os.path.abspath(settings.zip)))
             write_zip(package, settings.zip, export_format.zip_first,

@@ -18,7 +18,7 @@ from .cms import (CMS_FEEDBACK_LEVELS, CMS_MEMORY_LIMIT, CMS_PUBLIC, CMS_SCORE_M
 from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
 from .discovery import gather_tests
 from .report import report_export
-from .tools import choose_all_bytes, find_tools, precheck, prepare_tests
+from .tools import choose_all_bytes, find_tools, precheck, prepare_tests, tool_files_removed
 
 LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
 
@@ -384,7 +384,9 @@ def export(settings):
     if export_format.check_tests:
         export_format.check_tests(samples, secret)
     prepared = origin = greedy_caught = None
-    with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:
+    with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch, \
+            contextlib.ExitStack() as removals:
+        removals.callback(tool_files_removed, tools)
         precheck(tools, samples + secret, scratch)
         if export_format.prepare:
             prepared, origin = export_format.prepare(tools, scratch)

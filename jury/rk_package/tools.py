@@ -10,7 +10,9 @@ kept, so that a step asks for what it needs and the tools run only on what is no
 import dataclasses
 import os
 import re
+import shutil
 import subprocess
+import threading
 import time
 
 from .common import ExportStopped, ToolFailure, UsageError, named, shown, text
@@ -32,6 +34,7 @@ class Tools:
     comparator: str = None  # CMS: the executable checker-cms, when the folder has one
     jobs: int = 1  # the workers the tool runs are split over
     stores: dict = dataclasses.field(default_factory=dict)  # scratch folder -> its Store
+    removals: list = dataclasses.field(default_factory=list)  # threads removing tool files
 
 
 def find_executable(directory, name):
@@ -205,6 +208,25 @@ class Store:
         return known
 
 
+def remove_tool_files(tools, scratch):
+    """Starts removing the files the tools ran on and wrote in `scratch`, in a thread of its
+    own, while the export writes the package: once the tools are done with them."""
+    box = tools.stores.pop(scratch, None)
+    if box is None:
+        return
+    folders = [os.path.join(scratch, name) for name in ("j",) + EXECUTABLES]
+    thread = threading.Thread(target=lambda: [shutil.rmtree(folder, ignore_errors=True)
+                                              for folder in folders])
+    thread.start()
+    tools.removals.append(thread)
+
+
+def tool_files_removed(tools):
+    """Waits until remove_tool_files is done (before `scratch` itself goes)."""
+    while tools.removals:
+        tools.removals.pop().join()
+
+
 def store(tools, scratch):
     """The Store of the scratch folder `scratch` for these tools."""
     if scratch not in tools.stores:
@@ -237,39 +259,49 @@ def single_output(lines):
     return b"\n".join(SINGLE_NAME.encode() + line for line in lines) + (b"\n" if lines else b"")
 
 
-def answered(tools, scratch, program, datas):
+def answered(tools, scratch, program, datas, read=True):
     """The answer of `program` (rk-solve or rk-greedy) to each of the bytes, all in one run per
     part with --pairs: {data: (code, answer bytes, its lines on standard error, as a run on
-    SINGLE_NAME alone prints them)}."""
+    SINGLE_NAME alone prints them)}. Without `read` the answers stay in their files, unread:
+    the bytes are None, and answer_file names the file."""
     box = store(tools, scratch)
-    wanted = [data for data in dict.fromkeys(datas) if (program, data) not in box.results]
+    wanted = [data for data in dict.fromkeys(datas) if (program, data) not in box.results or
+              (read and box.results[program, data][1] is None)]
     named_data = [(box.name(data), data) for data in wanted]
-    answers = os.path.join(scratch, program)
-    os.makedirs(answers, exist_ok=True)
+    os.makedirs(os.path.join(scratch, program), exist_ok=True)
 
     def arguments(part):
         listed = ["--pairs", "--"]
         for name, _ in part:
-            listed += [name, os.path.join(program, name.replace("/", "-"))]
+            listed += [name, answer_name(program, name)]
         return listed
 
     parts = chunks(named_data, tools.jobs, lambda item: 2 * len(item[0]) + 20)
     for part, _, _, err in run_parts(tools, program, parts, arguments, scratch):
         found = lines_by_name(err, [name.encode() for name, _ in part])
         for name, data in part:
-            path = os.path.join(answers, name.replace("/", "-"))
             lines = found[name.encode()]
-            try:
-                with open(path, "rb") as stream:
-                    answer = stream.read()
-            except FileNotFoundError:
-                answer = None
-            if answer is None or lines:
+            path = os.path.join(scratch, answer_name(program, name))
+            if lines or not os.path.isfile(path):
                 box.results[program, data] = (1, b"", single_output(lines))
                 continue
+            answer = None
+            if read:
+                with open(path, "rb") as stream:
+                    answer = stream.read()
+                box.names.setdefault(answer, answer_name(program, name))
             box.results[program, data] = (0, answer, b"")
-            box.names.setdefault(answer, os.path.join(program, name.replace("/", "-")))
     return {data: box.results[program, data] for data in datas}
+
+
+def answer_name(program, name):
+    """The file, in the scratch folder, of `program`'s answer to the file `name` there."""
+    return program + "/" + name.replace("/", "-")
+
+
+def answer_file(tools, scratch, program, data):
+    """The name of the file of `program`'s answer to the bytes `data` (see answered)."""
+    return answer_name(program, store(tools, scratch).name(data))
 
 
 def unescaped(message):
@@ -279,20 +311,17 @@ def unescaped(message):
                   message)
 
 
-def judged(tools, scratch, pairs):
-    """The legacy checker's report on each pair (jury bytes, answer bytes), from rk-judge in
-    one run per part: {pair: report bytes}."""
-    box = store(tools, scratch)
-    wanted = [pair for pair in dict.fromkeys(pairs) if ("rk-judge", pair) not in box.results]
-    named_pairs = [(box.name(jury), box.name(answer), (jury, answer)) for jury, answer in wanted]
-
+def judge_names(tools, scratch, name_pairs):
+    """rk-judge's report on each pair of files (jury, answer) of the scratch folder, in one run
+    per part, in their order."""
     def arguments(part):
         listed = ["--"]
-        for jury, answer, _ in part:
+        for jury, answer in part:
             listed += [jury, answer]
         return listed
 
-    parts = chunks(named_pairs, tools.jobs, lambda item: len(item[0]) + len(item[1]) + 2)
+    parts = chunks(name_pairs, tools.jobs, lambda item: len(item[0]) + len(item[1]) + 2)
+    found = []
     for part, _, out, _ in run_parts(tools, "rk-judge", parts, arguments, scratch):
         reports = {}
         for line in out.split(b"\n"):
@@ -302,8 +331,18 @@ def judged(tools, scratch, pairs):
                 reports[int(fields[0])] = (
                     status + b"\r\nError: " + message + b"\r\n" if status == b"400" else
                     status + b"\r\nScore: " + score + b"\r\nError: " + message + b"\r\n")
-        for number, (_, _, pair) in enumerate(part, 1):
-            box.results["rk-judge", pair] = reports.get(number, b"")
+        found += [reports.get(number, b"") for number in range(1, len(part) + 1)]
+    return found
+
+
+def judged(tools, scratch, pairs):
+    """The legacy checker's report on each pair (jury bytes, answer bytes): {pair: report}."""
+    box = store(tools, scratch)
+    wanted = [pair for pair in dict.fromkeys(pairs) if ("rk-judge", pair) not in box.results]
+    reports = judge_names(tools, scratch, [(box.name(jury), box.name(answer))
+                                           for jury, answer in wanted])
+    for pair, report in zip(wanted, reports):
+        box.results["rk-judge", pair] = report
     return {pair: box.results["rk-judge", pair] for pair in pairs}
 
 
@@ -416,16 +455,23 @@ def choose_bytes(tools, test, keep_bytes, scratch):
     test.strict_problem = ""
 
 
-def answers_and_reports(tools, program, tests, scratch):
+def answers_and_reports(tools, program, tests, scratch, read=True):
     """The answer of `program` (rk-solve or rk-greedy) to each test's written bytes and the
     checker's report on it, all at once, in the order of the tests; ExportStopped at the first
-    test the program fails on."""
-    answers = answered(tools, scratch, program, [test.written for test in tests])
+    test the program fails on. Without `read`, the answers are judged in their files, unread,
+    and given as None."""
+    answers = answered(tools, scratch, program, [test.written for test in tests], read)
     for test in tests:
         code, _, err = answers[test.written]
         if code != 0:
             raise ExportStopped(f'test "{shown(test.source_name)}": {program} fails: '
                                 f"{indented(text(err))}")
+    if not read:
+        box = store(tools, scratch)
+        reports = judge_names(tools, scratch, [
+            (box.name(test.written), answer_file(tools, scratch, program, test.written))
+            for test in tests])
+        return [(None, report) for report in reports]
     reports = judged(tools, scratch, [(test.written, answers[test.written][1])
                                       for test in tests])
     return [(answers[test.written][1], reports[test.written, answers[test.written][1]])
@@ -451,8 +497,8 @@ def solve_all(tools, tests, scratch):
 def greedy_reports(tools, tests, scratch):
     """(test, the checker's report on rk-greedy's answer) for the tests in order, up to the
     first the checker rejects the answer to; ExportStopped at a report that is a failure."""
-    for test, (_, report) in zip(tests, answers_and_reports(tools, "rk-greedy", tests,
-                                                            scratch)):
+    for test, (_, report) in zip(tests, answers_and_reports(tools, "rk-greedy", tests, scratch,
+                                                            read=False)):
         if not report.startswith(b"200\r\n"):
             raise ExportStopped(f'test "{shown(test.source_name)}": the checker fails on '
                                 f"rk-greedy's answer: {report!r}")
