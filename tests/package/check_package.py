@@ -655,9 +655,25 @@ def main():
         again = os.path.join(work, "again.zip")
         checker.package("case folders again", [
             "--tests", folder, "--samples", EXAMPLES, "--short-name", "rkcases",
-            "--name", NAME, "--source", "checker case folders", "--zip", again])
+            "--name", NAME, "--source", "checker case folders", "--zip", again, "--jobs", "1"])
         expect(os.path.isfile(again) and read(again) == read(archive),
-               "case folders: a second export gives another zip")
+               "case folders: a second export, with one job, gives another zip")
+        # Three jobs, and command lines so short that each run of a tool takes a file or two:
+        # the results of many parts, joined in order, give the same zip.
+        parts = os.path.join(work, "parts.zip")
+        arguments = ["--tools", checker.tools, "--tests", folder, "--samples", EXAMPLES,
+                     "--short-name", "rkcases", "--name", NAME, "--source",
+                     "checker case folders", "--zip", parts, "--jobs", "3"]
+        code, out_text, err = checker.run([sys.executable, "-c",
+                                           "import sys; sys.path.insert(0, sys.argv[1]); "
+                                           "from rk_package import cli, tools; "
+                                           "tools.COMMAND_LINE_BYTES = 30; "
+                                           "sys.exit(cli.main(sys.argv[2:]))",
+                                           os.path.dirname(RK_PACKAGE)] + arguments)
+        package_recording.record("case folders in many parts", arguments, code, out_text, err)
+        expect(code == 0 and os.path.isfile(parts) and read(parts) == read(archive),
+               f"case folders: three jobs and many parts give another zip: exit code {code}, "
+               f"{err.decode('utf-8', 'replace')}")
 
     # 2. Strict tests only, as files NAME.sis, with numbers in their names: strict validation,
     # zero-padded names, CR LF line ends written as LF.
