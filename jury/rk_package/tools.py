@@ -184,37 +184,60 @@ def lines_by_name(output, names):
     return found
 
 
+# The files of one folder of the scratch folder: a worker's part of a run writes into folders
+# of its own (the system makes and removes the files of one folder one at a time).
+FOLDER_FILES = 256
+
+
 @dataclasses.dataclass
 class Store:
-    """The scratch folder of one export: each distinct content once, as j/N, and what the tools
-    said about each."""
+    """The scratch folder of one export: each distinct content once, as j/B/N (B = N //
+    FOLDER_FILES), and what the tools said about each."""
     folder: str
     names: dict = dataclasses.field(default_factory=dict)    # bytes -> name in `folder`
     results: dict = dataclasses.field(default_factory=dict)  # (step, ...) -> result
+    folders: set = dataclasses.field(default_factory=set)    # the folders made in `folder`
 
     def name(self, data):
         """The name of a file in the folder that holds `data`, written on first use."""
-        known = self.names.get(data)
-        if known is None:
-            known = f"j/{len(self.names)}"
-            path = os.path.join(self.folder, known)
+        return self.names_of([data])[0]
+
+    def names_of(self, datas):
+        """The name of each of the bytes, as name() gives it."""
+        new = {}
+        for data in datas:
+            if data not in self.names and data not in new:
+                number = len(self.names) + len(new)
+                new[data] = f"j/{number // FOLDER_FILES}/{number}"
+        self.write([(name, data) for data, name in new.items()])
+        self.names.update(new)
+        return [self.names[data] for data in datas]
+
+    def make_folders(self, names):
+        """Makes the folders the files `names` lie in."""
+        for folder in sorted({os.path.dirname(name) for name in names} - self.folders):
+            os.makedirs(os.path.join(self.folder, folder), exist_ok=True)
+            self.folders.add(folder)
+
+    def write(self, files):
+        self.make_folders([name for name, _ in files])
+        for name, data in files:
+            path = os.path.join(self.folder, name)
             try:
-                os.makedirs(os.path.dirname(path), exist_ok=True)
                 with open(path, "wb") as stream:
                     stream.write(data)
             except OSError as error:
                 raise named(error, path) from None
-            self.names[data] = known
-        return known
 
 
 def remove_tool_files(tools, scratch):
     """Starts removing the files the tools ran on and wrote in `scratch`, in a thread of its
-    own, while the export writes the package: once the tools are done with them."""
+    own, while the export writes the package: once the tools are done with them. (What it
+    leaves goes with `scratch`.)"""
     box = tools.stores.pop(scratch, None)
     if box is None:
         return
-    folders = [os.path.join(scratch, name) for name in ("j",) + EXECUTABLES]
+    folders = [os.path.join(scratch, folder) for folder in sorted(box.folders)]
     thread = threading.Thread(target=lambda: [shutil.rmtree(folder, ignore_errors=True)
                                               for folder in folders])
     thread.start()
@@ -241,7 +264,7 @@ def validated(tools, scratch, datas, options):
     box = store(tools, scratch)
     key = ("rk-validate",) + tuple(options)
     wanted = [data for data in dict.fromkeys(datas) if (key, data) not in box.results]
-    named_data = [(box.name(data), data) for data in wanted]
+    named_data = list(zip(box.names_of(wanted), wanted))
 
     parts = chunks(named_data, tools.jobs, lambda item: len(item[0]) + 1)
     for part, _, out, _ in run_parts(tools, "rk-validate", parts, lambda part: list(options) +
@@ -267,8 +290,8 @@ def answered(tools, scratch, program, datas, read=True):
     box = store(tools, scratch)
     wanted = [data for data in dict.fromkeys(datas) if (program, data) not in box.results or
               (read and box.results[program, data][1] is None)]
-    named_data = [(box.name(data), data) for data in wanted]
-    os.makedirs(os.path.join(scratch, program), exist_ok=True)
+    named_data = list(zip(box.names_of(wanted), wanted))
+    box.make_folders([answer_name(program, name) for name, _ in named_data])
 
     def arguments(part):
         listed = ["--pairs", "--"]
@@ -296,7 +319,7 @@ def answered(tools, scratch, program, datas, read=True):
 
 def answer_name(program, name):
     """The file, in the scratch folder, of `program`'s answer to the file `name` there."""
-    return program + "/" + name.replace("/", "-")
+    return program + "/" + name
 
 
 def answer_file(tools, scratch, program, data):

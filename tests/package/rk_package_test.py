@@ -1117,7 +1117,7 @@ class Export(unittest.TestCase):
         with open(log) as stream:
             logged = set(stream.read().split())
         # Copies in the scratch folder, by relative names, one per content (both hold "0\n").
-        self.assertEqual(logged, {"j/0"})
+        self.assertEqual(logged, {"j/0/0"})
         # The first run of rk-validate swaps t2.sis for a FIFO, which reading would wait on.
         swap = os.path.join(tests, "t2.sis")
         tools = fake_tools(os.path.join(self.root, "swapping"), rk_validate=(
