@@ -238,7 +238,6 @@ bool readCount(Scan& s) {
 // counts of it. False when the scan ends there.
 bool takeTokenValue(Scan& s, std::int32_t i, std::int32_t read, const FilePlace& place,
                     std::int64_t expectedLine) {
-    AsReadScan& r = s.result;
     if (place.line != expectedLine) meet(s, AsReadIrregularity::ValuesOffLine, place);
     AsReadNote& spread = noteFor(s, AsReadIrregularity::ValuesOffLine);
     if (spread.value == 0) spread.value = place.line;
@@ -246,8 +245,8 @@ bool takeTokenValue(Scan& s, std::int32_t i, std::int32_t read, const FilePlace&
     takeValue(s, i, false, read, place);
     if (s.bytes.failed) return false;
     if (i == s.options.stopAfterValue) {
-        r.end = AsReadEnd::StoppedAtValue;
-        r.endPlace = place;
+        s.result.end = AsReadEnd::StoppedAtValue;
+        s.result.endPlace = place;
         return false;
     }
     return true;
@@ -286,8 +285,7 @@ std::int32_t takeSpacedDigits(Scan& s, std::int32_t i, std::int64_t expectedLine
 
 // The n values. False when the scan ends.
 bool readValues(Scan& s) {
-    AsReadScan& r = s.result;
-    const std::int32_t n = r.blockCount;
+    const std::int32_t n = s.result.blockCount;
     const std::int64_t expectedLine = s.bytes.place.line;
     for (std::int32_t i = 1; i <= n; ++i) {
         if (n - i >= 3) {
