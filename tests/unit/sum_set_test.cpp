@@ -35,7 +35,8 @@ TEST(SumSet, AgreesWithTheFlagTableForRandomBlockLists) {
             }
             addBlock(set, value);
             for (std::int32_t t = 0; t < TableSize; ++t) {
-                ASSERT_EQ(contains(set, t), reachable[t]) << "total " << t << ", blocks" << blocks;
+                ASSERT_EQ(isReachable(set, t), reachable[t])
+                    << "total " << t << ", blocks" << blocks;
             }
             if (last) break;
         }
