@@ -49,7 +49,7 @@ void renderExplanation(const Judging& run, const AsReadScan* juryScan, Channels&
     appendText(text, "\n\n");
     appendExpectedAnswer(text, outcome.expected);
     if (outcome.expected.known && !outcome.expected.evenSplitImpossible) {
-        const Group group = correctGroup(run.analysis);
+        const BlockGroup group = correctGroup(run.analysis);
         appendText(text, ", for example: ");
         if (group.count == 0) appendText(text, "an empty line 2");
         for (std::int32_t i = 0; i < group.count; ++i) {

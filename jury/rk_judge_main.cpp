@@ -17,7 +17,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace rk_judge_main {
+namespace {
 
 constexpr char Usage[] = "usage: rk-judge [--] JURY ANSWER [JURY ANSWER...]\n";
 constexpr char Help[] =
@@ -75,8 +75,8 @@ int judgeAll(int argc, const char* const* argv) {
     return code;
 }
 
-}  // namespace rk_judge_main
+}  // namespace
 
 int main(int argc, char** argv) {
-    platform::exitProcess(toolExitCode("rk-judge", rk_judge_main::judgeAll(argc, argv)));
+    platform::exitProcess(toolExitCode("rk-judge", judgeAll(argc, argv)));
 }

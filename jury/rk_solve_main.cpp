@@ -21,7 +21,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace rk_solve_main {
+namespace {
 
 #ifdef RK_SOLVE_TASK_FILES
 constexpr bool TaskFiles = true;
@@ -53,19 +53,19 @@ void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf)
     }
 }
 
-}  // namespace rk_solve_main
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (rk_solve_main::TaskFiles) {
+    if (TaskFiles) {
         platform::exitProcess(
-            runTaskProgram("rk.sis", "rk.val", rk_solve_main::writeCorrectAnswer));
+            runTaskProgram("rk.sis", "rk.val", writeCorrectAnswer));
     }
     std::uint16_t status = 0;
-    if (answerHelpOrVersion(argc, argv, "rk-solve", rk_solve_main::Help, &status)) {
+    if (answerHelpOrVersion(argc, argv, "rk-solve", Help, &status)) {
         noteToolOutput(status);
         platform::exitProcess(toolExitCode("rk-solve", 0));
     }
-    const int code = runAnswerTool(argc, argv, rk_solve_main::Usage,
-                                   rk_solve_main::writeCorrectAnswer);
+    const int code = runAnswerTool(argc, argv, Usage,
+                                   writeCorrectAnswer);
     platform::exitProcess(toolExitCode("rk-solve", code));
 }

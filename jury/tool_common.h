@@ -11,7 +11,7 @@
 // An answer file: "JAH" and `margin`, or "EI" and the values of `group` separated by single
 // spaces (an empty line for an empty group); every line ends with LF, or with CR LF when `crlf`.
 void appendJahAnswer(Utf8Text& text, Int16 margin, bool crlf);
-void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf);
+void appendEiAnswer(Utf8Text& text, const BlockGroup& group, bool crlf);
 
 // True when `name` is "/dev/stdin". The jury tools refuse it: they read standard input when no
 // file is named, and by name a pipe would be read a second time from where the first reading left
