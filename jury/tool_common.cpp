@@ -49,6 +49,35 @@ bool answerJuryFile(const char* file, AnswerWriter writeAnswer, bool crlf) {
     return true;
 }
 
+// A line on standard error naming `name`: "NAME: " and `what`.
+void refuseName(const char* name, const char* what) {
+    Utf8Text& text = answerRun().text;
+    writeFileName(text, name, writeToolError);
+    appendText(text, ": ");
+    appendText(text, what);
+    appendText(text, "\n");
+    writeToolError(text);
+    clearText(text);
+}
+
+// One pair of --pairs: the answer to `jury` written to `answer`; the pair's exit code.
+int answerPair(const char* jury, const char* answer, AnswerWriter writeAnswer, bool crlf) {
+    if (namesStandardInput(jury)) {
+        refuseName(jury, StandardInputNamed);
+        return 2;
+    }
+    if (!answerJuryFile(jury, writeAnswer, crlf)) return 1;
+    Utf8Text& text = answerRun().text;
+    const std::uint16_t code = writeRegularFile(answer, text);
+    if (code == 0) return 0;
+    writeFileName(text, answer, writeToolError);
+    appendText(text, ": ");
+    appendWriteFailure(text, "the answer file", code);
+    writeToolError(text);
+    clearText(text);
+    return 2;
+}
+
 }  // namespace
 
 void writeToolOutput(const Utf8Text& text) {
@@ -161,39 +190,6 @@ int nextName(const AnswerToolArguments& arguments, int argc, const char* const* 
     }
     return at;
 }
-
-namespace {
-
-// A line on standard error naming `name`: "NAME: " and `what`.
-void refuseName(const char* name, const char* what) {
-    Utf8Text& text = answerRun().text;
-    writeFileName(text, name, writeToolError);
-    appendText(text, ": ");
-    appendText(text, what);
-    appendText(text, "\n");
-    writeToolError(text);
-    clearText(text);
-}
-
-// One pair of --pairs: the answer to `jury` written to `answer`; the pair's exit code.
-int answerPair(const char* jury, const char* answer, AnswerWriter writeAnswer, bool crlf) {
-    if (namesStandardInput(jury)) {
-        refuseName(jury, StandardInputNamed);
-        return 2;
-    }
-    if (!answerJuryFile(jury, writeAnswer, crlf)) return 1;
-    Utf8Text& text = answerRun().text;
-    const std::uint16_t code = writeRegularFile(answer, text);
-    if (code == 0) return 0;
-    writeFileName(text, answer, writeToolError);
-    appendText(text, ": ");
-    appendWriteFailure(text, "the answer file", code);
-    writeToolError(text);
-    clearText(text);
-    return 2;
-}
-
-}  // namespace
 
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer) {
     AnswerToolArguments arguments{};

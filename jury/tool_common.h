@@ -68,7 +68,7 @@ using AnswerWriter = void (*)(Utf8Text& text, const JuryAnalysis& analysis, bool
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer);
 
 // The arguments of rk-solve and rk-greedy after the program name, in either of their forms:
-// "--crlf" and at most one file name (parseAnswerToolArguments), or "--pairs" with "--crlf" or not
+// "--crlf" and at most one file name, or "--pairs" with "--crlf" or not
 // and at least one pair of names, a jury file and the file its answer is written to. "--" ends
 // the options. `first` is the index of the first name (argc when there is none).
 struct AnswerToolArguments {
