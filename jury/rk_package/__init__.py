@@ -44,7 +44,7 @@ forms; any other irregular test keeps its bytes, and then the input validator ru
 mode for the secret tests. Samples must be strict-valid. data/NAMES.txt maps each package name to
 its source.
 
---tools DIR holds the executables rk-validate, rk-solve, rk-greedy and checker, and the single
+--tools DIR holds the executables rk-validate, rk-solve, rk-greedy and rk-judge, and the single
 source files checker-kattis.cpp, rk-validate.cpp, rk-solve.cpp and rk-greedy.cpp in DIR or in
 DIR/src (for CMS: rk-solve.cpp, and the executable checker-cms or, compiled with g++ -static
 when the executable is missing or not static, checker-cms.cpp); the default is the folder of

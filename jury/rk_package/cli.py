@@ -244,7 +244,7 @@ def argument_parser():
                         "folder of tests: --out and --zip may be left out")
     parser.add_argument("--tools", metavar="DIR",
                         default=ENTRY_FOLDER,
-                        help="the executables rk-validate, rk-solve, rk-greedy and checker and "
+                        help="the executables rk-validate, rk-solve, rk-greedy and rk-judge and "
                         "the single source files, in DIR or DIR/src (default: this script's "
                         "folder, as in a release archive)")
     parser.add_argument("--version", action=VersionAction,
