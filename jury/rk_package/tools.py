@@ -159,18 +159,29 @@ def chunks(items, jobs, size=len):
     return parts
 
 
-def run_parts(tools, name, parts, arguments, cwd):
-    """The tool `name` once on each part, arguments(part) its arguments, all the parts' runs
-    at once (so on up to tools.jobs workers, one part each); (part, exit code, stdout, stderr)
-    in the parts' order."""
+@dataclasses.dataclass
+class Step:
+    """The runs of one tool over the parts of a list: arguments(part) gives a run's arguments,
+    collect(part, stdout, stderr) takes its output."""
+    name: str
+    parts: list
+    arguments: object
+    collect: object
+
+
+def run_steps(tools, scratch, steps):
+    """Every run of every step started at once, in the scratch folder, and each collected in
+    their order."""
+    pending = [(step, part) for step in steps for part in step.parts]
     runs = []
     try:
-        for part in parts:
-            runs.append((name, start_tool(tools, name, arguments(part), cwd)))
+        for step, part in pending:
+            runs.append((step.name, start_tool(tools, step.name, step.arguments(part), scratch)))
     except BaseException:
         stop_tools(runs)
         raise
-    return [(part,) + result for part, result in zip(parts, finish_tools(runs))]
+    for (step, part), (_, out, err) in zip(pending, finish_tools(runs)):
+        step.collect(part, out, err)
 
 
 def lines_by_name(output, names):
@@ -257,23 +268,32 @@ def store(tools, scratch):
     return tools.stores[scratch]
 
 
-def validated(tools, scratch, datas, options):
-    """rk-validate with `options` over each of the bytes: {data: (code, lines)}, where code is 0
-    for a file it accepts (its first line says "ok") and 1 otherwise, and lines its lines on
-    the file, each without the file's name (b": ok (n = 1, ...)")."""
+def validation(tools, scratch, datas, options, jobs):
+    """The Step of rk-validate with `options` over each of the bytes not yet validated so, on
+    `jobs` workers; what it finds goes to the store (see validated)."""
     box = store(tools, scratch)
     key = ("rk-validate",) + tuple(options)
     wanted = [data for data in dict.fromkeys(datas) if (key, data) not in box.results]
     named_data = list(zip(box.names_of(wanted), wanted))
 
-    parts = chunks(named_data, tools.jobs, lambda item: len(item[0]) + 1)
-    for part, _, out, _ in run_parts(tools, "rk-validate", parts, lambda part: list(options) +
-                                     ["--"] + [name for name, _ in part], scratch):
+    def collect(part, out, _):
         found = lines_by_name(out, [name.encode() for name, _ in part])
         for name, data in part:
             lines = found[name.encode()]
             code = 0 if lines and lines[0].startswith(b": ok (") else 1
             box.results[key, data] = (code, lines)
+
+    return Step("rk-validate", chunks(named_data, jobs, lambda item: len(item[0]) + 1),
+                lambda part: list(options) + ["--"] + [name for name, _ in part], collect)
+
+
+def validated(tools, scratch, datas, options):
+    """rk-validate with `options` over each of the bytes: {data: (code, lines)}, where code is 0
+    for a file it accepts (its first line says "ok") and 1 otherwise, and lines its lines on
+    the file, each without the file's name (b": ok (n = 1, ...)")."""
+    run_steps(tools, scratch, [validation(tools, scratch, datas, options, tools.jobs)])
+    key = ("rk-validate",) + tuple(options)
+    box = store(tools, scratch)
     return {data: box.results[key, data] for data in datas}
 
 
@@ -282,11 +302,9 @@ def single_output(lines):
     return b"\n".join(SINGLE_NAME.encode() + line for line in lines) + (b"\n" if lines else b"")
 
 
-def answered(tools, scratch, program, datas, read=True):
-    """The answer of `program` (rk-solve or rk-greedy) to each of the bytes, all in one run per
-    part with --pairs: {data: (code, answer bytes, its lines on standard error, as a run on
-    SINGLE_NAME alone prints them)}. Without `read` the answers stay in their files, unread:
-    the bytes are None, and answer_file names the file."""
+def answering(tools, scratch, program, datas, read, jobs):
+    """The Step of `program` with --pairs over each of the bytes not yet answered so, on `jobs`
+    workers; what it finds goes to the store (see answered)."""
     box = store(tools, scratch)
     wanted = [data for data in dict.fromkeys(datas) if (program, data) not in box.results or
               (read and box.results[program, data][1] is None)]
@@ -299,8 +317,7 @@ def answered(tools, scratch, program, datas, read=True):
             listed += [name, answer_name(program, name)]
         return listed
 
-    parts = chunks(named_data, tools.jobs, lambda item: 2 * len(item[0]) + 20)
-    for part, _, _, err in run_parts(tools, program, parts, arguments, scratch):
+    def collect(part, _, err):
         found = lines_by_name(err, [name.encode() for name, _ in part])
         for name, data in part:
             lines = found[name.encode()]
@@ -314,6 +331,18 @@ def answered(tools, scratch, program, datas, read=True):
                     answer = stream.read()
                 box.names.setdefault(answer, answer_name(program, name))
             box.results[program, data] = (0, answer, b"")
+
+    return Step(program, chunks(named_data, jobs, lambda item: 2 * len(item[0]) + 20),
+                arguments, collect)
+
+
+def answered(tools, scratch, program, datas, read=True):
+    """The answer of `program` (rk-solve or rk-greedy) to each of the bytes, all in one run per
+    part with --pairs: {data: (code, answer bytes, its lines on standard error, as a run on
+    SINGLE_NAME alone prints them)}. Without `read` the answers stay in their files, unread:
+    the bytes are None, and answer_file names the file."""
+    run_steps(tools, scratch, [answering(tools, scratch, program, datas, read, tools.jobs)])
+    box = store(tools, scratch)
     return {data: box.results[program, data] for data in datas}
 
 
@@ -334,18 +363,19 @@ def unescaped(message):
                   message)
 
 
-def judge_names(tools, scratch, name_pairs):
-    """rk-judge's report on each pair of files (jury, answer) of the scratch folder, in one run
-    per part, in their order."""
+def judging(tools, scratch, name_pairs, jobs):
+    """The Step of rk-judge over each pair of files (jury, answer) of the scratch folder not yet
+    judged, on `jobs` workers; each report goes to the store (see judge_names)."""
+    box = store(tools, scratch)
+    wanted = [pair for pair in dict.fromkeys(name_pairs) if ("rk-judge", pair) not in box.results]
+
     def arguments(part):
         listed = ["--"]
         for jury, answer in part:
             listed += [jury, answer]
         return listed
 
-    parts = chunks(name_pairs, tools.jobs, lambda item: len(item[0]) + len(item[1]) + 2)
-    found = []
-    for part, _, out, _ in run_parts(tools, "rk-judge", parts, arguments, scratch):
+    def collect(part, out, _):
         reports = {}
         for line in out.split(b"\n"):
             fields = line.split(b" ", 3)
@@ -354,19 +384,27 @@ def judge_names(tools, scratch, name_pairs):
                 reports[int(fields[0])] = (
                     status + b"\r\nError: " + message + b"\r\n" if status == b"400" else
                     status + b"\r\nScore: " + score + b"\r\nError: " + message + b"\r\n")
-        found += [reports.get(number, b"") for number in range(1, len(part) + 1)]
-    return found
+        for number, pair in enumerate(part, 1):
+            box.results["rk-judge", pair] = reports.get(number, b"")
+
+    return Step("rk-judge", chunks(wanted, jobs, lambda item: len(item[0]) + len(item[1]) + 2),
+                arguments, collect)
+
+
+def judge_names(tools, scratch, name_pairs):
+    """rk-judge's report on each pair of files (jury, answer) of the scratch folder, in their
+    order."""
+    run_steps(tools, scratch, [judging(tools, scratch, name_pairs, tools.jobs)])
+    box = store(tools, scratch)
+    return [box.results["rk-judge", pair] for pair in name_pairs]
 
 
 def judged(tools, scratch, pairs):
     """The legacy checker's report on each pair (jury bytes, answer bytes): {pair: report}."""
     box = store(tools, scratch)
-    wanted = [pair for pair in dict.fromkeys(pairs) if ("rk-judge", pair) not in box.results]
     reports = judge_names(tools, scratch, [(box.name(jury), box.name(answer))
-                                           for jury, answer in wanted])
-    for pair, report in zip(wanted, reports):
-        box.results["rk-judge", pair] = report
-    return {pair: box.results["rk-judge", pair] for pair in pairs}
+                                           for jury, answer in pairs])
+    return dict(zip(pairs, reports))
 
 
 def legacy_report(tools, jury, answer, scratch):
@@ -415,8 +453,9 @@ def precheck(tools, tests, scratch):
     swapped since, say for a FIFO, is never opened again), and its lines name the jury file's own
     path."""
     rejected = []
+    originals = [test.original for test in tests]
     with Progress("jury files read as the checker reads them", len(tests)) as progress:
-        verdicts = validated(tools, scratch, [test.original for test in tests], ["--as-read"])
+        verdicts = validated(tools, scratch, originals, ["--as-read"])
         for test in progress.each(tests):
             code, lines = verdicts[test.original]
             if code != 0:
