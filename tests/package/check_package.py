@@ -103,6 +103,17 @@ class Checker:
             stream.write(data)
         return data.replace(b"\r\n", b"\n") if self.strict_crlf(path) else data
 
+    def package_with(self, setting, label, arguments):
+        """rk-package's main with `setting` (a Python statement on its modules cli and tools)
+        made first, and `arguments` as they are; (exit code, stdout bytes, stderr bytes)."""
+        code, out, err = self.run([sys.executable, "-c",
+                                   "import sys; sys.path.insert(0, sys.argv[1]); "
+                                   f"from rk_package import cli, tools; {setting}; "
+                                   "sys.exit(cli.main(sys.argv[2:]))",
+                                   os.path.dirname(RK_PACKAGE)] + arguments)
+        package_recording.record(label, arguments, code, out, err)
+        return code, out, err
+
     def package(self, label, arguments, timeout=None, env=None, cwd=None):
         """Runs rk-package with the tools (in `cwd`); returns (exit code, stdout, stderr)."""
         result = subprocess.run([sys.executable, RK_PACKAGE, "--tools", self.tools] + arguments,
@@ -664,13 +675,8 @@ def main():
         arguments = ["--tools", checker.tools, "--tests", folder, "--samples", EXAMPLES,
                      "--short-name", "rkcases", "--name", NAME, "--source",
                      "checker case folders", "--zip", parts, "--jobs", "3"]
-        code, out_text, err = checker.run([sys.executable, "-c",
-                                           "import sys; sys.path.insert(0, sys.argv[1]); "
-                                           "from rk_package import cli, tools; "
-                                           "tools.COMMAND_LINE_BYTES = 30; "
-                                           "sys.exit(cli.main(sys.argv[2:]))",
-                                           os.path.dirname(RK_PACKAGE)] + arguments)
-        package_recording.record("case folders in many parts", arguments, code, out_text, err)
+        code, _, err = checker.package_with("tools.COMMAND_LINE_BYTES = 30",
+                                            "case folders in many parts", arguments)
         expect(code == 0 and os.path.isfile(parts) and read(parts) == read(archive),
                f"case folders: three jobs and many parts give another zip: exit code {code}, "
                f"{err.decode('utf-8', 'replace')}")
@@ -886,13 +892,8 @@ def main():
     out, archive = os.path.join(work, "out-slow"), os.path.join(work, "slow.zip")
     arguments = ["--tools", slow, "--tests", strict_dir, "--short-name", "rkslow", "--name",
                  "Valimised", "--out", out, "--zip", archive]
-    code, out_text, err = checker.run([sys.executable, "-c",
-                                       "import sys; sys.path.insert(0, sys.argv[1]); "
-                                       "from rk_package import cli, tools; "
-                                       "tools.TOOL_TIME_LIMIT = 1; "
-                                       "sys.exit(cli.main(sys.argv[2:]))",
-                                       os.path.dirname(RK_PACKAGE)] + arguments)
-    package_recording.record("a tool out of time", arguments, code, out_text, err)
+    code, _, err = checker.package_with("tools.TOOL_TIME_LIMIT = 1", "a tool out of time",
+                                        arguments)
     err = err.decode("utf-8", "replace")
     expect(code == 2 and f"rk-solve ran longer than its time limit of 1 s and was stopped: "
            f"{slow}/rk-solve " in err, f"a tool out of time: exit code {code}, stderr {err!r}")
