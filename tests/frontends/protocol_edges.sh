@@ -206,19 +206,21 @@ case "$FE" in
         fe_fail "$label: the feedback directory holds: $(fe_listing "$scratch/feedback")"
       rm -f "$scratch/feedback"/*
     done
-    # A feedback file's name that already stands as something else than a regular file is not
-    # written: a symbolic link to a file outside the feedback directory (which stays as it was),
-    # one to a file that does not exist (which is not made), a FIFO that nobody reads (the run
-    # does not wait for a reader). The failure is said on standard error, the other feedback
-    # file is written and the verdict stays.
+    # A feedback file's name that already stands as something else than a regular file of its
+    # own is not written: a symbolic link to a file outside the feedback directory (which stays
+    # as it was), one to a file that does not exist (which is not made), a FIFO that nobody reads
+    # (the run does not wait for a reader), a hard link to a file outside (which stays as it
+    # was). The failure is said on standard error, the other feedback file is written and the
+    # verdict stays.
     for row in "judgemessage.txt link 40" "judgemessage.txt dangling 40" \
-        "judgemessage.txt fifo 6" "teammessage.txt link 40" "teammessage.txt dangling 40" \
-        "teammessage.txt fifo 6"; do
+        "judgemessage.txt fifo 6" "judgemessage.txt hardlink 31" "teammessage.txt link 40" \
+        "teammessage.txt dangling 40" "teammessage.txt fifo 6" "teammessage.txt hardlink 31"; do
       read -r name kind code <<<"$row"
       case "$kind" in
         link) label="$name a symbolic link out of the feedback directory" ;;
         dangling) label="$name a symbolic link to no file" ;;
         fifo) label="$name a FIFO" ;;
+        hardlink) label="$name a hard link to a file outside the feedback directory" ;;
       esac
       rm -rf "$scratch/feedback" "$scratch/made"
       mkdir "$scratch/feedback"
@@ -227,6 +229,7 @@ case "$FE" in
         link) ln -s "$scratch/outside" "$scratch/feedback/$name" ;;
         dangling) ln -s "$scratch/made" "$scratch/feedback/$name" ;;
         fifo) mkfifo "$scratch/feedback/$name" ;;
+        hardlink) ln "$scratch/outside" "$scratch/feedback/$name" ;;
       esac
       fe_code=0
       (cd "$dir" && exec timeout 10 "$FE_EXE" rk.sis rk.val "$scratch/feedback" team_message \
@@ -243,6 +246,8 @@ case "$FE" in
       fi
       if [ "$kind" = fifo ]; then
         [ -p "$scratch/feedback/$name" ] || fe_fail "$label: the FIFO is gone"
+      elif [ "$kind" = hardlink ]; then
+        [ "$(stat -c %h "$scratch/outside")" = 2 ] || fe_fail "$label: the link is gone"
       else
         [ -L "$scratch/feedback/$name" ] || fe_fail "$label: the link is gone"
       fi
@@ -378,6 +383,39 @@ answer file is too long for the system: error 36"$'\n' "$scratch/err"
         esac
         fe_expect "$label: result file" "$expected" "$scratch/result.txt"
       done
+      # Three descriptors: the jury file cannot be opened, nor can the result file after it;
+      # both failures are said, the first one first.
+      label="three descriptors, a result file"
+      rm -f "$scratch/result.txt"
+      fe_code=0
+      (cd "$dir" && exec bash -c "${four/ulimit -n 4/ulimit -n 3}" "$FE_EXE" rk.sis rk.val ans \
+        "$scratch/result.txt" </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+      fe_expect_code "$label" 3 "$fe_code"
+      fe_expect "$label: standard error" "FAIL Viga sisendfaili avamisel: cannot open the jury \
+file: error 24"$'\n'"FAIL cannot write the result file: error 24"$'\n' "$scratch/err"
+      # A result file that is a FIFO: without a reader the run does not wait for one, and fails;
+      # with one, the result goes into it, as testlib's fopen would write it.
+      rm -f "$scratch/result.fifo"
+      mkfifo "$scratch/result.fifo"
+      fe_code=0
+      (cd "$dir" && exec timeout 10 "$FE_EXE" rk.sis rk.val ans "$scratch/result.fifo" \
+        </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+      fe_expect_code "result file a FIFO without a reader" 3 "$fe_code"
+      fe_expect "result file a FIFO without a reader: standard error" \
+        "FAIL cannot write the result file: error 6"$'\n' "$scratch/err"
+      # (The test holds the FIFO open for reading, and for writing, so that it never ends: what
+      # arrived is read until a second passes with nothing more.)
+      exec 9<>"$scratch/result.fifo"
+      fe_code=0
+      (cd "$dir" && exec timeout 10 "$FE_EXE" rk.sis rk.val ans "$scratch/result.fifo" \
+        </dev/null >"$scratch/out" 2>"$scratch/err" 9<&-) || fe_code=$?
+      got=
+      IFS= read -r -d '' -t 1 -u 9 got || true
+      exec 9<&-
+      printf '%s' "$got" >"$scratch/from-fifo"
+      fe_expect_code "result file a FIFO with a reader" 1 "$fe_code"
+      fe_expect "result file a FIFO with a reader: what it read" "$message: $facts" \
+        "$scratch/from-fifo"
       rm "$dir/ei.val" "$dir/bad.sis"
       size_limited rk.sis rk.val ans "$scratch/limited.txt"
       fe_expect_code "file size limit, result file" 3 "$fe_code"
