@@ -564,7 +564,7 @@ def group_stderr(group):
 # writeRegularFile): created or emptied, written in full, failures returned. A regular file only
 # is never written through a symbolic link, into a FIFO or a device, and never waits for one.
 
-ELOOP, ENXIO = 40, 6
+ELOOP, ENXIO, EMLINK = 40, 6, 31
 
 
 def group_create(group):
@@ -685,7 +685,8 @@ def regular_only_rows(group, have_strace):
             ("a symbolic link to a file", "link", ELOOP, 0),
             ("a symbolic link to no file", "dangling", ELOOP, 0),
             ("a FIFO without a reader", "fifo", ENXIO, ENXIO),
-            ("a FIFO with a reader", "fifo+reader", ENXIO, 0)]:
+            ("a FIFO with a reader", "fifo+reader", ENXIO, 0),
+            ("a hard link to a file", "hardlink", EMLINK, 0)]:
         for command in ("regular", "create"):
             where = case_dir({"outside": b"outside"})
             target = os.path.join(where, "result.txt")
@@ -694,6 +695,8 @@ def regular_only_rows(group, have_strace):
             reader = None
             if kind == "link":
                 os.symlink(outside, target)
+            elif kind == "hardlink":
+                os.link(outside, target)
             elif kind == "dangling":
                 os.symlink(made, target)
             else:
@@ -711,14 +714,18 @@ def regular_only_rows(group, have_strace):
                     got = b""
                 os.close(reader)
                 problems += compare("bytes in the FIFO", got, written)
-            if kind == "link":
+            if kind in ("link", "hardlink"):
                 problems += compare("the file outside", read(outside),
                                     written or b"outside")
             if kind == "dangling":
                 problems += compare("the link's target made", os.path.exists(made),
                                     command == "create")
-            kept = os.path.islink(target) if kind in ("link", "dangling") else \
-                os.path.exists(target) and not os.path.isfile(target)
+            if kind in ("link", "dangling"):
+                kept = os.path.islink(target)
+            elif kind == "hardlink":
+                kept = os.stat(target).st_nlink == 2
+            else:
+                kept = os.path.exists(target) and not os.path.isfile(target)
             problems += compare("what stands there kept", kept, True)
             group.row("%s: %s" % (command, name), problems)
 
