@@ -31,6 +31,27 @@ void appendJuryReading(Utf8Text& text, const AsReadScan& scan) {
     }
 }
 
+// The values of `group`, separated by spaces, on the line `text` ends with and on as many more
+// as they need, none longer than GroupLineWidth bytes (one value alone may be), each further one
+// indented by two spaces; "an empty line 2" for an empty group.
+constexpr std::int32_t GroupLineWidth = 100;
+void appendGroup(Utf8Text& text, const Group& group) {
+    if (group.count == 0) appendText(text, "an empty line 2");
+    std::int32_t lineStart = text.length;
+    while (lineStart > 0 && text.bytes[lineStart - 1] != '\n') --lineStart;
+    for (std::int32_t i = 0; i < group.count; ++i) {
+        const Int16 value = group.values[i];
+        const std::int32_t digits = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+        if (i > 0 && text.length - lineStart + 1 + digits > GroupLineWidth) {
+            appendText(text, "\n  ");
+            lineStart = text.length - 2;
+        } else if (i > 0) {
+            appendText(text, " ");
+        }
+        appendDecimal(text, value);
+    }
+}
+
 }  // namespace
 
 void renderExplanation(const Judging& run, const AsReadScan* juryScan, Channels& channels) {
@@ -49,13 +70,8 @@ void renderExplanation(const Judging& run, const AsReadScan* juryScan, Channels&
     appendText(text, "\n\n");
     appendExpectedAnswer(text, outcome.expected);
     if (outcome.expected.known && !outcome.expected.evenSplitImpossible) {
-        const Group group = correctGroup(run.analysis);
         appendText(text, ", for example: ");
-        if (group.count == 0) appendText(text, "an empty line 2");
-        for (std::int32_t i = 0; i < group.count; ++i) {
-            if (i > 0) appendText(text, " ");
-            appendDecimal(text, group.values[i]);
-        }
+        appendGroup(text, correctGroup(run.analysis));
     }
     appendText(text, "\n");
     appendAnswerSummary(text, outcome);

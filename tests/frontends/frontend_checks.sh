@@ -343,8 +343,17 @@ check_explain() {
     return
   fi
   rest=${rest:${#report}}
-  local lines
-  mapfile -t lines < <(printf '%s' "${rest%.}")
+  local lines wrapped line
+  mapfile -t wrapped < <(printf '%s' "${rest%.}")
+  # A line wrapped at its width goes on in lines indented by two spaces: joined again here.
+  lines=()
+  for line in "${wrapped[@]}"; do
+    if [ "${line:0:2}" = "  " ] && [ ${#lines[@]} -gt 0 ]; then
+      lines[-1]+=" ${line:2}"
+    else
+      lines+=("$line")
+    fi
+  done
   expected_line=${lines[0]:-} says_line=${lines[1]:-} facts_line=${lines[2]:-}
   [ "${#lines[@]}" -ge 3 ] && [ "${rest: -2}" = $'\n.' ] ||
     fe_fail "explain: not three lines after the report"

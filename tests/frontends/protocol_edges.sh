@@ -176,6 +176,18 @@ case "$FE" in
     fe_expect "closed standard input: judgeerror.txt" "$expected" "$scratch/feedback/judgeerror.txt"
     fe_expect "closed standard input: standard error" "$expected" "$scratch/err"
     rm -f "$scratch/feedback"/*
+    # A standard input that cannot be read (a directory: its read fails) is the judge's fault
+    # too, not the team's wrong answer.
+    fe_code=0
+    (cd "$dir" && "$FE_EXE" rk.sis rk.val "$scratch/feedback" <"$scratch" >"$scratch/out" \
+      2>"$scratch/err") || fe_code=$?
+    expected="Viga väljundfaili lugemisel"$'\n'"cannot read the answer file: error 21 while reading \
+line 1"$'\n'
+    fe_expect_code "unreadable standard input" 1 "$fe_code"
+    fe_expect "unreadable standard input: judgeerror.txt" "$expected" \
+      "$scratch/feedback/judgeerror.txt"
+    fe_expect "unreadable standard input: standard error" "$expected" "$scratch/err"
+    rm -f "$scratch/feedback"/*
     # Standard error on a broken pipe: the failure's lines are lost, the exit code stays.
     broken_pipe 2 no-such.sis rk.val "$scratch/feedback"
     fe_expect_code "standard error on a broken pipe" 1 "$fe_code"
@@ -384,15 +396,21 @@ answer file is too long for the system: error 36"$'\n' "$scratch/err"
         fe_expect "$label: result file" "$expected" "$scratch/result.txt"
       done
       # Three descriptors: the jury file cannot be opened, nor can the result file after it;
-      # both failures are said, the first one first.
+      # both failures are said, the first one first. (A build whose loader needs a descriptor
+      # for its shared libraries, a sanitizer's, cannot start so: the row is left out.)
       label="three descriptors, a result file"
-      rm -f "$scratch/result.txt"
-      fe_code=0
-      (cd "$dir" && exec bash -c "${four/ulimit -n 4/ulimit -n 3}" "$FE_EXE" rk.sis rk.val ans \
-        "$scratch/result.txt" </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
-      fe_expect_code "$label" 3 "$fe_code"
-      fe_expect "$label: standard error" "FAIL Viga sisendfaili avamisel: cannot open the jury \
-file: error 24"$'\n'"FAIL cannot write the result file: error 24"$'\n' "$scratch/err"
+      three=${four/ulimit -n 4/ulimit -n 3}
+      if bash -c "$three" "$FE_EXE" --version </dev/null >/dev/null 2>&1; then
+        rm -f "$scratch/result.txt"
+        fe_code=0
+        (cd "$dir" && exec bash -c "$three" "$FE_EXE" rk.sis rk.val ans "$scratch/result.txt" \
+          </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+        fe_expect_code "$label" 3 "$fe_code"
+        fe_expect "$label: standard error" "FAIL Viga sisendfaili avamisel: cannot open the \
+jury file: error 24"$'\n'"FAIL cannot write the result file: error 24"$'\n' "$scratch/err"
+      else
+        echo "$label: left out, the executable does not start with three descriptors"
+      fi
       # A result file that is a FIFO: without a reader the run does not wait for one, and fails;
       # with one, the result goes into it, as testlib's fopen would write it.
       rm -f "$scratch/result.fifo"
@@ -470,6 +488,19 @@ jury file: value 1001 (3rd) is above 1000
 how the jury file was read:
 2:5 (byte 8): \"\$3E9\" is not plain decimal: read as 1001
 " "$scratch/out"
+    # A large group is wrapped at 100 bytes a line: 1000 blocks of 1 give 500 values, 18 of them
+    # after the words on the first line (99 bytes), then 9 lines of 49 (99 bytes each, with the
+    # indent), then the last 41.
+    mkdir "$scratch/wide"
+    { printf '1000\n'; printf '1 %.0s' {1..1000}; printf '\n'; } >"$scratch/wide/rk.sis"
+    printf 'EI\n1\n' >"$scratch/wide/rk.val"
+    fe_run "a group of 500 values" "$scratch" /dev/null wide
+    ones() { printf '1'; printf ' 1%.0s' $(seq 2 "$1"); }
+    expected="the expected answer: EI, one group must reach 500, for example: $(ones 18)"$'\n'
+    for _ in {1..9}; do expected+="  $(ones 49)"$'\n'; done
+    expected+="  $(ones 41)"
+    [ "$(sed -n '5,15p' "$scratch/out")" = "$expected" ] ||
+      fe_fail "a group of 500 values: $(sed -n '5,16p' "$scratch/out")"
     # An answer path too long to open: the run reads no file, and shows no reading of one.
     fe_run "a rejected legacy jury file, the answer's path too long" "$scratch" /dev/null \
       legacy/rk.sis "$(printf 'x%.0s' $(seq 1 $((limit + 1))))"

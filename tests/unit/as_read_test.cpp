@@ -373,9 +373,16 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
           {Kind::TextAfterValues, 2, 2, "1 token after the values is never read: \"3\""}}},
         {"a Ctrl-Z after the values", "3\n1 2 3\n\x1a", Defaults,
          {{Kind::CtrlZ, 3, 1, "a Ctrl-Z byte after the values"}}},
-        {"CR LF where LF is expected", "3\r\n1 2 3\r\n", Defaults,
+        // The first line end of the other kind: the option is most likely the wrong one.
+        {"CR LF where LF is expected, from line 1 on", "3\r\n1 2 3\r\n", Defaults,
          {{Kind::LineEnd, 1, 2,
-           "a CR LF line end in a file of LF line ends (2 line ends of another kind in all)"}}},
+           "line ends are CR LF; give --crlf if that is meant (2 line ends of another kind in "
+           "all)"}}},
+        {"LF where CR LF is expected, from line 1 on", "3\n1 2 3\n", crlf,
+         {{Kind::LineEnd, 1, 2, "line ends are LF; leave out --crlf if that is meant (2 line "
+                                "ends of another kind in all)"}}},
+        {"CR LF where LF is expected, on line 2", "3\n1 2 3\r\n", Defaults,
+         {{Kind::LineEnd, 2, 6, "a CR LF line end in a file of LF line ends"}}},
         {"LF where CR LF is expected", "3\r\n1 2 3\n", crlf,
          {{Kind::LineEnd, 2, 6, "an LF line end in a file of CR LF line ends"}}},
         {"CR line ends", "3\r1 2 3\r", Defaults,
