@@ -7,8 +7,9 @@
 # must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed:
 # - its checksum, and one top folder named like the archive holding exactly the files of the
 #   table below, no more: the executables, rk-package, its package folder rk_package/ (the .py
-#   files of this tree's jury/rk_package/) and its version file rk_package_version.txt, src/ with
-#   the nine single source files, this tree's README.md, LICENSE and examples/ (every folder with
+#   files of this tree's jury/rk_package/), its version file rk_package_version.txt, the
+#   checker's rules as package cases rk_package_cases.json (as this tree's
+#   tools/package_cases.py writes them), src/ with the nine single source files, this tree's README.md, LICENSE and examples/ (every folder with
 #   its rk.sis, rk.val and report.expected) exactly as in this tree, rk-package and the package's
 #   files as this tree's in jury/, rk-package executable,
 #   the version file holding the executables' version string;
@@ -174,8 +175,8 @@ while read -r _ archive; do
 
   # The exact list of files and folders.
   {
-    printf '%s\n' README.md LICENSE rk-package rk_package/ rk_package_version.txt src/ \
-      examples/
+    printf '%s\n' README.md LICENSE rk-package rk_package/ rk_package_version.txt \
+      rk_package_cases.json src/ examples/
     printf '%s\n' "${package_files[@]}"
     printf 'src/%s.cpp\n' "${single_files[@]}"
     printf "%s$suffix\n" "${executables[@]}"
@@ -197,6 +198,9 @@ while read -r _ archive; do
       fail "$archive: $name is not this tree's jury/$name"
   done
   [ -x "$folder/rk-package" ] || fail "$archive: rk-package is not executable"
+  python3 "$root/tools/package_cases.py" --source-dir "$root" --out "$scratch/cases.json" &&
+    cmp -s "$scratch/cases.json" "$folder/rk_package_cases.json" ||
+    fail "$archive: rk_package_cases.json is not what this tree's tools/package_cases.py writes"
 
   # Every executable: its version, and static (Linux) or system DLLs only (Windows).
   for name in "${executables[@]}"; do

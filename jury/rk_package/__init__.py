@@ -5,6 +5,8 @@ a task for CMS.
                [--statement FILE] [--language CODE] [--source TEXT] [--license LICENSE]
                [--memory-limit MIB] (--out DIR | --zip FILE | both) [--keep-bytes]
                [--strict-discovery] [--tools DIR]
+    rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT --format kattis-2025-09
+               [--uuid UUID] [--author NAME]... and the options of the Kattis format
     rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT --format cms
                [--statement PDF] [--language CODE] [--time-limit SECONDS] [--memory-limit MIB]
                [--stdio] (--out DIR | --zip FILE | both) [--keep-bytes] [--strict-discovery]
@@ -16,6 +18,9 @@ The package is in the Kattis problem package format, legacy version: DIR/<short-
 judged by this checker's own rules: the output validator is checker-kattis, the input validator
 rk-validate, the answer files are rk-solve's, and rk-greedy is the wrong solution when the tests
 catch it.
+
+With --format kattis-2025-09 the package is in the format's version 2025-09 (see
+kattis_2025_09), with the checker's rules as cases from rk_package_cases.json beside the tools.
 
 With --format cms the export is a task folder for CMS's italy_yaml loader (cmsImportTask), a
 Batch task whose comparator check/checker is checker-cms as a static Linux executable: task.yaml,
@@ -48,6 +53,6 @@ missing tool, a tool that fails to run or runs out of time, or a failure of the 
 The modules, by concern: cli (the command line and the steps of an export), discovery (the
 tests in a folder), names (their names in the package), tools (the runs of the jury tools),
 report (progress, warnings, the summary), archive (the files, the zip, the staging), formats
-(the table of export formats) and one module per format: kattis, cms. common holds what they
+(the table of export formats) and one module per format: kattis, kattis_2025_09, cms. common holds what they
 share.
 """

@@ -4,12 +4,13 @@ same package), and the staging that writes everything or, on any failure, leaves
 import contextlib
 import errno
 import os
+import re
 import shutil
 import tempfile
 import time
 import zipfile
 
-from .common import shown
+from .common import UsageError, named, shown
 from .report import warn
 
 # The package's executables: the validators' scripts, and a CMS task's comparator. They are
@@ -26,8 +27,11 @@ def executable(relative):
 def write_file(root, relative, data):
     path = os.path.join(root, *relative.split("/"))
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as stream:
-        stream.write(data)
+    try:
+        with open(path, "wb") as stream:
+            stream.write(data)
+    except OSError as error:
+        raise named(error, path) from None
     os.chmod(path, 0o755 if executable(relative) else 0o644)
 
 
@@ -46,14 +50,25 @@ def package_files(root, first="problem.yaml"):
 # The times a zip entry can carry: from 1980-01-01 00:00:00 to 2107-12-31 23:59:58 (UTC).
 ZIP_FIRST_TIME = 315532800
 ZIP_LAST_TIME = 4354819198
+# The digits SOURCE_DATE_EPOCH may have: past any time a zip can carry, short of Python's limit
+# on the digits of an integer.
+EPOCH_DIGITS = 18
 
 
 def zip_time():
     """The time stamp every zip entry carries: SOURCE_DATE_EPOCH when set, brought into the
-    times a zip can carry (0 gives 1980-01-01), else 1980-01-01."""
+    times a zip can carry (0 or a negative value gives 1980-01-01), else 1980-01-01. UsageError
+    when it is set to anything but a whole number of seconds in ASCII digits (with a "-" for a
+    time before 1970), of at most EPOCH_DIGITS digits."""
     epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
-    seconds = int(epoch) if epoch.isdigit() else ZIP_FIRST_TIME
-    return time.gmtime(min(max(seconds, ZIP_FIRST_TIME), ZIP_LAST_TIME))[:6]
+    if not epoch:
+        return time.gmtime(ZIP_FIRST_TIME)[:6]
+    if not re.fullmatch(f"-?[0-9]{{1,{EPOCH_DIGITS}}}", epoch, re.ASCII):
+        raise UsageError(f"SOURCE_DATE_EPOCH={shown(epoch)[:40]}"
+                         f"{'...' if len(epoch) > 40 else ''}: a whole number of seconds since "
+                         f"1970-01-01 00:00:00 UTC, in digits 0 to 9, at most {EPOCH_DIGITS} of "
+                         "them")
+    return time.gmtime(min(max(int(epoch), ZIP_FIRST_TIME), ZIP_LAST_TIME))[:6]
 
 
 def write_zip(root, target, first="problem.yaml", folder=""):
@@ -70,16 +85,20 @@ def write_zip(root, target, first="problem.yaml", folder=""):
         raise OSError(error.errno, f"{error.strerror} (a zip left by an earlier export? remove "
                       "it)", partial) from None
     try:
-        with archive:
-            for relative in package_files(root, first):
-                path = os.path.join(root, *relative.split("/"))
-                info = zipfile.ZipInfo(folder + "/" + relative if folder else relative, stamp)
-                info.create_system = 3
-                mode = 0o755 if executable(relative) else 0o644
-                info.external_attr = (0o100000 | mode) << 16
-                info.compress_type = zipfile.ZIP_DEFLATED
-                with open(path, "rb") as stream:
-                    archive.writestr(info, stream.read())
+        try:
+            with archive:
+                for relative in package_files(root, first):
+                    path = os.path.join(root, *relative.split("/"))
+                    info = zipfile.ZipInfo(folder + "/" + relative if folder else relative,
+                                           stamp)
+                    info.create_system = 3
+                    mode = 0o755 if executable(relative) else 0o644
+                    info.external_attr = (0o100000 | mode) << 16
+                    info.compress_type = zipfile.ZIP_DEFLATED
+                    with open(path, "rb") as stream:
+                        archive.writestr(info, stream.read())
+        except OSError as error:
+            raise named(error, partial) from None
         os.replace(partial, target)
     except BaseException:
         with contextlib.suppress(OSError):

@@ -6,17 +6,18 @@ import contextlib
 import dataclasses
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
 
 from . import formats
-from .archive import write_outputs
+from .archive import write_outputs, zip_time
 from .cms import CMS_MEMORY_LIMIT, CMS_TIME_LIMIT
 from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
 from .discovery import gather_tests
 from .report import report_export
-from .tools import find_tools, precheck, prepare_tests
+from .tools import choose_all_bytes, find_tools, precheck, prepare_tests
 
 LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
 
@@ -27,6 +28,9 @@ ENTRY_FOLDER = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 # The file beside rk-package that names the release it came with, as the build writes it:
 # "checker <version> (<12 hex digits of the commit>)".
 VERSION_FILE = "rk_package_version.txt"
+
+# The options only the formats whose row's `takes` names them take: option -> its attribute.
+FORMAT_OPTIONS = {"--uuid": "uuid", "--author": "author"}
 
 # A statement language as the format names statement files: problem.<language>.tex.
 LANGUAGE = re.compile(r"[a-z]{2,3}|[a-z]{2}-[A-Z]{2}")
@@ -100,6 +104,10 @@ class Settings:
     format: str = "kattis"  # a row's name in formats.FORMATS
     time_limit: str = None  # CMS: seconds, as task.yaml writes them ("1.0")
     stdio: bool = False     # CMS: standard input and output instead of rk.sis and rk.val
+    exclude: tuple = ()     # --exclude's patterns
+    dry_run: bool = False   # check and summarize, write nothing
+    uuid: str = None        # 2025-09: --uuid in lower case; None: derived from the problem
+    authors: tuple = ()     # 2025-09: each --author, in order
 
 
 def time_limit(value):
@@ -121,7 +129,9 @@ def memory_limit(value):
 def argument_parser():
     parser = argparse.ArgumentParser(
         prog=PROGRAM, description="Makes a problem package (Kattis problem package format, "
-        "legacy version; DOMjudge imports its zip), or with --format cms a task folder that "
+        "legacy version; DOMjudge imports its zip; with --format kattis-2025-09 the format's "
+        "version 2025-09, for BAPCtools, with the checker's rules as valid and invalid output "
+        "cases), or with --format cms a task folder that "
         "CMS's cmsImportTask imports, from a folder of legacy tests. Exit code 0 "
         "when the package is written, 1 when the tests stop the export, 2 for a usage error, a "
         "missing tool, a tool that runs out of time or a failure to read or write; nothing is "
@@ -173,6 +183,12 @@ def argument_parser():
                         help="CMS only: the solution reads standard input and writes standard "
                         "output, instead of the files rk.sis and rk.val of the original "
                         "contest")
+    parser.add_argument("--uuid", metavar="UUID",
+                        help="kattis-2025-09 only: the problem's uuid in problem.yaml (default: "
+                        "one derived from --short-name and --source, the same on every export)")
+    parser.add_argument("--author", action="append", metavar="NAME",
+                        help="kattis-2025-09 only: an author of the problem, in problem.yaml's "
+                        "credits (repeat it for several)")
     parser.add_argument("--out", metavar="DIR",
                         help="write the package as the folder DIR/<short-name>/, which must not "
                         "exist")
@@ -184,6 +200,16 @@ def argument_parser():
     parser.add_argument("--strict-discovery", action="store_true",
                         help="stop the export at any file or folder in --tests or --samples "
                         "that is not a test, instead of listing it")
+    parser.add_argument("--exclude", action="append", default=[], metavar="GLOB",
+                        help="leave out, unread, each file or folder in --tests whose path there "
+                        "(with /, as group/3.sis; a folder also with a final /) matches GLOB, a "
+                        "shell pattern in which * also matches / and letter case counts; "
+                        "repeatable")
+    parser.add_argument("--dry-run", action="store_true",
+                        help="find, name and check the tests as the export does (discovery, "
+                        "names, the check as the checker reads, the strict form) and print the "
+                        "summary, writing nothing; the exit code is the export's. The check of a "
+                        "folder of tests: --out and --zip may be left out")
     parser.add_argument("--tools", metavar="DIR",
                         default=ENTRY_FOLDER,
                         help="the executables rk-validate, rk-solve, rk-greedy and checker and "
@@ -216,8 +242,8 @@ def inside(path, folder):
 def checked_outputs(args):
     """UsageError when --out or --zip cannot be written as given: --out not a folder, the
     package folder or the zip there already, the zip inside the package folder."""
-    if not args.out and not args.zip:
-        raise UsageError("give --out DIR, --zip FILE or both")
+    if not args.out and not args.zip and not args.dry_run:
+        raise UsageError("give --out DIR, --zip FILE or both (or --dry-run)")
     if args.out:
         if os.path.lexists(args.out) and not os.path.isdir(args.out):
             raise UsageError(f"--out {args.out}: not a folder")
@@ -253,6 +279,8 @@ def parse_arguments(argv):
     checked_format(args)
     license_name = checked_license(args)
     checked_outputs(args)
+    if args.zip:
+        zip_time()  # a SOURCE_DATE_EPOCH that cannot date the zip, before anything is read
     row = formats.by_name(args.format)
     return Settings(tests=args.tests, samples=args.samples, short_name=args.short_name,
                     name=args.name, statement=args.statement, language=args.language,
@@ -261,8 +289,10 @@ def parse_arguments(argv):
                     memory_limit=args.memory_limit or row.memory_limit,
                     out=args.out, zip=args.zip, keep_bytes=args.keep_bytes,
                     strict_discovery=args.strict_discovery, tools=args.tools,
+                    exclude=tuple(args.exclude), dry_run=args.dry_run,
                     format=args.format, time_limit=args.time_limit or row.time_limit,
-                    stdio=args.stdio)
+                    stdio=args.stdio, uuid=checked_uuid(args.uuid),
+                    authors=tuple(args.author or ()))
 
 
 def is_pdf(path):
@@ -277,22 +307,84 @@ def is_pdf(path):
 def checked_format(args):
     """UsageError for the options the format has no place for (its row's check)."""
     pdf = bool(args.statement) and is_pdf(args.statement)
-    formats.by_name(args.format).check_options(args, pdf)
+    row = formats.by_name(args.format)
+    for option, attribute in FORMAT_OPTIONS.items():
+        if getattr(args, attribute) is not None and option not in row.takes:
+            takers = ", ".join(r.name for r in formats.FORMATS if option in r.takes)
+            raise UsageError(f"{option}: only {takers} has a place for it, not {row.name}")
+    row.check_options(args, pdf)
+
+
+UUID = re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")
+
+
+def checked_uuid(value):
+    """--uuid in lower case (None when not given), or UsageError."""
+    if value is None:
+        return None
+    if not UUID.fullmatch(value.lower()):
+        raise UsageError(f"--uuid {value!r}: a uuid, 8-4-4-4-12 hexadecimal digits")
+    return value.lower()
 
 
 def export(settings):
+    """The export's steps in their order; with --dry-run, those that check the tests."""
     export_format = formats.by_name(settings.format)
     tools = find_tools(settings.tools, export_format)
-    samples, secret, not_tests = gather_tests(settings, export_format)
-    precheck(tools, samples + secret)
-    prepared = origin = None
+    samples, secret, not_tests, left_out = gather_tests(settings, export_format)
+    if export_format.check_tests:
+        export_format.check_tests(samples, secret)
+    prepared = origin = greedy_caught = None
     with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:
+        precheck(tools, samples + secret, scratch)
         if export_format.prepare:
             prepared, origin = export_format.prepare(tools, scratch)
-        prepare_tests(tools, samples, secret, settings.keep_bytes, scratch)
-        greedy_caught = write_outputs(settings, export_format, tools, samples, secret, scratch,
-                                      prepared)
-    report_export(settings, export_format, samples, secret, not_tests, greedy_caught, origin)
+        if settings.dry_run:
+            choose_all_bytes(tools, samples, secret, settings.keep_bytes, scratch)
+        else:
+            prepare_tests(tools, samples, secret, settings.keep_bytes, scratch)
+            greedy_caught = write_outputs(settings, export_format, tools, samples, secret,
+                                          scratch, prepared)
+            hold_signals()  # written: the report follows
+    report_export(settings, export_format, samples, secret, not_tests, greedy_caught, origin,
+                  left_out)
+
+
+class Interrupted(BaseException):
+    """A signal that stops the export (STOP_SIGNALS): raised where the export is, so that its
+    cleanup runs; exit code 128 + the signal's number."""
+
+    def __init__(self, number):
+        super().__init__(number)
+        self.number = number
+
+
+# The signals that stop an export and leave nothing: Ctrl-C, kill and timeout, a closed
+# terminal or ssh session.
+STOP_SIGNALS = tuple(getattr(signal, name) for name in ("SIGINT", "SIGTERM", "SIGHUP")
+                     if hasattr(signal, name))
+
+
+def hold_signals():
+    """From here on the stop signals are ignored (a second one during the cleanup, or one once
+    the package is written)."""
+    for number in STOP_SIGNALS:
+        signal.signal(number, signal.SIG_IGN)
+
+
+def catch_signals():
+    """Handlers that turn each stop signal into Interrupted (a signal ignored when rk-package
+    started, as under nohup, stays ignored); returns the handlers they replace."""
+    def stop(number, frame):
+        hold_signals()
+        raise Interrupted(number)
+
+    previous = {}
+    for number in STOP_SIGNALS:
+        handler = signal.getsignal(number)
+        if handler is not signal.SIG_IGN:
+            previous[number] = signal.signal(number, stop)
+    return previous
 
 
 def os_failure(error):
@@ -308,8 +400,16 @@ def main(argv=None):
         with contextlib.suppress(AttributeError, ValueError):
             stream.reconfigure(errors="backslashreplace")
     try:
+        previous = catch_signals()
+    except ValueError:  # not the main thread: no handlers
+        previous = {}
+    try:
         settings = parse_arguments(sys.argv[1:] if argv is None else argv)
         export(settings)
+    except Interrupted as stop:
+        name = signal.Signals(stop.number).name
+        print(f"{PROGRAM}: stopped by {name}, nothing written", file=sys.stderr)
+        return 128 + stop.number
     except UsageError as error:
         print(f"{PROGRAM}: {error}", file=sys.stderr)
         return 2
@@ -323,4 +423,7 @@ def main(argv=None):
         print(f"{PROGRAM}: export stopped, nothing written: {os_failure(error)}",
               file=sys.stderr)
         return 2
+    finally:
+        for number, handler in previous.items():
+            signal.signal(number, handler)
     return 0

@@ -17,8 +17,8 @@ from . import tools as tool_runs
 from .common import (ANSWER_FILE, JURY_FILE, PDF_MAGIC, PROGRAM, ExportStopped, Format,
                      ToolFailure, UsageError, read_bytes, shown, yaml_string)
 from .archive import write_file
-from .report import Progress, tests_counted
-from .tools import copy_single_file, greedy_rejected
+from .report import tests_counted
+from .tools import copy_single_file, greedy_caught
 
 # A CMS task's: the accepted solution, and the comparator as an executable or its source.
 CMS_SINGLE_FILES = ("rk-solve.cpp",)
@@ -228,15 +228,19 @@ def cms_names_file(tests):
                    for index, test in enumerate(tests)).encode("utf-8")
 
 
+def check_tests(samples, secret):
+    """ExportStopped, before any tool runs, for more grouped tests than a CMS task can order."""
+    if cms_groups(samples, secret) and len(samples) + len(secret) > CMS_GROUPED_TESTS:
+        raise ExportStopped(f"{len(samples) + len(secret)} tests in groups: CMS orders testcases "
+                            "by their names, 000 to 999, so its GroupMin groups hold consecutive "
+                            f"tests only up to {CMS_GROUPED_TESTS}")
+
+
 def build_cms_task(settings, tools, samples, secret, scratch, root, comparator):
     """Writes the CMS task into the empty folder `root`; returns whether the tests catch
     rk-greedy."""
     groups = cms_groups(samples, secret)
     tests = cms_tests(samples, secret, groups)
-    if groups and len(tests) > CMS_GROUPED_TESTS:
-        raise ExportStopped(f"{len(tests)} tests in groups: CMS orders testcases by their names, "
-                            f"000 to 999, so its GroupMin groups hold consecutive tests only up "
-                            f"to {CMS_GROUPED_TESTS}")
     write_file(root, "task.yaml", cms_task_yaml(settings, samples, tests, groups).encode("utf-8"))
     for index, test in enumerate(tests):
         write_file(root, f"input/input{index}.txt", test.written)
@@ -246,8 +250,7 @@ def build_cms_task(settings, tools, samples, secret, scratch, root, comparator):
         write_file(root, "statement/statement.pdf", read_bytes(settings.statement))
     write_file(root, "sol/rk-solve.cpp", copy_single_file(tools, "rk-solve.cpp"))
     write_file(root, "NAMES.txt", cms_names_file(tests))
-    with Progress("rk-greedy's answers judged", len(tests)) as progress:
-        return any(greedy_rejected(tools, test, scratch) for test in progress.each(tests))
+    return greedy_caught(tools, tests, scratch)
 
 
 def report_cms_task(settings, samples, secret, where, counts):
@@ -299,4 +302,5 @@ FORMAT = Format(
     zip_first="task.yaml", zip_folder=True, license=False,
     kept_words="as the checker reads them (the statement must give the reading rules they "
     "rely on)", comparator=COMPARATOR, prepare=comparator_executable,
-    memory_limit=CMS_MEMORY_LIMIT, time_limit=CMS_TIME_LIMIT, title="CMS")
+    memory_limit=CMS_MEMORY_LIMIT, time_limit=CMS_TIME_LIMIT, title="CMS",
+    check_tests=check_tests)

@@ -86,6 +86,10 @@ class Format:
     # take: see names.check_package_paths. Each export module adds its own.
     test_files: tuple = ()
     reserved: tuple = ()
+    # (samples, secret) -> None: ExportStopped for tests the format cannot hold, checked once
+    # they are found, before any tool runs; None: none.
+    check_tests: typing.Callable = None
+    takes: tuple = ()        # the options only some formats take (cli.FORMAT_OPTIONS) it takes
     memory_limit: int = None  # the memory limit (MiB) without --memory-limit
     time_limit: str = None   # the time limit (seconds) without --time-limit
 
@@ -104,6 +108,14 @@ def shown(text, backslash=False):
         else:
             out.append(char)
     return "".join(out)
+
+
+def named(error, path):
+    """The OSError `error` naming `path` when it names no file: a write that fails (a full disk,
+    a file size limit) names none, and every failure's line names its path."""
+    if error.filename is None:
+        return OSError(error.errno, error.strerror or str(error), path)
+    return error
 
 
 def text(data):

@@ -2,6 +2,7 @@
 jury files read once, as regular files only."""
 
 import dataclasses
+import fnmatch
 import os
 import stat
 
@@ -76,15 +77,19 @@ def test_folder(path, where, top, not_tests):
     return jury[0]
 
 
-def scan_level(directory, prefix, top, group_source, inner, not_tests):
+def scan_level(directory, prefix, top, group_source, inner, not_tests, leave_out=None):
     """The tests directly in `directory` (`prefix`: its path in the folder of tests, "" for the
     folder itself); folders there that are not tests are handed to `inner(path, where)`, which
-    returns the tests found in them or records why there are none."""
+    returns the tests found in them or records why there are none. `leave_out(path, where,
+    folder)`, when given, names why an entry is left out unread (else None)."""
     tests = []
     for entry in sorted(os.listdir(directory)):
         path = os.path.join(directory, entry)
         where = f"{prefix}/{entry}" if prefix else entry
-        if entry_kind(path, top) == "file":
+        kind = entry_kind(path, top)
+        if leave_out and leave_out(path, where, kind == "folder"):
+            continue
+        if kind == "file":
             stem = test_stem(entry)
             if stem is None:
                 not_tests.append((where, NOT_A_JURY_FILE))
@@ -100,11 +105,12 @@ def scan_level(directory, prefix, top, group_source, inner, not_tests):
     return tests
 
 
-def collect_tests(directory, what, groups=True):
+def collect_tests(directory, what, groups=True, leave_out=None):
     """The tests in `directory` (--tests or --samples, named by `what`) as a Discovery: each
     folder holding "rk.sis" and each file NAME.sis or NAME.in, in any letter case, and, when
-    `groups`, the tests of each folder that holds tests but no rk.sis of its own, in one level.
-    Raises UsageError when the folder cannot be listed or holds no test."""
+    `groups`, the tests of each folder that holds tests but no rk.sis of its own, in one level;
+    `leave_out` as scan_level takes it. Raises UsageError when the folder cannot be listed or
+    holds no test."""
     try:
         os.listdir(directory)
     except OSError as error:
@@ -121,14 +127,14 @@ def collect_tests(directory, what, groups=True):
             not_tests.append((where + "/", NO_SAMPLE_GROUPS))
             return []
         found, listed = [], []
-        found = scan_level(path, where, top, entry, deeper, listed)
+        found = scan_level(path, where, top, entry, deeper, listed, leave_out)
         if not found:
             not_tests.append((where + "/", NO_TEST))
             return []
         not_tests.extend(listed)
         return found
 
-    tests = scan_level(directory, "", top, "", group, not_tests)
+    tests = scan_level(directory, "", top, "", group, not_tests, leave_out)
     if not tests:
         raise UsageError(f"--{what} {directory}: no test (a folder holding rk.sis, or a file "
                          "NAME.sis or NAME.in)")
@@ -155,11 +161,45 @@ def read_tests(tests):
             test.original = stream.read()
 
 
+class LeftOut:
+    """What --tests holds but the export leaves out unread: the folder --samples when it lies in
+    --tests (its tests are the samples, not secret tests too), and what --exclude matches."""
+
+    def __init__(self, settings):
+        self.patterns = list(settings.exclude)
+        self.matched = set()     # the patterns that matched an entry
+        self.excluded = []       # the entries left out by --exclude, paths in --tests
+        self.samples = None      # the path of --samples in --tests, when it lies there
+        self.samples_real = None
+        if settings.samples:
+            real, top = os.path.realpath(settings.samples), os.path.realpath(settings.tests)
+            if real == top:
+                raise UsageError(f"--samples {settings.samples} is the folder --tests "
+                                 f"{settings.tests}: give the samples a folder of their own")
+            if os.path.commonpath([real, top]) == top:
+                self.samples_real = real
+
+    def __call__(self, path, where, folder):
+        if folder and self.samples_real and os.path.realpath(path) == self.samples_real:
+            self.samples = where
+            return True
+        hits = [pattern for pattern in self.patterns if fnmatch.fnmatchcase(where, pattern)
+                or (folder and pattern.endswith("/") and fnmatch.fnmatchcase(where + "/", pattern))]
+        if hits:
+            self.matched.update(hits)
+            self.excluded.append(where + ("/" if folder else ""))
+        return bool(hits)
+
+    def unmatched(self):
+        return [p for p in self.patterns if p not in self.matched]
+
+
 def gather_tests(settings, export_format):
     """The sample and secret tests, named (their paths in the package checked against each
-    other and the format's own) and read, and the entries that are not tests (path shown with
-    its folder, why)."""
-    found = collect_tests(settings.tests, "tests")
+    other and the format's own) and read, the entries that are not tests (path shown with its
+    folder, why), and what was left out (LeftOut)."""
+    left_out = LeftOut(settings)
+    found = collect_tests(settings.tests, "tests", leave_out=left_out)
     sample_found = (collect_tests(settings.samples, "samples", groups=False) if settings.samples
                     else Discovery([], []))
     not_tests = ([(os.path.join(settings.samples, path), why)
@@ -174,4 +214,4 @@ def gather_tests(settings, export_format):
     tests.sort(key=lambda t: t.package_name.encode())  # the package's order: 2 before 10
     read_tests(tests)
     return ([t for t in tests if t.folder == "sample"], [t for t in tests if t.folder == "secret"],
-            not_tests)
+            not_tests, left_out)

@@ -2,9 +2,9 @@
 the options each takes, the tools each needs). A row is its module's FORMAT (see
 common.Format): a new format is one module and one row here."""
 
-from . import cms, kattis
+from . import cms, kattis, kattis_2025_09
 
-FORMATS = (kattis.FORMAT, cms.FORMAT)
+FORMATS = (kattis.FORMAT, kattis_2025_09.FORMAT, cms.FORMAT)
 DEFAULT = "kattis"
 
 

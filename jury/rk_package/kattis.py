@@ -5,8 +5,8 @@ it."""
 
 from .common import PROGRAM, Format, UsageError, shown, yaml_string
 from .archive import write_file
-from .report import Progress, tests_counted
-from .tools import copy_single_file, greedy_rejected
+from .report import tests_counted
+from .tools import copy_single_file, greedy_caught
 
 SINGLE_FILES = ("checker-kattis.cpp", "rk-validate.cpp", "rk-solve.cpp", "rk-greedy.cpp")
 
@@ -151,8 +151,7 @@ def build_package(settings, tools, samples, secret, scratch, root):
         write_file(root, f"{folder}/run", RUN_SCRIPT.format(binary=binary).encode())
     write_file(root, "submissions/accepted/rk-solve.cpp", copy_single_file(tools, "rk-solve.cpp"))
     tests = samples + secret
-    with Progress("rk-greedy's answers judged", len(tests)) as progress:
-        caught = any(greedy_rejected(tools, test, scratch) for test in progress.each(tests))
+    caught = greedy_caught(tools, tests, scratch)
     if caught:
         write_file(root, "submissions/wrong_answer/rk-greedy.cpp",
                    copy_single_file(tools, "rk-greedy.cpp"))

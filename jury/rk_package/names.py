@@ -106,18 +106,22 @@ def assign_names(tests):
 def check_package_paths(tests, export_format):
     """ExportStopped naming the jury's own paths when two of the package's paths are one when
     letter case is ignored: a test's file and a group's folder, a group's folder and a file the
-    format writes itself (its reserved paths, export_format.reserved), two tests' files. The
-    tests' paths are export_format.test_files with each test's package name; every folder on a
-    path counts as a folder of the package."""
+    format writes itself (its reserved paths, export_format.reserved, a path with "{group}" once
+    for each group's package folder, as "secret/group1"), two tests' files. The tests' paths are
+    export_format.test_files with each test's package name; every folder on a path counts as a
+    folder of the package."""
     entries = {}  # the path in lower case -> [(path, folder, owner)]
 
     def add(path, folder, owner):
         entries.setdefault(path.lower(), []).append((path, folder, owner))
 
-    for path in export_format.reserved:
-        add(path.rstrip("/"), path.endswith("/"),
-            f"the {'folder' if path.endswith('/') else 'file'} {path.rstrip('/')} that the "
-            f"{export_format.title} format has for itself")
+    groups = sorted({f"{test.folder}/{test.group}" for test in tests if test.group})
+    for pattern in export_format.reserved:
+        for path in ([pattern.format(group=group) for group in groups] if "{group}" in pattern
+                     else [pattern]):
+            add(path.rstrip("/"), path.endswith("/"),
+                f"the {'folder' if path.endswith('/') else 'file'} {path.rstrip('/')} that the "
+                f"{export_format.title} format has for itself")
     for test in tests:
         where = shown(test.relative or test.path)
         for pattern in export_format.test_files:

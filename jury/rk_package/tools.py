@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import tempfile
 
-from .common import ExportStopped, ToolFailure, UsageError, shown, text
+from .common import ExportStopped, ToolFailure, UsageError, named, shown, text
 from .report import Progress, warn
 
 EXECUTABLES = ("rk-validate", "rk-solve", "rk-greedy", "checker")
@@ -102,8 +102,12 @@ def scratch_folder(scratch, files):
     folder = tempfile.mkdtemp(dir=scratch)
     try:
         for name, data in files.items():
-            with open(os.path.join(folder, name), "wb") as stream:
-                stream.write(data)
+            path = os.path.join(folder, name)
+            try:
+                with open(path, "wb") as stream:
+                    stream.write(data)
+            except OSError as error:
+                raise named(error, path) from None
         yield folder
     finally:
         shutil.rmtree(folder)
@@ -138,15 +142,34 @@ def strict_check(tools, data, scratch, crlf=False):
     return code == 0, line
 
 
-def precheck(tools, tests):
+def indented(lines):
+    """A tool's lines for a message, under the line they belong to: the first as it is, each
+    further one indented by four blanks."""
+    return "\n    ".join(lines.split("\n"))
+
+
+def named_lines(said, name, path):
+    """rk-validate's lines on the file `name`, each that starts with the name naming `path`."""
+    return "\n".join(shown(path) + line[len(name):] if line.startswith(name + ":") else line
+                     for line in said.split("\n"))
+
+
+def precheck(tools, tests, scratch):
     """Stops the export, with rk-validate's message for each, when the checker rejects a jury
-    file. rk-validate is given the jury file's path as it is."""
+    file. rk-validate --as-read reads the bytes discovery read (a copy in `scratch`: a file
+    swapped since, say for a FIFO, is never opened again), and its lines name the jury file's own
+    path."""
     rejected = []
     with Progress("jury files read as the checker reads them", len(tests)) as progress:
         for test in progress.each(tests):
-            code, out, err = run_tool(tools, "rk-validate", ["--as-read", test.path])
+            with scratch_folder(scratch, {"test.in": test.original}) as folder:
+                code, out, err = run_tool(tools, "rk-validate", ["--as-read", "test.in"],
+                                          cwd=folder)
             if code != 0:
-                rejected.append(text(out + err) or f"{test.path}: rk-validate exit code {code}")
+                said = named_lines(text(out + err), "test.in", test.path)
+                rejected.append(indented(said) or
+                                f"{shown(test.path)}: rk-validate exit code {code}")
+        progress.finish(f", {len(rejected)} rejected" if rejected else ", done.")
     if rejected:
         raise ExportStopped("the checker rejects these jury files (it would report a failure, "
                             "400):\n  " + "\n  ".join(rejected))
@@ -184,7 +207,8 @@ def answer_and_report(tools, program, test, scratch):
     with scratch_folder(scratch, {"test.in": test.written}) as folder:
         code, out, err = run_tool(tools, program, [os.path.join(folder, "test.in")])
     if code != 0:
-        raise ExportStopped(f'test "{shown(test.source_name)}": {program} fails: {text(err)}')
+        raise ExportStopped(f'test "{shown(test.source_name)}": {program} fails: '
+                            f"{indented(text(err))}")
     return out, legacy_report(tools, test.written, out, scratch)
 
 
@@ -206,17 +230,41 @@ def greedy_rejected(tools, test, scratch):
     return report != REPORT_ACCEPTED
 
 
-def prepare_tests(tools, samples, secret, keep_bytes, scratch):
-    """Chooses each test's bytes and answer; ExportStopped when a sample is not strict-valid."""
+def greedy_caught(tools, tests, scratch):
+    """Whether the tests catch rk-greedy: the checker rejects its answer to one of them (the
+    step stops at the first, and its line names it)."""
+    with Progress("rk-greedy's answers judged", len(tests)) as progress:
+        for test in progress.each(tests):
+            if greedy_rejected(tools, test, scratch):
+                progress.update(progress.done + 1)  # this test, judged
+                progress.finish(f", caught: the checker rejects its answer to "
+                                f"{test.package_name}.")
+                return True
+        progress.finish(", done: accepted on every test.")
+    return False
+
+
+def choose_all_bytes(tools, samples, secret, keep_bytes, scratch):
+    """Chooses each test's bytes; ExportStopped when a sample is not strict-valid."""
     tests = samples + secret
     with Progress("line ends and strict form", len(tests)) as progress:
         for test in progress.each(tests):
             choose_bytes(tools, test, keep_bytes, scratch)
+        converted = sum(test.converted for test in tests)
+        kept = sum(bool(test.strict_problem) for test in tests)
+        progress.finish(f", done: {converted} written as LF, {kept} not strict-valid"
+                        if converted or kept else ", done: all strict-valid")
     not_strict = [t for t in samples if t.strict_problem]
     if not_strict:
         raise ExportStopped("samples are shown to contestants and must be strict-valid:\n  " +
-                            "\n  ".join(f'sample "{shown(t.source)}": {t.strict_problem}'
+                            "\n  ".join(f'sample "{shown(t.source)}": {indented(t.strict_problem)}'
                                         for t in not_strict))
+
+
+def prepare_tests(tools, samples, secret, keep_bytes, scratch):
+    """Chooses each test's bytes and answer; ExportStopped when a sample is not strict-valid."""
+    choose_all_bytes(tools, samples, secret, keep_bytes, scratch)
+    tests = samples + secret
     with Progress("answers written and judged", len(tests)) as progress:
         for test in progress.each(tests):
             solve(tools, test, scratch)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the executables and the single source files, then exports problem packages and CMS
-# tasks with rk-package and checks them (see check_package.py).
+# tasks with rk-package and checks them (see check_package.py; the 2025-09 packages:
+# check_package_2025.py).
 #
 #   tests/package/check_package.sh BUILD_DIR     a configured build folder of this project
 #   tests/package/check_package.sh --tools DIR   ready tools, laid out as a release archive
@@ -17,7 +18,8 @@ if ! python3 -c 'import yaml' 2>/dev/null && [ -x /usr/bin/python3 ]; then
 fi
 
 if [ "${1:-}" = "--tools" ] && [ $# -eq 2 ]; then
-  exec "$python" "$here/check_package.py" "$2"
+  "$python" "$here/check_package.py" "$2"
+  exec "$python" "$here/check_package_2025.py" "$2"
 fi
 if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR | --tools DIR" >&2
@@ -47,9 +49,15 @@ for name in checker-kattis checker-cms rk-validate rk-solve rk-greedy; do
   if [ -f "$build/$name.cpp" ]; then ln -s "$build/$name.cpp" "$tools/src/$name.cpp"
   else missing+=("$name.cpp"); fi
 done
+if [ -f "$build/rk_package_cases.json" ]; then
+  ln -s "$build/rk_package_cases.json" "$tools/rk_package_cases.json"
+else
+  missing+=(rk_package_cases.json)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "check_package.sh: $build lacks ${missing[*]} (the executables of the build, and the" \
     "single files of its amalgamation target)" >&2
   exit 1
 fi
 "$python" "$here/check_package.py" "$tools"
+"$python" "$here/check_package_2025.py" "$tools"

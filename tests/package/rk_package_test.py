@@ -32,6 +32,7 @@ import package_recording  # noqa: E402  (found in HERE)
 from rk_package import (archive as rk_archive, cli as rk_cli, cms as rk_cms,  # noqa: E402
                         common as rk_common, discovery as rk_discovery, kattis as rk_kattis,
                         names as rk_names, report as rk_report, tools as rk_tools)
+from rk_package import kattis_2025_09 as rk_2025  # noqa: E402
 
 
 def tests_named(*sources):
@@ -316,6 +317,27 @@ class CommandLine(unittest.TestCase):
                     self.assertEqual((settings.license, settings.license_given),
                                      (license_name, given))
 
+    def test_options_of_the_2025_09_format(self):
+        """--uuid and --author belong to kattis-2025-09 alone; the uuid is checked and kept in
+        lower case, the authors in order."""
+        with tempfile.TemporaryDirectory() as root:
+            base = ["--tests", root, "--name", "N", "--short-name", "rk", "--out", root]
+            given = "0F2E7C2A-1B3D-4C5E-8F90-A1B2C3D4E5F6"
+            for options in (["--uuid", given], ["--format", "kattis", "--author", "A"],
+                            ["--format", "cms", "--uuid", given.lower()]):
+                with self.subTest(options=options), \
+                        self.assertRaises(rk_common.UsageError) as caught:
+                    rk_cli.parse_arguments(base + options)
+                self.assertIn("only kattis-2025-09 has a place for it", str(caught.exception))
+            for value in (given[:-1], given + "0", given.replace("-", ""), "x" + given[1:]):
+                with self.subTest(uuid=value), self.assertRaises(rk_common.UsageError):
+                    rk_cli.parse_arguments(base + ["--format", "kattis-2025-09", "--uuid", value])
+            settings = rk_cli.parse_arguments(base + ["--format", "kattis-2025-09", "--uuid", given,
+                                                      "--author", "B", "--author", "A"])
+            self.assertEqual((settings.uuid, settings.authors), (given.lower(), ("B", "A")))
+            settings = rk_cli.parse_arguments(base + ["--format", "kattis-2025-09"])
+            self.assertEqual((settings.uuid, settings.authors), (None, ()))
+
     def test_format_options(self):
         """Each format refuses what it has no place for, by name; a CMS task's limits are 1.0 s
         and 256 MiB unless given."""
@@ -393,6 +415,37 @@ class CommandLine(unittest.TestCase):
                              os.path.join(root, "rk-greedy.cpp"))
             self.assertEqual(tools.single_files["rk-solve.cpp"],
                              os.path.join(root, "src", "rk-solve.cpp"))
+
+
+class Kattis2025(unittest.TestCase):
+    def test_the_uuid_follows_the_short_name_and_the_source(self):
+        one = rk_2025.problem_uuid("rk", "Contest")
+        self.assertEqual(one, rk_2025.problem_uuid("rk", "Contest"))
+        self.assertRegex(one, r"\A[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
+                              r"[0-9a-f]{12}\Z")
+        others = {rk_2025.problem_uuid(*pair) for pair in
+                  (("rk", "Contest "), ("rk2", "Contest"), ("rk", None), ("rkC", "ontest"))}
+        self.assertEqual(len(others | {one}), 5)
+        self.assertEqual(rk_2025.problem_uuid("rk", None), rk_2025.problem_uuid("rk", ""))
+
+    def test_greedy_message_as_the_judge_message_holds_it(self):
+        rows = [
+            (b"200\r\nScore: 0\r\nError: Vale h\x84\x84lte vahe\r\n", "Vale h\u00e4\u00e4lte vahe"),
+            (b"200\r\nScore: 0\r\nError: Vale vastus JAH\r\n", "Vale vastus"),
+            (b"200\r\nScore: 0\r\nError: Vale vastus \x84\"\r\n", "Vale vastus"),
+            (b"200\r\nScore: 0\r\nError: Lubamatu valijameeste arv\r\n",
+             "Lubamatu valijameeste arv"),
+        ]
+        for report, message in rows:
+            with self.subTest(report=report):
+                self.assertEqual(rk_2025.legacy_message(report), message)
+
+    def test_submissions_yaml(self):
+        self.assertEqual(rk_2025.submissions_yaml(None).splitlines()[1:],
+                         ["accepted/rk-solve.cpp:", "  model_solution: true"])
+        self.assertEqual(rk_2025.submissions_yaml('Vale "x"').splitlines()[3:],
+                         ["wrong_answer/rk-greedy.cpp:", "  permitted: [AC, WA]",
+                          "  required: [WA]", '  message: "Vale \\"x\\""'])
 
 
 class Files(unittest.TestCase):
@@ -882,6 +935,21 @@ class Export(unittest.TestCase):
             ({"testdata.yaml/1.sis": "0\n", "2.sis": "0\n"}, "cms", None),
             # Names that only look alike.
             ({"x.sis": "0\n", "x.txt/1.sis": "0\n", "NAMES.txt/1.sis": "0\n"}, "kattis", None),
+            # 2025-09: a test's .yaml would be its group's test_group.yaml, in secret/ and in
+            # every group; the legacy format has no such file.
+            ({"test_group.sis": "0\n"}, "kattis-2025-09",
+             "data/secret/test_group.yaml: the file data/secret/test_group.yaml that the Kattis "
+             '2025-09 format has for itself and the file of secret test "test_group" '
+             "(test_group.sis)"),
+            ({"g/1.sis": "0\n", "g/Test_Group.sis": "0\n", "h/1.sis": "0\n"}, "kattis-2025-09",
+             "data/secret/g/test_group.yaml: the file data/secret/g/test_group.yaml that the "
+             'Kattis 2025-09 format has for itself and the file of secret test "g/Test_Group" '
+             "(g/Test_Group.sis)"),
+            ({"g/1.sis": "0\n", "test_group.yaml/1.sis": "0\n"}, "kattis-2025-09",
+             "data/secret/test_group.yaml: the file data/secret/test_group.yaml that the Kattis "
+             '2025-09 format has for itself and the folder of secret group "test_group.yaml" '
+             "(test_group.yaml/)"),
+            ({"test_group.sis": "0\n"}, "kattis", None),
         ]
         for index, (files, package_format, line) in enumerate(rows):
             with self.subTest(files=files, format=package_format):
@@ -911,9 +979,12 @@ class Export(unittest.TestCase):
             self.assertIn("\nlimits:\n  memory: 256\n", stream.read())
         self.assertNotIn("limits", rk_kattis.problem_yaml("N", None, "unknown"))
 
-    def test_a_path_longer_than_255_bytes_is_given_to_the_tools_unchanged(self):
+    def test_the_tools_read_the_bytes_read_never_the_jury_files_again(self):
+        """rk-validate and the others run on copies of the bytes discovery read, never on a jury
+        file's path: a test swapped for a FIFO after discovery does not stall the export, and a
+        rejection names the jury file's own path, however long, its further lines indented."""
         tests = os.path.join(self.root, *["d" * 100] * 3)
-        make_tree(tests, {"t1/rk.sis": "0\n"})
+        make_tree(tests, {"t1/rk.sis": "0\n", "t2.sis": "0\n"})
         jury = os.path.join(tests, "t1", "rk.sis")
         self.assertGreater(len(os.fsencode(jury)), 255)
         log = os.path.join(self.root, "log")
@@ -922,7 +993,30 @@ class Export(unittest.TestCase):
                                      self.tools)
         self.assertEqual(code, 0, stderr)
         with open(log) as stream:
-            self.assertIn(jury, stream.read().split("\n"))
+            self.assertEqual(set(stream.read().split()), {"test.in"})
+        # The first run of rk-validate swaps t2.sis for a FIFO, which reading would wait on.
+        swap = os.path.join(tests, "t2.sis")
+        tools = fake_tools(os.path.join(self.root, "swapping"), rk_validate=(
+            '#!/bin/sh\nfor last; do :; done\n'
+            f'if [ -f "{swap}" ]; then rm "{swap}"; mkfifo "{swap}"; fi\n'
+            'cat "$last" >/dev/null\necho "$last: ok (n = 0, total 0, EI)"\n'))
+        with unittest.mock.patch.object(rk_tools, "TOOL_TIME_LIMIT", 3):
+            code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "z2")],
+                                     tools)
+        self.assertEqual(code, 0, stderr)
+        self.assertTrue(stat.S_ISFIFO(os.lstat(swap).st_mode))
+        os.remove(swap)
+        # A rejection: rk-validate's lines, on the jury file's own path.
+        tools = fake_tools(os.path.join(self.root, "rejecting"), rk_validate=(
+            '#!/bin/sh\nfor last; do :; done\n'
+            'echo "$last:2:3: jury file: value 1001 (2nd) is above 1000"\n'
+            'echo "$last:1:2: warning: a CR LF line end"\nexit 1\n'))
+        code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "z3")],
+                                 tools)
+        self.assertEqual(code, 1, stderr)
+        self.assertIn("the checker rejects these jury files (it would report a failure, 400):\n"
+                      f"  {jury}:2:3: jury file: value 1001 (2nd) is above 1000\n"
+                      f"    {jury}:1:2: warning: a CR LF line end\n", stderr + "\n")
 
     def test_a_tool_out_of_time_stops_the_export_with_its_name(self):
         tools = fake_tools(os.path.join(self.root, "slow"), rk_solve="#!/bin/sh\nexec sleep 30\n")
@@ -978,6 +1072,194 @@ class Export(unittest.TestCase):
                 self.assertNotIn("Traceback", result.stderr)
                 self.assertEqual(listing(self.root), before)
 
+    def test_a_write_that_fails_names_its_path(self):
+        """A write that fails names no path in Python's error (a full disk: ENOSPC; here a file
+        size limit: EFBIG, the same way to fail): the line names the file being written, and
+        nothing is left."""
+        import resource
+        rows = [
+            # the size of each single source file, options, the path the line must name
+            (200_000, ["--out", "OUT"], "OUT/.rk-"),
+            (60_000, ["--zip", "ZIP"], "ZIP.partial: "),
+        ]
+        for size, options, named in rows:
+            with self.subTest(options=options[0]):
+                place = tempfile.mkdtemp(dir=self.root)
+                tools = fake_tools(os.path.join(place, "tools"))
+                for name in rk_kattis.SINGLE_FILES:
+                    with open(os.path.join(tools, name), "wb") as stream:
+                        stream.write(random.Random(name).randbytes(size))
+                out, archive = os.path.join(place, "out"), os.path.join(place, "p.zip")
+                options = [out if o == "OUT" else archive if o == "ZIP" else o for o in options]
+                named = named.replace("OUT", out).replace("ZIP", archive)
+                scratch = os.path.join(place, "tmp")
+                os.mkdir(scratch)
+                result = subprocess.run(
+                    [sys.executable, os.path.join(JURY, "rk-package"), "--tools", tools,
+                     "--tests", self.tests, "--short-name", "rk", "--name", "N"] + options,
+                    stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False,
+                    env=dict(os.environ, TMPDIR=scratch), preexec_fn=lambda: resource.setrlimit(
+                        resource.RLIMIT_FSIZE, (100_000, 100_000)))
+                package_recording.record("a file size limit", options, result.returncode,
+                                         result.stdout, result.stderr)
+                lines = result.stderr.splitlines()
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertTrue(lines and lines[-1].startswith(
+                    "rk-package: export stopped, nothing written: "), result.stderr)
+                self.assertIn(named, lines[-1])
+                self.assertIn("File too large", lines[-1])
+                self.assertNotIn("Traceback", result.stderr)
+                self.assertEqual(sorted(os.listdir(place)), ["tmp", "tools"])
+                self.assertEqual(os.listdir(scratch), [])
+
+    def test_the_cms_limit_on_grouped_tests_stops_before_any_tool_runs(self):
+        # The limit itself: 1000 testcases in groups, samples included.
+        group = [rk_common.Test(str(i), "", group="g") for i in range(1000)]
+        rk_cms.check_tests([], group)
+        rk_cms.check_tests([], [rk_common.Test("x", "")] * 1001)  # no groups: Sum, no limit
+        with self.assertRaises(rk_common.ExportStopped):
+            rk_cms.check_tests([rk_common.Test("s", "", folder="sample")], group)
+        rows = [
+            # tests in the group, samples
+            (1000, 1),
+            (1001, 0),
+        ]
+        for count, samples in rows:
+            with self.subTest(count=count, samples=samples):
+                place = tempfile.mkdtemp(dir=self.root)
+                make_tree(os.path.join(place, "tests"),
+                          {f"g/{index}.sis": "0\n" for index in range(count)})
+                arguments = ["--format", "cms", "--tests", os.path.join(place, "tests"), "--out",
+                             os.path.join(place, "out")]
+                if samples:
+                    make_tree(os.path.join(place, "samples"), {"s.sis": "0\n"})
+                    arguments += ["--samples", os.path.join(place, "samples")]
+                log = os.path.join(place, "log")
+                with unittest.mock.patch.dict(os.environ, {"RK_FAKE_LOG": log}):
+                    code, _, stderr = export(arguments, self.tools)
+                self.assertEqual(code, 1, stderr)
+                self.assertIn(f"{count + samples} tests in groups: CMS orders testcases by their "
+                              "names, 000 to 999", stderr)
+                self.assertFalse(os.path.exists(log), "a tool ran before the stop")
+                self.assertFalse(os.path.exists(os.path.join(place, "out")))
+
+    def test_a_stop_signal_cleans_up_and_ends_in_one_line(self):
+        """SIGTERM (kill, timeout), SIGHUP (a closed ssh session) and SIGINT (Ctrl-C) while the
+        package is staged: the scratch folder, the staging folder and the folders made for --out
+        go, one line, exit code 128 + the signal."""
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                place = tempfile.mkdtemp(dir=self.root)
+                mark = os.path.join(place, "greedy-started")
+                tools = fake_tools(os.path.join(place, "tools"), rk_greedy=(
+                    f'#!/bin/sh\n: > "{mark}"\nexec sleep 30\n'))
+                scratch = os.path.join(place, "tmp")
+                os.mkdir(scratch)
+                out, archive = os.path.join(place, "made", "out"), os.path.join(place, "p.zip")
+                arguments = ["--tools", tools, "--tests", self.tests, "--short-name", "rk",
+                             "--name", "N", "--out", out, "--zip", archive]
+                process = subprocess.Popen(
+                    [sys.executable, os.path.join(JURY, "rk-package")] + arguments,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    text=True, env=dict(os.environ, TMPDIR=scratch))
+                deadline = time.monotonic() + 20
+                while not os.path.exists(mark) and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                self.assertTrue(os.path.exists(mark), "rk-greedy never ran")
+                self.assertTrue(os.listdir(scratch) and os.listdir(out))  # staged
+                process.send_signal(number)
+                stdout, stderr = process.communicate(timeout=20)
+                package_recording.record(f"stopped by {number.name}", arguments,
+                                         process.returncode, stdout, stderr)
+                self.assertEqual(process.returncode, 128 + number, stderr)
+                self.assertEqual(stderr, f"rk-package: stopped by {number.name}, nothing "
+                                 "written\n")
+                self.assertEqual(os.listdir(scratch), [])
+                self.assertEqual(sorted(os.listdir(place)), ["greedy-started", "tmp", "tools"])
+
+    def test_samples_inside_the_tests_are_samples_only(self):
+        make_tree(os.path.join(self.root, "with-samples"),
+                  {"1.sis": "1\n1\n", "samples/s1.sis": "0\n", "samples/s2/rk.sis": "0\n"})
+        tests = os.path.join(self.root, "with-samples")
+        samples = os.path.join(tests, "samples")
+        out = os.path.join(self.root, "out")
+        code, stdout, stderr = export(["--tests", tests, "--samples", samples, "--out", out],
+                                      self.tools)
+        self.assertEqual(code, 0, stderr)
+        self.assertEqual(listing(os.path.join(out, "rk", "data")), [
+            "NAMES.txt", "sample/", "sample/s1.ans", "sample/s1.in", "sample/s2.ans",
+            "sample/s2.in", "secret/", "secret/1.ans", "secret/1.in"])
+        self.assertIn(f"rk-package: --samples {samples} lies in --tests (as samples/): its "
+                      "tests are the samples only, left out of the secret tests\n", stderr)
+        self.assertIn("2 sample tests and 1 secret test", stdout)
+        # The same folder for both: a usage error.
+        code, _, stderr = export(["--tests", tests, "--samples", tests + "/", "--out", out + "2"],
+                                 self.tools)
+        self.assertEqual(code, 2, stderr)
+        self.assertIn("is the folder --tests", stderr)
+
+    def test_exclude_and_dry_run(self):
+        rows = [
+            # options, exit code, files in data/secret (None: nothing written), lines in stderr
+            (["--exclude", "GROUP/*", "--exclude", "group 2"], 0,
+             ["01.ans", "01.in", "02.ans", "02.in", "10.ans", "10.in"],
+             ["rk-package: left out by --exclude: GROUP/3.sis, GROUP/NOTES.TXT, group 2/"]),
+            (["--exclude", "*.IN", "--exclude", "nothing*"], 0,
+             ["01.ans", "01.in", "02.ans", "02.in", "GROUP/", "GROUP/03.ans", "GROUP/03.in",
+              "group_2/", "group_2/04.ans", "group_2/04.in", "group_2/20.ans", "group_2/20.in"],
+             ["rk-package: left out by --exclude: 10.IN",
+              "rk-package: warning: --exclude nothing* matches nothing in --tests"]),
+            (["--exclude", "*", "--zip", "ZIP"], 2, None, ["no test"]),
+            (["--dry-run"], 0, None,
+             ["rk-package: 5 tests renamed for the package (data/NAMES.txt names every test's "
+              "source):"]),
+            (["--dry-run", "--exclude", "*/*", "--exclude", "group 2/"], 0, None,
+             ["rk-package: left out by --exclude: GROUP/3.sis, GROUP/NOTES.TXT, group 2/\n",
+              f"  {self.tests}/GROUP/: a folder that holds no test"]),
+        ]
+        for index, (options, code_wanted, files, lines) in enumerate(rows):
+            with self.subTest(options=options):
+                place = tempfile.mkdtemp(dir=self.root)
+                out = os.path.join(place, "out")
+                options = [os.path.join(place, "p.zip") if o == "ZIP" else o for o in options]
+                if "--dry-run" not in options and "--zip" not in options:
+                    options += ["--out", out]
+                log = os.path.join(place, "log")
+                with unittest.mock.patch.dict(os.environ, {"RK_FAKE_LOG": log}):
+                    code, stdout, stderr = export(["--tests", self.tests] + options, self.tools)
+                self.assertEqual(code, code_wanted, stderr)
+                for line in lines:
+                    self.assertIn(line, stderr)
+                if files is not None:
+                    self.assertEqual(listing(os.path.join(out, "rk", "data", "secret")), files)
+                else:
+                    self.assertEqual(os.listdir(place), ["log"] if code == 0 else [])
+        # A dry run: the check as the checker reads runs, the summary says what an export holds.
+        self.assertIn("rk-package: dry run, nothing written: 0 sample and 3 secret tests for a "
+                      "Kattis package, every test strict-valid", stdout)
+        # And its exit code is the export's: a jury file the checker rejects.
+        tools = fake_tools(os.path.join(self.root, "rejecting"),
+                           rk_validate='#!/bin/sh\nfor last; do :; done\necho "$last:1:1: no"\n'
+                           'exit 1\n')
+        code, stdout, stderr = export(["--tests", self.tests, "--dry-run"], tools)
+        self.assertEqual((code, stdout), (1, ""), stderr)
+        self.assertIn(f"{self.tests}/1/rk.sis:1:1: no", stderr)
+
+    def test_long_lists_are_short_on_the_terminal(self):
+        tests = os.path.join(self.root, "many")
+        make_tree(tests, {f"t{index}.sis": "0\n" for index in range(1, 121)})
+        code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "m.zip")],
+                                 self.tools)
+        self.assertEqual(code, 0, stderr)
+        self.assertIn("rk-package: 99 tests renamed for the package (data/NAMES.txt names "
+                      "every test's source):\n  t1 -> secret/t001\n", stderr)
+        self.assertIn("\n  t10 -> secret/t010\n  ... and 89 more (data/NAMES.txt lists every "
+                      "one)\n", stderr)
+        self.assertIn("these tests have the same bytes: secret/t001, secret/t002, ", stderr)
+        self.assertIn("secret/t010, ... and 110 more\n", stderr)
+        self.assertLess(len(stderr.splitlines()), 20, stderr)
+        self.assertLess(max(len(line) for line in stderr.splitlines()), 300, stderr)
+
     def test_a_failure_after_the_zip_removes_it(self):
         out, archive = os.path.join(self.root, "made", "out"), os.path.join(self.root, "p.zip")
         before = listing(self.root)
@@ -1011,6 +1293,25 @@ class Export(unittest.TestCase):
                 with zipfile.ZipFile(archive) as stream:
                     self.assertEqual({i.date_time for i in stream.infolist()}, {stamp})
                 self.assertFalse(os.path.exists(archive + ".partial"))
+        # A value that dates nothing: a usage error, one line, before anything is read.
+        for epoch in ("\u00b2", "1" * 5000, "1" * 19, "abc", " 5", "5 ", "1e9", "+5", "\u0665"):
+            with self.subTest(epoch=epoch[:20]):
+                archive = os.path.join(self.root, "bad-epoch.zip")
+                log = os.path.join(self.root, "epoch.log")
+                with unittest.mock.patch.dict(os.environ, {"SOURCE_DATE_EPOCH": epoch,
+                                                           "RK_FAKE_LOG": log}):
+                    code, stdout, stderr = export(["--tests", self.tests, "--zip", archive],
+                                                  self.tools)
+                self.assertEqual((code, stdout), (2, ""), stderr)
+                self.assertEqual(len(stderr.splitlines()), 1, stderr)
+                self.assertTrue(stderr.startswith("rk-package: SOURCE_DATE_EPOCH="), stderr)
+                self.assertIn("a whole number of seconds", stderr)
+                self.assertFalse(os.path.exists(archive) or os.path.exists(log))
+        # Without --zip it dates nothing and is not read.
+        with unittest.mock.patch.dict(os.environ, {"SOURCE_DATE_EPOCH": "\u00b2"}):
+            code, _, stderr = export(["--tests", self.tests, "--out",
+                                      os.path.join(self.root, "no-zip")], self.tools)
+        self.assertEqual(code, 0, stderr)
 
     def test_existing_outputs_are_refused(self):
         archive = os.path.join(self.root, "p.zip")
@@ -1069,6 +1370,27 @@ class Progress(unittest.TestCase):
             for _ in progress.each(range(3)):
                 pass
         self.assertEqual(pipe.getvalue(), "")
+
+    def test_each_steps_last_line_says_what_it_found(self):
+        tests = [rk_common.Test(name, "", name=name) for name in ("a", "b", "c", "d", "e")]
+        rows = [
+            # rk-greedy rejected on each test, the line's end
+            ([False, False, True, False, False],
+             "rk-greedy's answers judged: 3/5, caught: the checker rejects its answer to "
+             "secret/c.\n"),
+            ([False] * 5, "rk-greedy's answers judged: 5/5, done: accepted on every test.\n"),
+        ]
+        for rejected, end in rows:
+            with self.subTest(rejected=rejected):
+                terminal = self.Terminal()
+                with unittest.mock.patch.object(rk_report.Progress, "INTERVAL", 0), \
+                        unittest.mock.patch.object(rk_tools, "greedy_rejected",
+                                                   side_effect=rejected), \
+                        contextlib.redirect_stderr(terminal):
+                    caught = rk_tools.greedy_caught(None, tests, None)
+                self.assertEqual(caught, any(rejected))
+                self.assertTrue(terminal.getvalue().endswith("\rrk-package: " + end),
+                                terminal.getvalue())
 
     def test_a_stop_or_a_warning_clears_the_line_first(self):
         terminal = self.Terminal()
