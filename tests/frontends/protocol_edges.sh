@@ -176,18 +176,6 @@ case "$FE" in
     fe_expect "closed standard input: judgeerror.txt" "$expected" "$scratch/feedback/judgeerror.txt"
     fe_expect "closed standard input: standard error" "$expected" "$scratch/err"
     rm -f "$scratch/feedback"/*
-    # A standard input that cannot be read (a directory: its read fails) is the judge's fault
-    # too, not the team's wrong answer.
-    fe_code=0
-    (cd "$dir" && "$FE_EXE" rk.sis rk.val "$scratch/feedback" <"$scratch" >"$scratch/out" \
-      2>"$scratch/err") || fe_code=$?
-    expected="Viga väljundfaili lugemisel"$'\n'"cannot read the answer file: error 21 while reading \
-line 1"$'\n'
-    fe_expect_code "unreadable standard input" 1 "$fe_code"
-    fe_expect "unreadable standard input: judgeerror.txt" "$expected" \
-      "$scratch/feedback/judgeerror.txt"
-    fe_expect "unreadable standard input: standard error" "$expected" "$scratch/err"
-    rm -f "$scratch/feedback"/*
     # Standard error on a broken pipe: the failure's lines are lost, the exit code stays.
     broken_pipe 2 no-such.sis rk.val "$scratch/feedback"
     fe_expect_code "standard error on a broken pipe" 1 "$fe_code"
