@@ -1,6 +1,7 @@
-# `cmake --build <dir> --target amalgamation`: every executable of the table in
-# tools/amalgamate.py as one self-contained source file, <dir>/<executable>.cpp, for judges that
-# compile a checker themselves. tools/check_single_files.sh compiles and runs them.
+# `cmake --build <dir> --target amalgamation`: every row of executables.table with a single
+# source, written by tools/amalgamate.py as one self-contained source file,
+# <dir>/<executable>.cpp, for judges that compile a checker themselves.
+# tools/check_single_files.sh compiles and runs them.
 
 # The commit named in each file's header is the embedded version's (cmake/release.cmake, included
 # first).

@@ -45,9 +45,10 @@ target_compile_options(checker_product_options INTERFACE
 # files are not installed.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS jury/rk-package DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${checker_executables} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(name IN LISTS checker_scripts)
+  install(PROGRAMS ${checker_executable_${name}_entry} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endforeach()
 install(DIRECTORY jury/rk_package DESTINATION ${CMAKE_INSTALL_BINDIR}
   FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
 # rk-package --version reads the version string from this file beside it.
@@ -63,9 +64,21 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
 # executable next to a task's tests. Only CPack installs this component, after the amalgamation
 # target has written the single source files (release/build.sh builds it); without them the
 # install stops.
-install(TARGETS checker ${checker_frontends} ${checker_jury_tools}
+# The rows of executables.table that the archive of this platform carries.
+set(checker_archived_executables)
+foreach(name IN LISTS checker_executables)
+  if(checker_executable_${name}_archives)
+    list(APPEND checker_archived_executables ${name})
+  endif()
+endforeach()
+install(TARGETS ${checker_archived_executables}
   RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
-install(PROGRAMS jury/rk-package DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+foreach(name IN LISTS checker_scripts)
+  if(checker_executable_${name}_archives)
+    install(PROGRAMS ${checker_executable_${name}_entry} DESTINATION . COMPONENT release
+      EXCLUDE_FROM_ALL)
+  endif()
+endforeach()
 install(DIRECTORY jury/rk_package DESTINATION . COMPONENT release EXCLUDE_FROM_ALL
   FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
 install(FILES ${PROJECT_BINARY_DIR}/generated/product_version.txt
@@ -73,7 +86,8 @@ install(FILES ${PROJECT_BINARY_DIR}/generated/product_version.txt
 install(FILES README.md LICENSE DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(DIRECTORY examples DESTINATION . COMPONENT release EXCLUDE_FROM_ALL
   FILES_MATCHING PATTERN rk.sis PATTERN rk.val PATTERN report.expected)
-# Every file that single_files.txt lists (one per row of tools/amalgamate.py), into src/.
+# Every file that single_files.txt lists (one per row of executables.table with a single source),
+# into src/.
 install(CODE "set(checker_single_dir [[${PROJECT_BINARY_DIR}]])"
   COMPONENT release EXCLUDE_FROM_ALL)
 install(CODE [[

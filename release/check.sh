@@ -5,14 +5,14 @@
 #
 # OUT_DIR/COMMIT names one commit (40 hex digits; in a git checkout, its HEAD, since the archives
 # must hold this tree's files) and OUT_DIR/SHA256SUMS the archives. For every archive listed:
-# - its checksum, and one top folder named like the archive holding exactly the files of the
-#   table below, no more: the executables, rk-package, its package folder rk_package/ (the .py
-#   files of this tree's jury/rk_package/), its version file rk_package_version.txt, the
-#   checker's rules as package cases rk_package_cases.json (as this tree's
-#   tools/package_cases.py writes them), src/ with the nine single source files, this tree's README.md, LICENSE and examples/ (every folder with
-#   its rk.sis, rk.val and report.expected) exactly as in this tree, rk-package and the package's
-#   files as this tree's in jury/, rk-package executable,
-#   the version file holding the executables' version string;
+# - its checksum, and one top folder named like the archive holding exactly these files, no
+#   more: the executables and scripts of executables.table (see below), rk-package's package
+#   folder rk_package/ (the .py files of this tree's jury/rk_package/), its version file
+#   rk_package_version.txt, the checker's rules as package cases rk_package_cases.json (as this
+#   tree's tools/package_cases.py writes them), src/ with the single source files, this tree's
+#   README.md, LICENSE and examples/ (every folder with its rk.sis, rk.val and report.expected)
+#   exactly as in this tree, each script as this tree's entry and executable, the package's
+#   files as this tree's in jury/, the version file holding the executables' version string;
 # - every executable holds the version string "checker <version> (<first 12 digits of the
 #   commit>)", the version as in the archive name; the Linux ones have no dynamic section, the
 #   Windows ones import kernel32.dll and msvcrt.dll only;
@@ -38,25 +38,21 @@
 #   whose output<i>.txt are rk-solve's answers to the tests NAMES.txt names.
 # The Windows executables run under wine, in the prefix OUT_DIR/wineprefix.
 #
-#   archive                               executables at the top of its folder
-#   checker-<version>-linux-x86_64.tar.gz checker checker-kattis checker-cms checker-testlib
-#                                         checker-ejudge checker-explain rk-validate rk-solve
-#                                         rk-greedy
-#   checker-<version>-win32.zip           checker.exe checker-testlib.exe checker-explain.exe
-#                                         rk-validate.exe rk-solve.exe rk-greedy.exe
+# The executables at the top of each archive's folder are the rows of executables.table with
+# "archives" yes for its platform (posix: checker-<version>-linux-x86_64.tar.gz, posix+win32:
+# checker-<version>-win32.zip as well, with .exe), and src/ holds the rows with a single source.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/report_check.sh"
 . "$root/tests/stage_case.sh"
+. "$root/tests/executables.sh"
 if [ $# -ne 1 ]; then
   echo "usage: $0 OUT_DIR" >&2
   exit 2
 fi
 out=$(cd "$1" && pwd)
 
-single_files=(checker checker-kattis checker-cms checker-testlib checker-ejudge checker-explain
-  rk-validate rk-solve rk-greedy)
-jury_tools=(rk-validate rk-solve rk-greedy)
+mapfile -t single_files < <(executables single=yes)
 # rk-package's package folder as this tree holds it: its .py files, paths from jury/.
 package_files=()
 while IFS= read -r name; do package_files+=("$name"); done < <(
@@ -145,17 +141,19 @@ src_reference=
 while read -r _ archive; do
   echo "== check: $archive"
   case "$archive" in
-    checker-*-linux-*.tar.gz)
-      top=${archive%.tar.gz} suffix= launcher=()
-      executables=(checker checker-kattis checker-cms checker-testlib checker-ejudge
-        checker-explain "${jury_tools[@]}")
-      frontends=(kattis cms testlib ejudge explain) ;;
-    checker-*-win32.zip)
-      top=${archive%.zip} suffix=.exe launcher=(wine)
-      executables=(checker checker-testlib checker-explain "${jury_tools[@]}")
-      frontends=(testlib explain) ;;
+    checker-*-linux-*.tar.gz) top=${archive%.tar.gz} suffix= launcher=() platform=posix ;;
+    checker-*-win32.zip) top=${archive%.zip} suffix=.exe launcher=(wine) platform=win32 ;;
     *) fail "$archive: unknown kind of archive"; continue ;;
   esac
+  # What the archive carries: the executables built for its platform, the scripts, and the
+  # front ends among the executables.
+  mapfile -t executables < <(executables platform=$platform archives=yes built=yes)
+  mapfile -t scripts < <(executables platform=$platform archives=yes built=no)
+  frontends=()
+  for name in $(executables platform=$platform archives=yes built=yes 'tests=frontend *'); do
+    tests=$(executable_field "$name" tests)
+    frontends+=("$name:${tests#frontend }")
+  done
   version=${top#checker-}
   version=${version%%-*}
   expected_version="checker $version (${commit:0:12})"
@@ -175,11 +173,12 @@ while read -r _ archive; do
 
   # The exact list of files and folders.
   {
-    printf '%s\n' README.md LICENSE rk-package rk_package/ rk_package_version.txt \
-      rk_package_cases.json src/ examples/
+    printf '%s\n' README.md LICENSE rk_package/ rk_package_version.txt rk_package_cases.json \
+      src/ examples/
     printf '%s\n' "${package_files[@]}"
     printf 'src/%s.cpp\n' "${single_files[@]}"
     printf "%s$suffix\n" "${executables[@]}"
+    printf '%s\n' "${scripts[@]}"
     (cd "$root" && find examples -mindepth 1 \( -type d -printf '%p/\n' \) -o -printf '%p\n')
   } | LC_ALL=C sort >"$scratch/expected-files"
   listing "$folder" >"$scratch/files"
@@ -193,11 +192,15 @@ while read -r _ archive; do
     fail "$archive: rk_package_version.txt does not hold '$expected_version'"
   diff -r "$root/examples" "$folder/examples" ||
     fail "$archive: examples/ differs from this tree's"
-  for name in rk-package "${package_files[@]}"; do
+  for name in "${package_files[@]}"; do
     cmp -s "$folder/$name" "$root/jury/$name" ||
       fail "$archive: $name is not this tree's jury/$name"
   done
-  [ -x "$folder/rk-package" ] || fail "$archive: rk-package is not executable"
+  for name in "${scripts[@]}"; do
+    entry=$(executable_field "$name" entry)
+    cmp -s "$folder/$name" "$root/$entry" || fail "$archive: $name is not this tree's $entry"
+    [ -x "$folder/$name" ] || fail "$archive: $name is not executable"
+  done
   python3 "$root/tools/package_cases.py" --source-dir "$root" --out "$scratch/cases.json" &&
     cmp -s "$scratch/cases.json" "$folder/rk_package_cases.json" ||
     fail "$archive: rk_package_cases.json is not what this tree's tools/package_cases.py writes"
@@ -267,7 +270,7 @@ while read -r _ archive; do
 
   # The front ends, each through its judge's protocol.
   for frontend in "${frontends[@]}"; do
-    name=checker-$frontend$suffix
+    name=${frontend%%:*}$suffix frontend=${frontend#*:}
     [ -f "$folder/$name" ] || continue
     for example_dir in "$folder"/examples/*/; do
       bash "$root/tests/frontends/run_frontend_case.sh" "$frontend" "$folder/$name" \
@@ -334,7 +337,8 @@ while read -r _ archive; do
   if [ -z "$suffix" ]; then
     compiles=("${single_files[@]}") compiler=(g++)
   else
-    compiles=("${executables[@]}") compiler=(i686-w64-mingw32-g++ -static)
+    mapfile -t compiles < <(executables platform=win32 single=yes)
+    compiler=(i686-w64-mingw32-g++ -static)
   fi
   compiler+=(-std=c++17 -O2 -Wall -Wextra -Werror)
   pids=()

@@ -3,9 +3,9 @@
 
     tools/amalgamate.py --out-dir DIR [--include-dir DIR]... [--version V] [--commit C]
 
-For every row of EXECUTABLES, DIR receives <name>.cpp: the project headers its entry source
-reaches through `#include "..."` lines, each once and after the headers it includes; then the
-source x.cpp of every such header x.h, lower layers first; then the entry; then the platform
+For every row of executables.table with a single source, DIR receives <name>.cpp: the project
+headers its entry source reaches through `#include "..."` lines, each once and after the headers
+it includes; then the source x.cpp of every such header x.h, lower layers first; then the entry; then the platform
 layer. A header x.h with x_posix.cpp or x_win32.cpp beside it is the platform layer: an executable
 built for Windows too gets both sources, chosen by `#ifdef _WIN32`, and the others the POSIX one
 alone. The project's own `#include` lines and `#pragma once` are dropped, a repeated system
@@ -42,23 +42,46 @@ class Executable:
     runner: str
 
 
-# One row per executable: adding one to the single files is adding its row here.
-EXECUTABLES = [
-    Executable("checker", "main.cpp", BOTH, "tests/run_case.sh"),
-    Executable("checker-kattis", "frontends/kattis_main.cpp", POSIX,
-               "tests/frontends/run_frontend_case.sh kattis"),
-    Executable("checker-cms", "frontends/cms_main.cpp", POSIX,
-               "tests/frontends/run_frontend_case.sh cms"),
-    Executable("checker-testlib", "frontends/testlib_main.cpp", BOTH,
-               "tests/frontends/run_frontend_case.sh testlib"),
-    Executable("checker-ejudge", "frontends/ejudge_main.cpp", POSIX,
-               "tests/frontends/run_frontend_case.sh ejudge"),
-    Executable("checker-explain", "frontends/explain_main.cpp", BOTH,
-               "tests/frontends/run_frontend_case.sh explain"),
-    Executable("rk-validate", "jury/rk_validate_main.cpp", BOTH, "-"),
-    Executable("rk-solve", "jury/rk_solve_main.cpp", BOTH, "-"),
-    Executable("rk-greedy", "jury/rk_greedy_main.cpp", BOTH, "-"),
-]
+# The case runner of each kind of protocol test in executables.table ("frontend P": P follows).
+CASE_RUNNERS = {
+    "case": "tests/run_case.sh",
+    "frontend": "tests/frontends/run_frontend_case.sh",
+}
+
+
+TABLE_COLUMNS = ("name", "entry", "platforms", "single", "tests", "archives", "links")
+
+
+def read_table(source_dir):
+    """Every row of executables.table as a dict of its columns, in the table's order. A row
+    that does not parse raises Fault."""
+    rows = []
+    with open(os.path.join(source_dir, "executables.table"), encoding="utf-8") as stream:
+        for number, line in enumerate(stream, 1):
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            row = dict(zip(TABLE_COLUMNS, (field.strip() for field in line.split("|"))))
+            if line.count("|") != len(TABLE_COLUMNS) - 1 or \
+                    row["platforms"] not in (POSIX, BOTH) or row["single"] not in ("yes", "no") \
+                    or row["archives"] not in ("yes", "no") or \
+                    not all(row[column] for column in TABLE_COLUMNS):
+                raise Fault(f"executables.table:{number}: a bad row: {line.rstrip()}")
+            rows.append(row)
+    return rows
+
+
+def read_executables(source_dir):
+    """The rows of executables.table with a single source, in the table's order."""
+    executables = []
+    for row in read_table(source_dir):
+        if row["single"] != "yes":
+            continue
+        kind, _, protocol = row["tests"].partition(" ")
+        runner = CASE_RUNNERS.get(kind, "-")
+        if protocol:
+            runner += " " + protocol
+        executables.append(Executable(row["name"], row["entry"], row["platforms"], runner))
+    return executables
 
 
 class Fault(Exception):
@@ -601,22 +624,24 @@ def main():
                         help="write only this executable (repeatable)")
     args = parser.parse_args()
 
-    names = {executable.name for executable in EXECUTABLES}
-    if len(names) != len(EXECUTABLES) or any(
-            e.platforms not in (POSIX, BOTH) or not e.runner or "\t" in e.runner
-            for e in EXECUTABLES):
-        print("amalgamate.py: the table of executables has a repeated name or a bad row",
-              file=sys.stderr)
+    source_dir = os.path.abspath(args.source_dir)
+    try:
+        executables = read_executables(source_dir)
+    except Fault as fault:
+        print(f"amalgamate.py: {fault}", file=sys.stderr)
+        return 1
+    names = {executable.name for executable in executables}
+    if len(names) != len(executables):
+        print("amalgamate.py: executables.table has a repeated name", file=sys.stderr)
         return 1
     for name in args.only:
         if name not in names:
             parser.error(f"no executable {name} in the table")
-    project = Project(os.path.abspath(args.source_dir), [os.path.abspath(d) for d in
-                                                         args.include_dir])
+    project = Project(source_dir, [os.path.abspath(d) for d in args.include_dir])
     os.makedirs(args.out_dir, exist_ok=True)
     manifest = []
     failed = False
-    for executable in EXECUTABLES:
+    for executable in executables:
         if args.only and executable.name not in args.only:
             continue
         try:

@@ -9,8 +9,9 @@ a task for CMS.
                [--uuid UUID] [--author NAME]... and the options of the Kattis format
     rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT --format cms
                [--statement PDF] [--language CODE] [--time-limit SECONDS] [--memory-limit MIB]
-               [--stdio] (--out DIR | --zip FILE | both) [--keep-bytes] [--strict-discovery]
-               [--tools DIR]
+               [--stdio] [--public all|samples] [--feedback-level restricted|full|oi_restricted]
+               [--score-mode max_subtask|max|max_tokened_last] [--previous OLD_TASK]
+               (--out DIR | --zip FILE | both) [--keep-bytes] [--strict-discovery] [--tools DIR]
     rk-package --help | --version
 
 The package is in the Kattis problem package format, legacy version: DIR/<short-name>/ with
@@ -25,8 +26,11 @@ kattis_2025_09), with the checker's rules as cases from rk_package_cases.json be
 With --format cms the export is a task folder for CMS's italy_yaml loader (cmsImportTask), a
 Batch task whose comparator check/checker is checker-cms as a static Linux executable: task.yaml,
 input/input<i>.txt and output/output<i>.txt (samples first, then the secret tests group by group),
-statement/statement.pdf when --statement is a PDF, sol/rk-solve.cpp and NAMES.txt; the zip holds
-the folder <short-name>/.
+statement/statement.pdf when --statement is a PDF, sol/rk-solve.cpp (which reads rk.sis and
+writes rk.val unless --stdio) and NAMES.txt; the zip holds the folder <short-name>/. Every
+testcase is public and the best submissions count (score_mode max_subtask with groups, max
+without) unless told otherwise; --previous compares the testcases with an earlier export's, by
+CMS's codenames, for a corrected test set imported as a new dataset.
 
 A test is a folder holding "rk.sis" (the folder name is the test's name) or a file NAME.sis or
 NAME.in, in any letter case. A folder directly in --tests that holds no rk.sis of its own but

@@ -13,7 +13,8 @@ import tempfile
 
 from . import formats
 from .archive import write_outputs, zip_time
-from .cms import CMS_MEMORY_LIMIT, CMS_TIME_LIMIT
+from .cms import (CMS_FEEDBACK_LEVELS, CMS_MEMORY_LIMIT, CMS_PUBLIC, CMS_SCORE_MODES,
+                  CMS_TIME_LIMIT)
 from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
 from .discovery import gather_tests
 from .report import report_export
@@ -30,7 +31,9 @@ ENTRY_FOLDER = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 VERSION_FILE = "rk_package_version.txt"
 
 # The options only the formats whose row's `takes` names them take: option -> its attribute.
-FORMAT_OPTIONS = {"--uuid": "uuid", "--author": "author"}
+FORMAT_OPTIONS = {"--uuid": "uuid", "--author": "author", "--score-mode": "score_mode",
+                  "--public": "public", "--feedback-level": "feedback_level",
+                  "--previous": "previous"}
 
 # A statement language as the format names statement files: problem.<language>.tex.
 LANGUAGE = re.compile(r"[a-z]{2,3}|[a-z]{2}-[A-Z]{2}")
@@ -104,6 +107,10 @@ class Settings:
     format: str = "kattis"  # a row's name in formats.FORMATS
     time_limit: str = None  # CMS: seconds, as task.yaml writes them ("1.0")
     stdio: bool = False     # CMS: standard input and output instead of rk.sis and rk.val
+    score_mode: str = None  # CMS: which submission counts; None: the scoring's own
+    public: str = "all"     # CMS: the public testcases, "all" or "samples"
+    feedback_level: str = "restricted"  # CMS: what a contestant sees of a public testcase
+    previous: str = None    # CMS: the task folder of an earlier export, to compare with
     exclude: tuple = ()     # --exclude's patterns
     dry_run: bool = False   # check and summarize, write nothing
     uuid: str = None        # 2025-09: --uuid in lower case; None: derived from the problem
@@ -183,6 +190,26 @@ def argument_parser():
                         help="CMS only: the solution reads standard input and writes standard "
                         "output, instead of the files rk.sis and rk.val of the original "
                         "contest")
+    parser.add_argument("--score-mode", choices=CMS_SCORE_MODES,
+                        help="CMS only: which submissions count: max_subtask, each group's best "
+                        "score over all submissions, added up; max, the best submission; "
+                        "max_tokened_last, the last submission (tokens are disabled) "
+                        "(default: max_subtask when scored by groups, else max)")
+    parser.add_argument("--public", choices=CMS_PUBLIC,
+                        help="CMS only: the testcases whose results contestants see during the "
+                        "contest: all (so each submission shows its score) or samples (worth 0 "
+                        "points: no score is shown) (default: all)")
+    parser.add_argument("--feedback-level", choices=CMS_FEEDBACK_LEVELS,
+                        help="CMS only: what a contestant sees of a public testcase: restricted, "
+                        "each group's score and its testcases up to the first that fails, "
+                        "without time or memory; full, every testcase with its time and "
+                        "memory; oi_restricted, each group's score and only its first worst "
+                        "testcase (default: restricted)")
+    parser.add_argument("--previous", metavar="OLD_TASK",
+                        help="CMS only: the task folder of an earlier export of these tests "
+                        "(as imported): the summary and NAMES.txt say which testcases keep "
+                        "their bytes, which changed and which are new, for a corrected test "
+                        "set imported as a new dataset")
     parser.add_argument("--uuid", metavar="UUID",
                         help="kattis-2025-09 only: the problem's uuid in problem.yaml (default: "
                         "one derived from --short-name and --source, the same on every export)")
@@ -291,8 +318,9 @@ def parse_arguments(argv):
                     strict_discovery=args.strict_discovery, tools=args.tools,
                     exclude=tuple(args.exclude), dry_run=args.dry_run,
                     format=args.format, time_limit=args.time_limit or row.time_limit,
-                    stdio=args.stdio, uuid=checked_uuid(args.uuid),
-                    authors=tuple(args.author or ()))
+                    stdio=args.stdio, score_mode=args.score_mode, public=args.public or "all",
+                    feedback_level=args.feedback_level or "restricted", previous=args.previous,
+                    uuid=checked_uuid(args.uuid), authors=tuple(args.author or ()))
 
 
 def is_pdf(path):

@@ -24,6 +24,17 @@ from .tools import copy_single_file, greedy_caught
 CMS_SINGLE_FILES = ("rk-solve.cpp",)
 COMPARATOR = "checker-cms"
 
+# CMS's choices (cms/__init__.py): which submissions count, the public testcases, and what a
+# contestant sees of a public testcase.
+CMS_SCORE_MODES = ("max_subtask", "max", "max_tokened_last")
+CMS_PUBLIC = ("all", "samples")
+CMS_FEEDBACK_LEVELS = ("restricted", "full", "oi_restricted")
+
+# The line that makes rk-solve.cpp the task's own program when it reads rk.sis and writes rk.val
+# (jury/rk_solve_main.cpp); with standard input and output it is the file as it is.
+TASK_FILES_SOLUTION = (b"// This task's solution: it reads rk.sis and writes rk.val, as the "
+                       b"task's program must.\n#define RK_SOLVE_TASK_FILES\n")
+
 # A CMS task's limits unless given.
 CMS_TIME_LIMIT = "1.0"
 CMS_MEMORY_LIMIT = 256
@@ -177,6 +188,26 @@ def index_ranges(first, count):
     return f"input{first}.txt to input{first + count - 1}.txt"
 
 
+FEEDBACK_WORDS = {
+    "restricted": "each group's score and its testcases up to the first that fails, no time or "
+    "memory",
+    "full": "every testcase with its outcome, time and memory",
+    "oi_restricted": "each group's score and only its first worst testcase",
+}
+SCORE_MODE_WORDS = {
+    "max_subtask": "the task's score is each group's best score over all submissions, added up",
+    "max": "the task's score is the best submission's",
+    "max_tokened_last": "the task's score is the last submission's (no tokens)",
+}
+
+
+def score_mode_of(settings, groups):
+    """--score-mode, else max_subtask when scored by groups (GroupMin) and max for Sum."""
+    if settings.score_mode:
+        return settings.score_mode
+    return "max" if groups is None else "max_subtask"
+
+
 def cms_task_yaml(settings, samples, tests, groups):
     """task.yaml for the italy_yaml loader (cmscontrib/loaders/italy_yaml.py), every field it
     reads for a Batch task; the scoring fields count only because all three of score_type,
@@ -194,10 +225,21 @@ def cms_task_yaml(settings, samples, tests, groups):
                      "original contest"),
              f"infile: {yaml_string('' if stdio else JURY_FILE)}",
              f"outfile: {yaml_string('' if stdio else ANSWER_FILE)}",
-             f"n_input: {len(tests)}",
-             "# the samples (a string: the loader splits it at commas)",
-             f"public_testcases: {yaml_string(','.join(str(i) for i in range(len(samples))))}",
-             "token_mode: disabled"]
+             f"n_input: {len(tests)}"]
+    if settings.public == "all":
+        lines += ["# every testcase public: contestants see each submission's score during the "
+                  "contest",
+                  'public_testcases: "all"']
+    else:
+        lines += ["# the samples alone public (a string: the loader splits it at commas): "
+                  "contestants see no score",
+                  f"public_testcases: {yaml_string(','.join(str(i) for i in range(len(samples))))}"]
+    level, mode = settings.feedback_level, score_mode_of(settings, groups)
+    lines += [f"# what a contestant sees of a public testcase: {FEEDBACK_WORDS[level]}",
+              f"feedback_level: {level}",
+              "token_mode: disabled",
+              f"# {SCORE_MODE_WORDS[mode]}",
+              f"score_mode: {mode}"]
     if groups is None:
         lines += [f"# every testcase, samples included, is worth 100 / {len(tests)} points",
                   "score_type: Sum",
@@ -220,12 +262,85 @@ def cms_task_yaml(settings, samples, tests, groups):
 CMS_GROUPED_TESTS = 1000
 
 
-def cms_names_file(tests):
+def cms_names_file(tests, compared=None):
     """NAMES.txt: a line per testcase, input<i>.txt, a tab, the test's package name, a tab and
-    the path of its jury file in --tests or --samples."""
-    return "".join(f"input{index}.txt\t{test.package_name}\t"
-                   f"{shown(test.relative or test.path, backslash=True)}\n"
-                   for index, test in enumerate(tests)).encode("utf-8")
+    the path of its jury file in --tests or --samples; with a previous task (`compared`, see
+    compare_with_previous), a tab and the testcase's word against it (same, changed, new), and
+    a line "input<i>.txt", three tabs and "removed" for each testcase it had beyond these."""
+    lines = []
+    for index, test in enumerate(tests):
+        line = f"input{index}.txt\t{test.package_name}\t" \
+            f"{shown(test.relative or test.path, backslash=True)}"
+        lines.append(line + (f"\t{compared.words[index]}" if compared else "") + "\n")
+    if compared:
+        lines += [f"input{index}.txt\t\t\tremoved\n" for index in compared.removed]
+    return "".join(lines).encode("utf-8")
+
+
+@dataclasses.dataclass
+class Comparison:
+    """The testcases against those of a previous task, by position (CMS names testcase i
+    "%03d" % i): `words[i]` is "same" (its input and output bytes are the previous task's
+    testcase i's), "changed" or "new"; `removed` the positions the previous task had beyond
+    these; `checker_changed` whether check/checker differs."""
+    previous: str
+    words: list
+    removed: list
+    checker_changed: bool
+
+
+# The Comparison of each export with --previous, by its Settings: made when the task is
+# written, said in its summary.
+COMPARISONS = {}
+
+
+def read_if_there(path):
+    """The file's bytes, or None when there is no file at `path`."""
+    return read_bytes(path) if os.path.lexists(path) else None
+
+
+def compare_with_previous(previous, tests, comparator):
+    """The Comparison of the testcases `tests` (and the comparator's bytes) with the task folder
+    `previous`, whose testcases are input/input<i>.txt and output/output<i>.txt from 0 up to
+    the first missing."""
+    old = []
+    while True:
+        given = read_if_there(os.path.join(previous, "input", f"input{len(old)}.txt"))
+        if given is None:
+            break
+        old.append((given, read_if_there(os.path.join(previous, "output",
+                                                      f"output{len(old)}.txt"))))
+    words = ["new" if index >= len(old) else
+             "same" if old[index] == (test.written, test.answer) else "changed"
+             for index, test in enumerate(tests)]
+    checker = read_if_there(os.path.join(previous, "check", "checker"))
+    return Comparison(previous, words, list(range(len(tests), len(old))), checker != comparator)
+
+
+def codenames(indexes):
+    """The testcases at `indexes` (ascending) by CMS's codenames, runs joined: "000 to 003,
+    006"; "none" for no index."""
+    runs = []
+    for index in indexes:
+        if runs and runs[-1][1] == index - 1:
+            runs[-1][1] = index
+        else:
+            runs.append([index, index])
+    return ", ".join(f"{a:03d}" if a == b else f"{a:03d} and {b:03d}" if b == a + 1 else
+                     f"{a:03d} to {b:03d}" for a, b in runs) or "none"
+
+
+def comparison_line(compared):
+    """The summary's line on the comparison with the previous task."""
+    words = compared.words
+    picked = {word: codenames([i for i, w in enumerate(words) if w == word])
+              for word in ("same", "changed", "new")}
+    line = (f"{PROGRAM}: against {shown(compared.previous)}, by CMS's testcase codenames: "
+            f"{picked['same']} keep their bytes; changed: {picked['changed']}; new: "
+            f"{picked['new']}; removed: {codenames(compared.removed)}")
+    if compared.checker_changed:
+        line += "; check/checker differs, so any testcase may judge otherwise"
+    return line
 
 
 def check_tests(samples, secret):
@@ -248,8 +363,14 @@ def build_cms_task(settings, tools, samples, secret, scratch, root, comparator):
     write_file(root, "check/checker", comparator)
     if settings.statement:
         write_file(root, "statement/statement.pdf", read_bytes(settings.statement))
-    write_file(root, "sol/rk-solve.cpp", copy_single_file(tools, "rk-solve.cpp"))
-    write_file(root, "NAMES.txt", cms_names_file(tests))
+    solution = copy_single_file(tools, "rk-solve.cpp")
+    write_file(root, "sol/rk-solve.cpp", solution if settings.stdio else
+               TASK_FILES_SOLUTION + solution)
+    compared = None
+    if settings.previous:
+        compared = COMPARISONS[settings] = compare_with_previous(settings.previous, tests,
+                                                                 comparator)
+    write_file(root, "NAMES.txt", cms_names_file(tests, compared))
     return greedy_caught(tools, tests, scratch)
 
 
@@ -269,16 +390,28 @@ def report_cms_task(settings, samples, secret, where, counts):
           f"{settings.time_limit} s, {settings.memory_limit} MiB")
     folder = shlex.quote(shown(os.path.join(settings.out, settings.short_name)) if settings.out
                          else settings.short_name)
+    unpacked = "" if settings.out else f" once {shown(settings.zip)} is unpacked"
+    compared = COMPARISONS.pop(settings, None)
+    if compared:
+        print(comparison_line(compared))
+        print(f"{PROGRAM}: import it as a new dataset of the task {settings.short_name} (the "
+              f"task.yaml name CMS finds it by) with `echo DESCRIPTION | cmsImportDataset "
+              f"--loader italy_yaml {folder}`{unpacked}")
+        return
     command = f"cmsImportTask --loader italy_yaml {'' if settings.statement else '--no-statement '}"
-    print(f"{PROGRAM}: import it with `{command}{folder}`" +
-          ("" if settings.out else f" once {shown(settings.zip)} is unpacked") +
+    print(f"{PROGRAM}: import it with `{command}{folder}`" + unpacked +
           ("" if settings.statement else " (no statement: --statement takes a PDF, and without "
            "one the loader stops unless told --no-statement)"))
 
 
 def check_options(args, pdf):
     """UsageError for what a CMS task has no place for: a statement that is not a PDF, a source
-    or a license."""
+    or a license; and for a --previous that is not a task folder."""
+    if args.previous is not None and not (
+            os.path.isfile(os.path.join(args.previous, "task.yaml")) and
+            os.path.isdir(os.path.join(args.previous, "input"))):
+        raise UsageError(f"--previous {args.previous}: not a CMS task folder (task.yaml and "
+                         "input/ in it): give the folder of the earlier export")
     if args.statement and not pdf:
         raise UsageError(f"--statement {args.statement}: not a PDF (it does not start with "
                          f"{PDF_MAGIC.decode()}): a CMS task takes its statement as a PDF, "
@@ -303,4 +436,5 @@ FORMAT = Format(
     kept_words="as the checker reads them (the statement must give the reading rules they "
     "rely on)", comparator=COMPARATOR, prepare=comparator_executable,
     memory_limit=CMS_MEMORY_LIMIT, time_limit=CMS_TIME_LIMIT, title="CMS",
-    check_tests=check_tests)
+    check_tests=check_tests,
+    takes=("--score-mode", "--public", "--feedback-level", "--previous"))

@@ -161,6 +161,14 @@ def read_tests(tests):
             test.original = stream.read()
 
 
+def package_order(test):
+    """The package's order: the samples, then the secret tests outside groups, then each group,
+    groups in natural order ignoring letter case (g1, g2, G10) and the tests of a folder in the
+    byte order of their names, which their padding makes natural order (2 before 10)."""
+    group = (natural_key(test.group.lower()), test.group.encode()) if test.group else ()
+    return (test.folder != "sample", group, test.name.encode())
+
+
 class LeftOut:
     """What --tests holds but the export leaves out unread: the folder --samples when it lies in
     --tests (its tests are the samples, not secret tests too), and what --exclude matches."""
@@ -211,7 +219,7 @@ def gather_tests(settings, export_format):
     tests = sample_found.tests + found.tests
     assign_names(tests)
     check_package_paths(tests, export_format)
-    tests.sort(key=lambda t: t.package_name.encode())  # the package's order: 2 before 10
+    tests.sort(key=package_order)
     read_tests(tests)
     return ([t for t in tests if t.folder == "sample"], [t for t in tests if t.folder == "secret"],
             not_tests, left_out)

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Records what every executable of a build gives on every case folder and every row of the facts
 # table: each channel (exit code, standard output, standard error, every file written) of the
-# checker, the five front ends in each variant of their protocols and the jury tools, and the
-# checker's file and read/write system calls. Two recordings of two builds compare with diff -r:
-# a change that must leave every channel as it was shows none.
+# checker, of every other executable of executables.table in each run that the recorded_runs.table
+# of its tests lists (the variants of each front end's protocol, tests/frontends/; the jury
+# tools', tests/jury/) and in a few usage errors, and the checker's file and read/write system
+# calls. Two recordings of two builds compare with diff -r: a change that must leave every channel
+# as it was shows none.
 #
 #   record_channels.sh BUILD_DIR OUT_DIR      (then: diff -r OUT_A OUT_B)
 #
 # OUT_DIR is made anew: one folder per input, one file per command and channel. Without strace
-# the system calls are left out. A front end the build lacks is skipped.
+# the system calls are left out. An executable the build lacks is skipped.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../stage_case.sh"
+. "$here/../executables.sh"
 build=$(realpath "$1")
 out=$2
 rm -rf "$out"
@@ -95,6 +98,61 @@ run() {
   done <"$record/files"
 }
 
+# The recorded runs of the executables, as "executable|label|input|arguments" lines; the usage
+# errors of every executable but the checker (whose tests are the case folders' report, and
+# which ignores its arguments) come first.
+recorded=$scratch/recorded-runs
+for exe in $(executables built=yes); do
+  [ "$(executable_field "$exe" tests)" = case ] && continue
+  printf '%s\n' "$exe|$exe.none|usage|" "$exe|$exe.one|usage|a" \
+    "$exe|$exe.five|usage|a b c d e" "$exe|$exe.six|usage|a b c d e f" \
+    "$exe|$exe.dash|usage|--crlf -x" "$exe|$exe.empty|usage|@empty"
+done >"$recorded"
+known=" $(executables | tr '\n' ' ')"
+for table in "$here"/../*/recorded_runs.table; do
+  while IFS= read -r line || [ -n "$line" ]; do
+    [[ "$line" =~ ^[[:space:]]*(#|$) ]] && continue
+    line=$(printf '%s\n' "$line" | sed -e 's/[[:space:]]*|[[:space:]]*/|/g' -e 's/^[[:space:]]*//' \
+      -e 's/[[:space:]]*$//')
+    IFS='|' read -r exe label input _ <<<"$line"
+    if [[ "$known" != *" $exe "* ]] || [ -z "$label" ] ||
+        [[ " answer none jury usage " != *" $input "* ]]; then
+      echo "$table: a bad row: $line" >&2
+      exit 2
+    fi
+    printf '%s\n' "$line"
+  done <"$table"
+done >>"$recorded"
+
+# record_runs INPUT_DIR KIND: the recorded runs of that kind of input ("usage", or any other for
+# a case folder or a facts row), with the names and standard inputs of INPUT_DIR.
+record_runs() {
+  local input=$1 kind=$2 exe label stdin words word args
+  while IFS='|' read -r exe label stdin words; do
+    if [ "$kind" = usage ]; then
+      [ "$stdin" = usage ] || continue
+    else
+      [ "$stdin" != usage ] || continue
+    fi
+    case "$stdin" in
+      answer) stdin=$answer_in ;;
+      jury) stdin=$jury_in ;;
+      *) stdin=/dev/null ;;
+    esac
+    args=()
+    read -r -a words <<<"$words"
+    for word in "${words[@]}"; do
+      case "$word" in
+        @jury) args+=("$jury") ;;
+        @answer) args+=("$answer") ;;
+        @empty) args+=("") ;;
+        *) args+=("$word") ;;
+      esac
+    done
+    run "$label" "$input" "$stdin" "$exe" "${args[@]}"
+  done <"$recorded"
+}
+
 for input in "$inputs"/*; do
   touch -d '2000-01-01' "$input"/* 2>/dev/null
   touch "$scratch/stamp"
@@ -104,7 +162,6 @@ for input in "$inputs"/*; do
   fi
   answer_in=/dev/null
   [ -f "$input/rk.val" ] && answer_in=$input/rk.val
-  [ -d "$input/rk.val" ] && answer_in=$input/rk.val
   jury_in=/dev/null
   [ -f "$input/rk.sis" ] && jury_in=$input/rk.sis
 
@@ -117,45 +174,12 @@ for input in "$inputs"/*; do
       </dev/null >/dev/null 2>&1)
     grep -v -e "^execve(" -e "^+++ exited" -e "^readlink(\"/proc/self/exe\"" "$scratch/trace" | sed -e "s|$build/|BUILD/|g" -e "s|, 0x[0-9a-f]*, |, ADDRESS, |" >"$out/$(basename "$input")/checker/syscalls"
   fi
-  [ -d "$input/rk.val" ] && answer_in=/dev/null
-  run kattis "$input" "$answer_in" checker-kattis "$jury" rk.ans @feedback
-  run kattis.flags "$input" "$answer_in" checker-kattis "$jury" rk.ans @feedback case_sensitive
-  run kattis.team_message "$input" "$answer_in" checker-kattis "$jury" rk.ans @feedback \
-    case_sensitive team_message
-  run cms "$input" /dev/null checker-cms "$jury" rk.ans "$answer"
-  run testlib "$input" /dev/null checker-testlib "$jury" "$answer" rk.ans
-  run testlib.result "$input" /dev/null checker-testlib "$jury" "$answer" rk.ans result.txt
-  run testlib.appes "$input" /dev/null checker-testlib "$jury" "$answer" rk.ans result.xml -appes
-  run ejudge "$input" /dev/null checker-ejudge "$jury" "$answer" rk.ans
-  run explain "$input" /dev/null checker-explain
-  run explain.names "$input" /dev/null checker-explain "$jury" "$answer"
-  run rk-solve "$input" /dev/null rk-solve "$jury"
-  run rk-solve.crlf.stdin "$input" "$jury_in" rk-solve --crlf
-  run rk-greedy "$input" /dev/null rk-greedy "$jury"
-  run rk-validate "$input" /dev/null rk-validate "$jury"
-  run rk-validate.crlf "$input" /dev/null rk-validate --crlf --max-n 5 --max-total 10 "$jury"
-  run rk-validate.as-read "$input" /dev/null rk-validate --as-read "$jury" "$jury"
-  run rk-validate.as-read.limits "$input" /dev/null rk-validate --as-read --crlf --max-n 2 \
-    --max-total 5 "$jury"
-  run rk-validate.stdin "$input" "$jury_in" rk-validate
-  run rk-validate.as-read.stdin "$input" "$jury_in" rk-validate --as-read
+  record_runs "$input" each
 done
 
 # Usage errors and argument edges, once.
 empty=$inputs/usage
 mkdir "$empty"
 touch "$scratch/stamp"
-for exe in checker-kattis checker-cms checker-testlib checker-ejudge checker-explain rk-solve \
-    rk-greedy rk-validate; do
-  run "$exe.none" "$empty" /dev/null "$exe"
-  run "$exe.one" "$empty" /dev/null "$exe" a
-  run "$exe.five" "$empty" /dev/null "$exe" a b c d e
-  run "$exe.six" "$empty" /dev/null "$exe" a b c d e f
-  run "$exe.dash" "$empty" /dev/null "$exe" --crlf -x
-  run "$exe.empty" "$empty" /dev/null "$exe" ""
-done
-run rk-validate.max-n "$empty" /dev/null rk-validate --max-n 32768 a
-run rk-validate.max-total "$empty" /dev/null rk-validate --max-total x a
-run rk-validate.max-n-last "$empty" /dev/null rk-validate --max-n
-run checker-testlib.APPES "$empty" /dev/null checker-testlib a b c d -APPES
+record_runs "$empty" usage
 echo "recorded $(find "$out" -name exit | wc -l) runs in $out"

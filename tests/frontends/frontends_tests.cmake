@@ -3,18 +3,12 @@
 # protocol (protocol_edges.sh). Included by
 # tests/CMakeLists.txt, which has set checker_case_dirs (empty when nothing built here can run);
 # a Windows build runs its front ends through wine, as its case folders.
+# The front ends are the rows of executables.table whose tests are "frontend P", each run here as
+# protocol P.
 set(checker_frontend_tests)
-if(CMAKE_CROSSCOMPILING AND WIN32)
-  # Like the checker, they import system DLLs only.
-  foreach(frontend ${checker_frontends})
-    add_test(NAME windows.imports.${frontend}
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_imports.sh ${CMAKE_OBJDUMP}
-        $<TARGET_FILE:${frontend}> kernel32.dll msvcrt.dll)
-  endforeach()
-endif()
 if(checker_case_dirs)
   foreach(frontend ${checker_frontends})
-    string(REPLACE "checker-" "" name ${frontend})
+    set(name ${checker_protocol_${frontend}})
     foreach(case_dir ${checker_case_dirs})
       if(IS_DIRECTORY ${case_dir})
         get_filename_component(case_name ${case_dir} NAME)

@@ -4,10 +4,10 @@
 #
 #   run_frontend_case.sh FRONTEND EXECUTABLE CASE_DIR [LAUNCHER...]
 #
-# FRONTEND is kattis, cms, testlib, ejudge or explain. The folder is set up as tests/run_case.sh
-# sets it up (its files copied, its setup lines made); the jury file is rk.sis and the answer file
-# rk.val (standard input for kattis). The variants of each protocol are those of
-# frontend_checks.sh.
+# FRONTEND is the protocol of a front end (its tests in executables.table: "frontend FRONTEND"),
+# a column of verdicts.md. The folder is set up as tests/run_case.sh sets it up (its files
+# copied, its setup lines made); the jury file is rk.sis and the answer file rk.val (standard
+# input for kattis). The variants of each protocol are those of frontend_checks.sh.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/frontend_checks.sh"
@@ -51,21 +51,32 @@ stage_case "$case_dir" "$run_dir" || exit 2
   }
   print "$status\n$score\n$text\n";' "$case_dir/report.expected")
 
-# The first row of verdicts.md that matches; the columns after the message are the front ends.
-result=
+# The first row of verdicts.md that matches; the columns after the message are the front ends,
+# named in the table's header.
+result= columns=()
 while IFS='|' read -r _ row_status row_score row_message rest; do
   row_status=$(echo $row_status) row_score=$(echo $row_score)
   row_message=${row_message# } row_message=${row_message% }
+  if [ "$row_status" = status ] && [ ${#columns[@]} = 0 ]; then
+    IFS='|' read -r -a columns <<<"$rest"
+    columns=("${columns[@]// /}")
+  fi
   case "$row_status" in 200|400) ;; *) continue ;; esac
   [ "$row_status" = "$status" ] && [ "$row_score" = "$score" ] || continue
   case "$row_message" in
     *…) [ "${message#"${row_message%…}"}" != "$message" ] || continue ;;
     *) [ "$row_message" = "$message" ] || continue ;;
   esac
-  IFS='|' read -r kattis cms testlib ejudge explain _ <<<"$rest"
-  result=$(eval echo "\$$FE")
+  IFS='|' read -r -a results <<<"$rest"
+  for column in "${!columns[@]}"; do
+    [ "${columns[$column]}" = "$FE" ] && result=$(echo ${results[$column]})
+  done
   break
 done < "$here/verdicts.md"
+if [[ " ${columns[*]} " != *" $FE "* ]]; then
+  echo "verdicts.md has no column $FE"
+  exit 1
+fi
 if [ -z "$result" ]; then
   echo "the report '$status / $score / $message' is not in verdicts.md"
   exit 1

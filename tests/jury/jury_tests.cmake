@@ -29,23 +29,16 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # A few files through each tool, by hand-worked bytes: natively, and in the Windows build under
-# wine, where each tool also imports system DLLs only.
+# wine (where tests/windows/windows_tests.cmake checks each tool's imports).
 if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME jury_tools.cases
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jury/tool_cases.sh $<TARGET_FILE:rk-validate>
       $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>)
-elseif(WIN32)
-  foreach(tool rk-validate rk-solve rk-greedy)
-    add_test(NAME windows.imports.${tool}
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_imports.sh ${CMAKE_OBJDUMP}
-        $<TARGET_FILE:${tool}> kernel32.dll msvcrt.dll)
-  endforeach()
-  if(checker_runs_here)
-    add_test(NAME windows.jury_tools.cases
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jury/tool_cases.sh $<TARGET_FILE:rk-validate>
-        $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>
-        ${CMAKE_CROSSCOMPILING_EMULATOR})
-    set_property(TEST windows.jury_tools.cases PROPERTY ENVIRONMENT ${checker_wine_environment})
-    set_property(TEST windows.jury_tools.cases PROPERTY FIXTURES_REQUIRED wine)
-  endif()
+elseif(WIN32 AND checker_runs_here)
+  add_test(NAME windows.jury_tools.cases
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jury/tool_cases.sh $<TARGET_FILE:rk-validate>
+      $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>
+      ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_property(TEST windows.jury_tools.cases PROPERTY ENVIRONMENT ${checker_wine_environment})
+  set_property(TEST windows.jury_tools.cases PROPERTY FIXTURES_REQUIRED wine)
 endif()

@@ -114,6 +114,19 @@ class Checker:
         return code, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
 
+def package_order(name):
+    """The package's order of a test named "sample/x", "secret/x" or "secret/group/x": the
+    samples, the secret tests outside groups, then the groups by their names ignoring letter
+    case, a run of digits by its value (g1, g2, G10), and a folder's tests by the bytes of their
+    names."""
+    parts = name.split("/")
+    group = ()
+    if len(parts) == 3:
+        group = (tuple(int(run) if run.isdigit() else run
+                       for run in re.split(r"([0-9]+)", parts[1].lower())), parts[1].encode())
+    return parts[0] != "sample", group, parts[-1].encode()
+
+
 def read(path):
     with open(path, "rb") as stream:
         return stream.read()
@@ -229,7 +242,7 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
     listed = [line.split("\t")[0] for line in names_lines]
     wanted = [f"{group}/{name}" for group, tests in (("sample", samples), ("secret", secret))
               for name in tests]
-    expect(listed == sorted(wanted, key=str.encode),
+    expect(listed == sorted(wanted, key=package_order),
            f"{label}: data/NAMES.txt lists {listed}, not every test in the package's order")
     for line in names_lines if sources else []:
         package_name, source = line.split("\t")
@@ -340,14 +353,51 @@ def run_comparator(checker, box, arguments):
     return code, out, err.decode("utf-8", "replace").split("\n")
 
 
+def check_solution(checker, task, label, count, stdio):
+    """sol/rk-solve.cpp compiled as CMS compiles a C++17 submission and run as CMS runs the
+    task's program, in a folder of its own per testcase: with file I/O, rk.sis the testcase's
+    input and an empty rk.val made before the run, standard input another jury file; with
+    --stdio, the input on standard input. Its answer (rk.val, or standard output) must be
+    output<i>.txt, and nothing else written."""
+    box = tempfile.mkdtemp(dir=checker.work)
+    program = os.path.join(box, "solution")
+    code, _, err = checker.run(["g++", "-DEVAL", "-std=gnu++17", "-O2", "-pipe", "-static", "-s",
+                                "-o", program, os.path.join(task, "sol", "rk-solve.cpp")])
+    if not expect(code == 0, f"{label}: sol/rk-solve.cpp does not compile as CMS compiles it: "
+                  f"{err.decode('utf-8', 'replace')[-300:]}"):
+        return
+    for index in range(count):
+        written = read(os.path.join(task, "input", f"input{index}.txt"))
+        answer = read(os.path.join(task, "output", f"output{index}.txt"))
+        run = tempfile.mkdtemp(dir=box)
+        if stdio:
+            code, out, err = checker.run([program], cwd=run, stdin=written)
+            given, left = out, sorted(os.listdir(run))
+        else:
+            with open(os.path.join(run, "rk.sis"), "wb") as stream:
+                stream.write(written)
+            open(os.path.join(run, "rk.val"), "wb").close()
+            code, out, err = checker.run([program], cwd=run, stdin=b"1\n5\n")
+            given, left = read(os.path.join(run, "rk.val")), sorted(os.listdir(run))
+            expect(out == b"", f"{label}: sol/rk-solve.cpp wrote to standard output: {out!r}")
+        expect(code == 0 and given == answer and err == b"" and
+               left == ([] if stdio else ["rk.sis", "rk.val"]),
+               f"{label}: sol/rk-solve.cpp on input{index}.txt: exit code {code}, answer "
+               f"{given!r} (output{index}.txt: {answer!r}), stderr {err!r}, files {left}")
+    shutil.rmtree(box)
+
+
 def check_cms_task(checker, task, label, tests, scoring, samples=0, short_name="rkcms",
                    title="Valimised", stdio=False, time_limit=1.0, memory_limit=256,
-                   language="en", statement=None, sources=None, comparator=None, greedy=True):
+                   language="en", statement=None, sources=None, comparator=None, greedy=True,
+                   public="all", feedback_level="restricted", score_mode=None):
     """Checks the CMS task folder: `tests` are (package name, source bytes) in the order of the
     testcases, the first `samples` of them the samples; `scoring` is (score_type,
     score_type_parameters); `sources` the folders of samples and secret tests that NAMES.txt
     names the sources in; `comparator` the bytes check/checker must have, when known; `greedy`:
-    whether some test must catch rk-greedy."""
+    whether some test must catch rk-greedy; `public`, `feedback_level` and `score_mode` as
+    given to rk-package (score_mode None: the scoring's own, max_subtask for GroupMin and max
+    for Sum)."""
     files = tree(task)
     expected = {"task.yaml", "NAMES.txt", "check/checker", "sol/rk-solve.cpp"}
     expected |= {f"{kind}/{kind}{index}.txt" for kind in ("input", "output")
@@ -360,18 +410,22 @@ def check_cms_task(checker, task, label, tests, scoring, samples=0, short_name="
     wanted = {"name": short_name, "title": title, "primary_language": language,
               "time_limit": time_limit, "memory_limit": memory_limit,
               "infile": "" if stdio else "rk.sis", "outfile": "" if stdio else "rk.val",
-              "n_input": len(tests), "public_testcases": ",".join(map(str, range(samples))),
-              "token_mode": "disabled", "score_type": scoring[0],
-              "score_type_parameters": scoring[1]}
+              "n_input": len(tests),
+              "public_testcases": "all" if public == "all" else ",".join(map(str, range(samples))),
+              "feedback_level": feedback_level, "token_mode": "disabled",
+              "score_mode": score_mode or ("max_subtask" if scoring[0] == "GroupMin" else "max"),
+              "score_type": scoring[0], "score_type_parameters": scoring[1]}
     expect(conf == wanted and isinstance(conf["time_limit"], float)
            and all(isinstance(conf[key], str) for key in ("name", "public_testcases")),
            f"{label}: task.yaml reads as {conf!r}, not {wanted!r}")
     if statement is not None:
         expect(files.get("statement/statement.pdf", (b"",))[0] == statement,
                f"{label}: statement/statement.pdf is not the PDF given")
-    expect(files.get("sol/rk-solve.cpp", (b"",))[0] == read(os.path.join(checker.tools, "src",
-                                                                          "rk-solve.cpp")),
+    single = read(os.path.join(checker.tools, "src", "rk-solve.cpp"))
+    expect(files.get("sol/rk-solve.cpp", (b"",))[0].endswith(single),
            f"{label}: sol/rk-solve.cpp is not rk-solve.cpp")
+    if set(files) == expected:
+        check_solution(checker, task, label, len(tests), stdio)
     lines = files.get("NAMES.txt", (b"",))[0].decode("utf-8").splitlines()
     expect([line.split("\t")[:2] for line in lines] ==
            [[f"input{index}.txt", name] for index, (name, _) in enumerate(tests)],
@@ -406,11 +460,21 @@ def check_cms_task(checker, task, label, tests, scoring, samples=0, short_name="
         os.chmod(os.path.join(box, "checker"), 0o755)
         greedy_path = os.path.join(box, "input.txt")
         for who, user in (("rk-solve", answer), ("rk-greedy", checker.answer("rk-greedy",
-                                                                            greedy_path))):
+                                                                            greedy_path)),
+                          ("an answer with '%'", b"JAH %s 100%\n1\n")):
             with open(os.path.join(box, "user_output.txt"), "wb") as stream:
                 stream.write(user)
             wrong = checker.report(written, user) != ACCEPTED
             caught += wrong and who == "rk-greedy"
+            if who.startswith("an answer"):
+                # CMS doubles each '%' of the checker's text, and its admin page shows the
+                # admins' line as it stands: there '%' is written \x25; the contestant's line
+                # keeps it (CMS undoes the doubling there).
+                _, _, err = run_comparator(checker, box, [])
+                expect(err[:1] == ['Vale vastus "JAH %s 100%"'] and len(err) == 3 and
+                       err[1].startswith('ADMIN_MESSAGE: line 1 is "JAH \\x25s 100\\x25" ') and
+                       "%" not in err[1], f"{label}: check/checker on input{index}.txt, line 1 "
+                       f"with '%': {err!r}")
             for extra in ([], ["batch"]):
                 code, out, err = run_comparator(checker, box, extra)
                 where = f"{label}: check/checker {' '.join(extra)} on input{index}.txt, {who}"
@@ -861,8 +925,8 @@ def main():
         expect(code == 1 and (said + said_err).decode("utf-8", "replace").strip() in err,
                f"a path longer than 255 bytes: exit code {code}, stderr {err!r}")
 
-    # 17. The case folders as a CMS task, examples as samples: Sum over every testcase, the
-    # samples public, the tools' checker-cms as the comparator, the zip the folder.
+    # 17. The case folders as a CMS task, examples as samples: Sum over every testcase, every
+    # testcase public, the tools' checker-cms as the comparator, the zip the folder.
     out, archive = os.path.join(work, "out-cms"), os.path.join(work, "rkcms.zip")
     code, summary, err = checker.package("CMS task", [
         "--format", "cms", "--tests", folder, "--samples", EXAMPLES, "--short-name", "rkcms",
@@ -881,7 +945,8 @@ def main():
                f"CMS task: the summary does not say to import without a statement: {summary}")
 
     # 18. The DOS folder as a CMS task with groups, standard input and output, limits, the
-    # language, a PDF statement, and tools whose checker-cms is only its source, compiled here
+    # language, the samples alone public, another feedback level and score mode, a PDF
+    # statement, and tools whose checker-cms is only its source, compiled here
     # with g++ -static: the samples a group of 0 points, the tests outside groups one group, the
     # testcases group by group.
     source_only = os.path.join(work, "tools-source-only")
@@ -895,11 +960,13 @@ def main():
         sys.executable, RK_PACKAGE, "--tools", source_only, "--format", "cms", "--tests", dos,
         "--samples", EXAMPLES, "--short-name", "rkdos", "--name", "Valimised", "--stdio",
         "--time-limit", "2.50", "--memory-limit", "512", "--language", "et",
+        "--public", "samples", "--feedback-level", "oi_restricted", "--score-mode", "max",
         "--statement", statement, "--out", out])
     package_recording.record("CMS task with groups, compiled comparator", [
         "--tools", source_only, "--format", "cms", "--tests", dos,
         "--samples", EXAMPLES, "--short-name", "rkdos", "--name", "Valimised", "--stdio",
         "--time-limit", "2.50", "--memory-limit", "512", "--language", "et",
+        "--public", "samples", "--feedback-level", "oi_restricted", "--score-mode", "max",
         "--statement", statement, "--out", out], code, summary, err)
     summary, err = summary.decode(), err.decode()
     print(f"-- CMS task with groups, compiled comparator: rk-package exit code {code}")
@@ -913,7 +980,8 @@ def main():
                        ("GroupMin", [[0, len(examples)], [34, 4], [33, 3], [33, 1]]),
                        samples=len(examples), short_name="rkdos", stdio=True, time_limit=2.5,
                        memory_limit=512, language="et", statement=PDF,
-                       sources={"sample": EXAMPLES, "secret": dos})
+                       sources={"sample": EXAMPLES, "secret": dos}, public="samples",
+                       feedback_level="oi_restricted", score_mode="max")
         print(summary.rstrip("\n"))
         expect("check/checker: " + os.path.join(source_only, "src", "checker-cms.cpp") +
                " compiled with g++ -static" in err and "--no-statement" not in summary,

@@ -202,6 +202,22 @@ class Folders(unittest.TestCase):
             self.assertIn(("GROUP1/", rk_discovery.NO_SAMPLE_GROUPS), samples.not_tests)
             self.assertEqual({t.folder for t in samples.tests}, {"sample"})
 
+    def test_the_package_order(self):
+        """The samples, the secret tests outside groups, then the groups in natural order
+        ignoring letter case; a folder's tests by their padded names."""
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, {"tests/G10/1.in": "0\n", "tests/g2/b.in": "0\n",
+                             "tests/g2/A.in": "0\n", "tests/g1/1.in": "0\n",
+                             "tests/zeta.in": "0\n", "tests/2.in": "0\n", "tests/10.in": "0\n",
+                             "tests/group/1.in": "0\n", "samples/s.in": "0\n"})
+            settings = rk_cli.parse_arguments(
+                ["--tests", os.path.join(root, "tests"), "--samples", os.path.join(root, "samples"),
+                 "--short-name", "rk", "--name", "N", "--out", root])
+            samples, secret, _, _ = rk_discovery.gather_tests(settings, rk_kattis.FORMAT)
+        self.assertEqual([t.package_name for t in samples + secret], [
+            "sample/s", "secret/02", "secret/10", "secret/zeta", "secret/g1/01", "secret/g2/A",
+            "secret/g2/b", "secret/G10/01", "secret/group/01"])
+
     def test_only_regular_files_and_folders_inside_are_read(self):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as outside:
             make_tree(outside, {"9/rk.sis": "", "x.sis": ""})
@@ -356,6 +372,15 @@ class CommandLine(unittest.TestCase):
                 (["--format", "cms", "--statement", tex], f"--statement {tex}: not a PDF"),
                 (["--format", "cms", "--source", "Contest"], "--source: a CMS task has no field"),
                 (["--format", "cms", "--license", "cc by"], "--license: a CMS task has no field"),
+                (["--score-mode", "max"], "--score-mode: only cms has a place for it, not "
+                 "kattis"),
+                (["--public", "all"], "--public: only cms has"),
+                (["--format", "kattis-2025-09", "--feedback-level", "full"],
+                 "--feedback-level: only cms has a place for it, not kattis-2025-09"),
+                (["--previous", root], "--previous: only cms has"),
+                (["--format", "cms", "--previous", root], f"--previous {root}: not a CMS task"),
+                (["--format", "cms", "--previous", os.path.join(root, "none")],
+                 "not a CMS task folder"),
             ]
             for options, words in rows:
                 with self.subTest(options=options):
@@ -366,8 +391,12 @@ class CommandLine(unittest.TestCase):
                 with self.subTest(time_limit=value), contextlib.redirect_stderr(io.StringIO()):
                     with self.assertRaises(SystemExit):
                         rk_cli.parse_arguments(base + ["--format", "cms", "--time-limit", value])
-            with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit):
-                rk_cli.parse_arguments(base + ["--format", "xml"])
+            for options in (["--format", "xml"], ["--format", "cms", "--score-mode", "last"],
+                            ["--format", "cms", "--public", "none"],
+                            ["--format", "cms", "--feedback-level", "oi"]):
+                with self.subTest(options=options), contextlib.redirect_stderr(io.StringIO()):
+                    with self.assertRaises(SystemExit):
+                        rk_cli.parse_arguments(base + options)
             rows = [
                 # options, (format, time limit, memory limit, standard input and output)
                 ([], ("kattis", None, None, False)),
@@ -514,15 +543,26 @@ class Files(unittest.TestCase):
             rows = [
                 # options, samples, secret tests, the fields that differ from the defaults
                 ([], samples, secret, {"score_type_parameters": 100 / 3}),
-                (["--stdio", "--time-limit", "2", "--memory-limit", "64", "--language", "et"],
+                (["--stdio", "--time-limit", "2", "--memory-limit", "64", "--language", "et",
+                  "--public", "samples"],
                  [], secret, {"infile": "", "outfile": "", "time_limit": 2.0, "memory_limit": 64,
                               "primary_language": "et", "public_testcases": "", "n_input": 1,
                               "score_type_parameters": 100.0}),
-                ([], samples[:1], secret, {"public_testcases": "0", "n_input": 2,
-                                           "score_type_parameters": 50.0}),
+                (["--public", "samples", "--feedback-level", "full"], samples[:1], secret,
+                 {"public_testcases": "0", "n_input": 2, "score_type_parameters": 50.0,
+                  "feedback_level": "full"}),
+                (["--public", "samples"], samples, secret,
+                 {"public_testcases": "0,1", "score_type_parameters": 100 / 3}),
                 ([], samples, grouped,
-                 {"n_input": 4, "score_type": "GroupMin",
+                 {"n_input": 4, "score_type": "GroupMin", "score_mode": "max_subtask",
                   "score_type_parameters": [[0, 2], [100, 2]]}),
+                (["--score-mode", "max_tokened_last", "--feedback-level", "oi_restricted"],
+                 samples, grouped,
+                 {"n_input": 4, "score_type": "GroupMin", "score_mode": "max_tokened_last",
+                  "feedback_level": "oi_restricted",
+                  "score_type_parameters": [[0, 2], [100, 2]]}),
+                (["--score-mode", "max_subtask"], samples, secret,
+                 {"score_mode": "max_subtask", "score_type_parameters": 100 / 3}),
             ]
             for options, samples_, secret_, fields in rows:
                 with self.subTest(options=options, secret=[t.name for t in secret_]):
@@ -532,8 +572,9 @@ class Files(unittest.TestCase):
                     expected = {"name": "2024", "title": 'Valimised: "JAH" #1',
                                 "primary_language": "en", "time_limit": 1.0,
                                 "memory_limit": 256, "infile": "rk.sis", "outfile": "rk.val",
-                                "n_input": 3, "public_testcases": "0,1",
-                                "token_mode": "disabled", "score_type": "Sum"}
+                                "n_input": 3, "public_testcases": "all",
+                                "feedback_level": "restricted", "token_mode": "disabled",
+                                "score_mode": "max", "score_type": "Sum"}
                     expected.update(fields)
                     loaded = yaml.safe_load(text)
                     self.assertEqual(loaded, expected)
@@ -876,6 +917,55 @@ class Export(unittest.TestCase):
         self.assertIn("check/checker: the tools' checker-cms, a static Linux executable\n",
                       stderr)
         self.assertNotIn("license", stderr)
+
+    def test_a_cms_task_against_a_previous_one(self):
+        """With --previous, NAMES.txt and the summary give each testcase's word against the
+        earlier task by position (same, changed, new; removed beyond), and the summary the
+        cmsImportDataset route; the solution reads rk.sis and writes rk.val unless --stdio."""
+        make_tree(self.tests, {"2/RK.SIS": "1\n2\n", "10.IN": "1\n10\n", "GROUP/3.sis": "1\n3\n",
+                               "group 2/20/rk.sis": "1\n20\n", "group 2/4.in": "1\n4\n"})
+        out = os.path.join(self.root, "out")
+        code, stdout, stderr = export(["--format", "cms", "--tests", self.tests, "--out", out],
+                                      self.tools)
+        self.assertEqual(code, 0, stderr)
+        old = os.path.join(self.root, "old")
+        os.rename(os.path.join(out, "rk"), old)
+        with open(os.path.join(old, "sol", "rk-solve.cpp"), "rb") as stream:
+            self.assertEqual(stream.read(), rk_cms.TASK_FILES_SOLUTION + b"// rk-solve.cpp\n")
+        # 10.IN changed (testcase 2), a test added after 2 (testcase 3 and every later one
+        # shifts): 000, 001 the same; 002 changed; 003 to 005 changed by the shift; 006 new.
+        make_tree(self.tests, {"10.IN": "1\n7\n", "3.in": "0\n"})
+        code, stdout, stderr = export(["--format", "cms", "--tests", self.tests, "--out", out,
+                                       "--previous", old, "--stdio"], self.tools)
+        self.assertEqual(code, 0, stderr)
+        task = os.path.join(out, "rk")
+        with open(os.path.join(task, "NAMES.txt")) as stream:
+            words = [line.split("\t")[3] for line in stream.read().splitlines()]
+        self.assertEqual(words, ["same", "same", "changed", "changed", "changed", "changed",
+                                 "new"])
+        self.assertIn(f"against {old}, by CMS's testcase codenames: 000 and 001 keep their "
+                      "bytes; changed: 002 to 005; new: 006; removed: none\n", stdout)
+        self.assertIn("import it as a new dataset of the task rk (the task.yaml name CMS finds "
+                      f"it by) with `echo DESCRIPTION | cmsImportDataset --loader italy_yaml "
+                      f"{task}`", stdout)
+        self.assertNotIn("cmsImportTask", stdout)
+        with open(os.path.join(task, "sol", "rk-solve.cpp"), "rb") as stream:
+            self.assertEqual(stream.read(), b"// rk-solve.cpp\n")
+        # Fewer tests than before, and another comparator.
+        shutil.rmtree(task)
+        for name in ("3.in", "10.IN"):
+            os.remove(os.path.join(self.tests, name))
+        other = fake_tools(os.path.join(self.root, "other"), comparator=elf(abi=0))
+        code, stdout, stderr = export(["--format", "cms", "--tests", self.tests, "--out", out,
+                                       "--previous", old], other)
+        self.assertEqual(code, 0, stderr)
+        with open(os.path.join(task, "NAMES.txt")) as stream:
+            lines = stream.read().splitlines()
+        self.assertEqual([line.split("\t")[3] for line in lines[:5]],
+                         ["same", "same", "changed", "changed", "changed"])
+        self.assertEqual(lines[5:], ["input5.txt\t\t\tremoved"])
+        self.assertIn("000 and 001 keep their bytes; changed: 002 to 004; new: none; removed: 005; "
+                      "check/checker differs, so any testcase may judge otherwise\n", stdout)
 
     def test_a_cms_task_with_a_pdf_statement_as_a_zip(self):
         statement = os.path.join(self.root, "statement.pdf")

@@ -3,10 +3,12 @@
 # CMAKE_CROSSCOMPILING_EMULATOR (wine); `checker_runs_here` is off when CHECKER_WINE_TESTS
 # leaves out every test that needs wine.
 
-# The checker imports system DLLs only: the C and C++ runtimes are linked in.
-add_test(NAME windows.imports
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_imports.sh ${CMAKE_OBJDUMP}
-    $<TARGET_FILE:checker> kernel32.dll msvcrt.dll)
+# Every executable imports system DLLs only: the C and C++ runtimes are linked in.
+foreach(name IN LISTS checker_executables)
+  add_test(NAME windows.imports.${name}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_imports.sh ${CMAKE_OBJDUMP}
+      $<TARGET_FILE:${name}> kernel32.dll msvcrt.dll)
+endforeach()
 
 if(NOT checker_runs_here)
   return()
