@@ -200,11 +200,12 @@ def argument_parser():
                         "contest: all (so each submission shows its score) or samples (worth 0 "
                         "points: no score is shown) (default: all)")
     parser.add_argument("--feedback-level", choices=CMS_FEEDBACK_LEVELS,
-                        help="CMS only: what a contestant sees of a public testcase: restricted, "
-                        "each group's score and its testcases up to the first that fails, "
-                        "without time or memory; full, every testcase with its time and "
-                        "memory; oi_restricted, each group's score and only its first worst "
-                        "testcase (default: restricted)")
+                        help="CMS only: what a contestant sees of the public testcases: "
+                        "restricted, each group's score and its testcases (in a group that lost "
+                        "points, those up to the first that fails), without time or memory; "
+                        "full, every testcase with its time and memory; oi_restricted, each "
+                        "group's score and its testcases (in a group that lost points, only its "
+                        "first worst one) (default: restricted)")
     parser.add_argument("--previous", metavar="OLD_TASK",
                         help="CMS only: the task folder of an earlier export of these tests "
                         "(as imported): the summary and NAMES.txt say which testcases keep "

@@ -189,10 +189,11 @@ def index_ranges(first, count):
 
 
 FEEDBACK_WORDS = {
-    "restricted": "each group's score and its testcases up to the first that fails, no time or "
-    "memory",
+    "restricted": "each group's score and its testcases (in a group that lost points, those up "
+    "to the first that fails), no time or memory",
     "full": "every testcase with its outcome, time and memory",
-    "oi_restricted": "each group's score and only its first worst testcase",
+    "oi_restricted": "each group's score and its testcases (in a group that lost points, only "
+    "its first worst one)",
 }
 SCORE_MODE_WORDS = {
     "max_subtask": "the task's score is each group's best score over all submissions, added up",

@@ -65,6 +65,7 @@ RULES = {
         "ei_sum_off": "a half that misses S/2",
         "ei_value_not_present": "a value the jury file lacks",
         "ei_value_used_twice": "a block used twice",
+        "ei_value_used_twice_reaching_half": "a block used twice in a sum that reaches S/2",
         "ei_value_above_1000": "a value above 1000",
         "jah_margin_malformed": "a number that does not parse",
         "ei_no_second_line": "a missing line 2",
