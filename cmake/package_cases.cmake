@@ -13,7 +13,7 @@ if(Python3_Interpreter_FOUND)
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/package_cases.py ${checker_case_files}
       ${PROJECT_SOURCE_DIR}/tests/frontends/facts.table
       ${PROJECT_SOURCE_DIR}/tests/frontends/verdicts.md
-      ${PROJECT_SOURCE_DIR}/jury/strict_format.h
+      ${PROJECT_SOURCE_DIR}/juryfile/strict_format.h
     COMMENT "Writing the checker's rules as package cases"
     VERBATIM)
   add_custom_target(package_cases ALL DEPENDS ${PROJECT_BINARY_DIR}/rk_package_cases.json)

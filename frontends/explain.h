@@ -10,7 +10,7 @@
 // rk-validate --as-read names it: "line:column (byte N): warning". Line ends of either kind are
 // not named: the reading takes them alike. Exit 0 whatever the decision.
 
-#include "checker/as_read.h"
+#include "juryfile/as_read.h"
 #include "checker/run.h"
 #include "frontends/channels.h"
 

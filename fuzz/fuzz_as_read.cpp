@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/as_read.h"
+#include "juryfile/as_read.h"
 #include "checker/run.h"
 #include "fuzz/jury_header.h"
 #include "fuzz/reference_reading.h"
@@ -242,10 +242,10 @@ void checkNotes(const std::string& bytes, const Places& places, const AsReadScan
         const std::int64_t at = note.first.offset;
         const int b = byteAt(bytes, at);
         // A quote is the file's bytes from the place on.
-        expect(note.quoteLength >= 0 && note.quoteLength <= AsReadQuoteCapacity,
+        expect(note.quote.length >= 0 && note.quote.length <= ByteQuoteCapacity,
                what + ": quote length");
-        for (std::int32_t i = 0; i < note.quoteLength; ++i) {
-            expect(byteAt(bytes, at + i) == note.quote[i],
+        for (std::int32_t i = 0; i < note.quote.length; ++i) {
+            expect(byteAt(bytes, at + i) == note.quote.bytes[i],
                    what + ": quote byte " + std::to_string(i) + " is not the file's");
         }
         switch (static_cast<Kind>(k)) {
@@ -480,7 +480,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     openForReading(reader);
     expectNumber("open status", 0, takeIoStatus());
     static AsReadScan scan;
-    scanAsRead(reader, options, scan);
+    ByteCursor cursor = startCursor(reader);
+    scanAsRead(cursor, options, scan);
     expectNumber("status left by the scan", 0, IoStatus);
     close(reader);
     expectNumber("close status (the scan leaves the reader open)", 0, takeIoStatus());

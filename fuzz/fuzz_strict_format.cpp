@@ -18,7 +18,7 @@
 #include "fuzz/jury_header.h"
 #include "fuzz/served_jury_file.h"
 #include "fuzz/strict_model.h"
-#include "jury/strict_format.h"
+#include "juryfile/strict_format.h"
 #include "platform/memory_platform.h"
 #include "textio/text_reader.h"
 
@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     openForReading(reader);
     expectNumber("open status", 0, takeIoStatus());
     static StrictResult got;
-    got = checkStrictJuryFile(reader, options);
+    ByteCursor cursor = startCursor(reader);
+    got = checkStrictJuryFile(cursor, options);
     expectNumber("status left by the check", 0, IoStatus);
     close(reader);
     expectNumber("close status (the check leaves the reader open)", 0, takeIoStatus());

@@ -1,6 +1,6 @@
 #pragma once
 // A plain model of the strict form of a jury file, for fuzz_strict_format to judge the strict
-// parser (jury/strict_format.cpp) against. Written from the form's rules as strict_format.h and
+// parser (juryfile/strict_format.cpp) against. Written from the form's rules as strict_format.h and
 // the README state them, not from the parser: it holds the whole file in a string, looks at one
 // byte at a time by its index, walks line 1, line 2 and the rest in that order, and reports the
 // first problem it meets. It shares nothing with the product but the names of the bytes.

@@ -3,7 +3,7 @@
 // with the smaller total. It writes its answer as rk-solve does, and is wrong where the greedy
 // split misses an even one or the smallest difference.
 //
-//   rk-greedy [--crlf] [FILE]
+//   rk-greedy [--crlf] [--] [FILE]
 //
 // Exit 0; 1 with the checker's reason on standard error when it rejects the jury file; 2 for a
 // usage error, or when the answer cannot be written (the failure on standard error).
@@ -17,11 +17,12 @@
 namespace rk_greedy_main {
 
 constexpr char Help[] =
-    "usage: rk-greedy [--crlf] [FILE]\n"
+    "usage: rk-greedy [--crlf] [--] [FILE]\n"
     "Writes a plausible wrong answer to a jury file on standard output, in rk-solve's form: the\n"
     "blocks in descending order, each to the side with the smaller total.\n"
     "  FILE     the jury file (default: standard input)\n"
     "  --crlf   end every line with CR LF (default: LF)\n"
+    "  --       ends the options: the argument after it is FILE, even one starting with -\n"
     "Exit 0; 1 when the checker rejects the jury file (its reason on standard error); 2 for a\n"
     "usage error or an answer that cannot be written.\n";
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         noteToolOutput(status);
         platform::exitProcess(toolExitCode("rk-greedy", 0));
     }
-    const int code = runAnswerTool(argc, argv, "usage: rk-greedy [--crlf] [FILE]\n",
+    const int code = runAnswerTool(argc, argv, "usage: rk-greedy [--crlf] [--] [FILE]\n",
                                    rk_greedy_main::writeGreedyAnswer);
     platform::exitProcess(toolExitCode("rk-greedy", code));
 }

@@ -1,6 +1,6 @@
 // rk-solve: writes the correct answer to a jury file, read exactly as the checker reads it.
 //
-//   rk-solve [--crlf] [FILE]
+//   rk-solve [--crlf] [--] [FILE]
 //
 // The jury file is FILE, or standard input without one. Standard output gets "JAH" and the
 // smallest possible difference, or "EI" and the values of one group that reaches half the total
@@ -29,11 +29,12 @@ constexpr bool TaskFiles = false;
 #endif
 
 constexpr char Help[] =
-    "usage: rk-solve [--crlf] [FILE]\n"
+    "usage: rk-solve [--crlf] [--] [FILE]\n"
     "Writes the correct answer to a jury file, read as the checker reads it, on standard output:\n"
     "JAH and the smallest difference, or EI and the values of the group with the fewest blocks.\n"
     "  FILE     the jury file (default: standard input)\n"
     "  --crlf   end every line with CR LF (default: LF)\n"
+    "  --       ends the options: the argument after it is FILE, even one starting with -\n"
     "Exit 0; 1 when the checker rejects the jury file (its reason on standard error); 2 for a\n"
     "usage error or an answer that cannot be written.\n";
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
         noteToolOutput(status);
         platform::exitProcess(toolExitCode("rk-solve", 0));
     }
-    const int code = runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [FILE]\n",
+    const int code = runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [--] [FILE]\n",
                                    rk_solve_main::writeCorrectAnswer);
     platform::exitProcess(toolExitCode("rk-solve", code));
 }

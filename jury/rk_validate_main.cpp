@@ -14,12 +14,13 @@
 // on standard input, the exit code is 42 when it is valid and 43 when it is not, with the first
 // problem on standard error (2 for a usage error or a failed read).
 
-#include "checker/as_read.h"
-#include "text/as_read_text.h"
-#include "jury/strict_format.h"
 #include "checker/large_buffer.h"
 #include "jury/tool_common.h"
+#include "juryfile/as_read.h"
+#include "juryfile/strict_format.h"
 #include "platform/platform.h"
+#include "text/as_read_text.h"
+#include "text/strict_format_text.h"
 #include "version/command_line.h"
 #include "version/product_version.h"
 
@@ -35,6 +36,7 @@ struct Arguments {
     bool asRead;
     StrictOptions limits;
     std::int32_t fileCount;
+    int optionsEnd;  // the index of "--", which ends the options; argc without one
 };
 
 // Everything one run of the tool owns.
@@ -56,9 +58,9 @@ struct Tally {
 };
 
 constexpr char Usage[] =
-    "usage: rk-validate [--as-read] [--crlf] [--max-n N] [--max-total N] [FILE...]\n";
+    "usage: rk-validate [--as-read] [--crlf] [--max-n N] [--max-total N] [--] [FILE...]\n";
 constexpr char Help[] =
-    "usage: rk-validate [--as-read] [--crlf] [--max-n N] [--max-total N] [FILE...]\n"
+    "usage: rk-validate [--as-read] [--crlf] [--max-n N] [--max-total N] [--] [FILE...]\n"
     "Checks jury files: a line per FILE on standard output, and a summary after several.\n"
     "  FILE           a jury file; without one, the jury file on standard input is checked as\n"
     "                 a Kattis input validator (exit 42 valid, 43 not, the problem on standard\n"
@@ -68,6 +70,8 @@ constexpr char Help[] =
     "  --crlf         every line ends with CR LF (default: LF)\n"
     "  --max-n N      the largest n allowed, 0 to 32767 (default 32767)\n"
     "  --max-total N  the largest total allowed, 0 to 1000 (default 1000)\n"
+    "  --             ends the options: each argument after it is a FILE, even one starting\n"
+    "                 with -\n"
     "Exit 0 every file valid, 1 any not valid, 2 a usage error, a file that cannot be read or\n"
     "output that cannot be written.\n";
 
@@ -110,11 +114,15 @@ int failureCode(const Outcome& failure) {
 // Reads the arguments after the program name; false (with the reason on standard error) for a
 // usage error.
 bool parseArguments(int argc, const char* const* argv, Arguments& out, Utf8Text& line) {
-    out = Arguments{false, DefaultStrictOptions, 0};
+    out = Arguments{false, DefaultStrictOptions, 0, argc};
     clearText(line);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (sameText(arg, "--as-read")) {
+        if (i > out.optionsEnd || arg[0] != '-') {
+            ++out.fileCount;
+        } else if (sameText(arg, "--")) {
+            out.optionsEnd = i;
+        } else if (sameText(arg, "--as-read")) {
             out.asRead = true;
         } else if (sameText(arg, "--crlf")) {
             out.limits.crlf = true;
@@ -132,14 +140,12 @@ bool parseArguments(int argc, const char* const* argv, Arguments& out, Utf8Text&
                 return false;
             }
             ++i;
-        } else if (arg[0] == '-') {
+        } else {
             appendText(line, "rk-validate: unknown option ");
             appendFileName(line, arg);
             appendText(line, "\n");
             writeToolError(line);
             return false;
-        } else {
-            ++out.fileCount;
         }
     }
     return true;
@@ -196,6 +202,14 @@ int cannotOpen(Validation& v, const char* name) {
     startLine(v.line, name, nullptr);
     appendFacts(v.line, v.run.outcome);
     endLine(v.line);
+    if (v.run.outcome.kind == OutcomeKind::JuryOpenFailed &&
+        platform::isFolder(v.run.outcome.fault.status)) {
+        // One set of discovery rules: rk-package's.
+        startLine(v.line, name, nullptr);
+        appendText(v.line, "a folder: rk-validate checks jury files; to check a folder of tests "
+                           "as rk-package finds them, run rk-package --tests FOLDER --dry-run");
+        endLine(v.line);
+    }
     return ExitTrouble;
 }
 
@@ -209,7 +223,8 @@ bool sameCounts(const Int16* a, const Int16* b) {
 // One file in strict mode: its line, and the exit code it calls for.
 int validateStrict(Validation& v, const char* name, const StrictOptions& limits) {
     if (!reopenJury(v.run, name)) return cannotOpen(v, name);
-    v.strict = checkStrictJuryFile(v.run.reader, limits);
+    ByteCursor bytes = startCursor(v.run.reader);
+    v.strict = checkStrictJuryFile(bytes, limits);
     closeJury(v);
     const StrictResult& r = v.strict;
     if (r.problem != StrictProblem::None) {
@@ -338,7 +353,8 @@ int validateStandardInput(Validation& v, const Arguments& arguments) {
         writeToolError(v.line);
         return ExitTrouble;
     }
-    v.strict = checkStrictJuryFile(reader, arguments.limits);
+    ByteCursor bytes = startCursor(reader);
+    v.strict = checkStrictJuryFile(bytes, arguments.limits);
     closeJury(v);
     const StrictResult& r = v.strict;
     if (r.problem == StrictProblem::None) return KattisValid;
@@ -399,7 +415,8 @@ int validate(int argc, const char* const* argv) {
     clearText(v.line);
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
-        if (name[0] == '-') {
+        if (i == arguments.optionsEnd) continue;
+        if (i < arguments.optionsEnd && name[0] == '-') {
             if (takesValue(name)) ++i;
             continue;
         }

@@ -111,11 +111,14 @@ void writeFileName(Utf8Text& text, const char* name, TextWriter write) {
 bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file) {
     crlf = false;
     file = nullptr;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (sameText(arg, "--crlf")) {
+        if (options && sameText(arg, "--")) {
+            options = false;
+        } else if (options && sameText(arg, "--crlf")) {
             crlf = true;
-        } else if (arg[0] == '-' || file != nullptr) {
+        } else if ((options && arg[0] == '-') || file != nullptr) {
             return false;
         } else {
             file = arg;

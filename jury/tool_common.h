@@ -14,7 +14,8 @@ void appendJahAnswer(Utf8Text& text, Int16 margin, bool crlf);
 void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf);
 
 // The arguments of rk-solve and rk-greedy after the program name: "--crlf" and at most one file
-// name, in any order. Returns false for any other argument; `file` is null when none is given.
+// name, in any order; "--" ends the options (the argument after it is the file name, even one
+// that starts with "-"). Returns false for any other argument; `file` is null when none is given.
 bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file);
 
 // True when `name` is "/dev/stdin". The jury tools refuse it: they read standard input when no

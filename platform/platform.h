@@ -59,6 +59,10 @@ inline const char* notRegularKind(std::uint16_t code) {
 // ERROR_FILENAME_EXCED_RANGE: the full path, a relative name joined to the current directory).
 bool isNameTooLong(std::uint16_t code);
 
+// True when `code`, returned by openFile or openRegularFile, says that the name is a folder
+// (POSIX EISDIR). Win32 refuses a folder as it refuses a device, with one code: false there.
+bool isFolder(std::uint16_t code);
+
 // Attaches `handle` to the process's standard input, to be read like a file; closing it leaves
 // it open. Returns 0, or a nonzero code and sets `handle` to NoFile when the process was started
 // without one.

@@ -195,6 +195,8 @@ std::uint16_t openRegularFile(const char* name, FileHandle& handle) {
 
 bool isNameTooLong(std::uint16_t code) { return code == NameTooLong; }
 
+bool isFolder(std::uint16_t) { return false; }
+
 std::uint16_t attachStandardInput(FileHandle& handle) {
     handle = NoFile;
     MemoryFile& input = state().input;

@@ -169,6 +169,8 @@ std::uint16_t openRegularFile(const char* name, FileHandle& handle) {
 
 bool isNameTooLong(std::uint16_t code) { return code == ENAMETOOLONG; }
 
+bool isFolder(std::uint16_t code) { return code == EISDIR; }
+
 std::uint16_t attachStandardInput(FileHandle& handle) {
     handle = NoFile;
     if (!isStandardDescriptor(STDIN_FILENO)) return statusFromError(EBADF);

@@ -116,6 +116,8 @@ std::uint16_t openRegularFile(const char* name, FileHandle& handle) {
 
 bool isNameTooLong(std::uint16_t code) { return code == ERROR_FILENAME_EXCED_RANGE; }
 
+bool isFolder(std::uint16_t) { return false; }
+
 std::uint16_t attachStandardInput(FileHandle& handle) {
     handle = NoFile;
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);

@@ -6,7 +6,7 @@
 #include "text/field_template.h"
 #include "textio/byte_scan.h"
 
-namespace as_read_text_detail {
+namespace {
 
 // Which of a warning's two texts a note takes: the first when the test holds, else the second.
 enum class Choice : std::uint8_t {
@@ -90,7 +90,7 @@ static_assert(field_template::fieldsKnown(Warnings, &Warning::text, WarningField
 bool holds(Choice choice, const AsReadNote& note) {
     switch (choice) {
     case Choice::None: return true;
-    case Choice::CountIsOne: return note.count == 1;
+    case Choice::CountIsOne: return note.count == 1 && !note.countStopped;
     case Choice::ValueIsOther: return note.value == note.other;
     case Choice::ValueIsSet: return note.value != 0;
     case Choice::ValueIsLf: return note.value == static_cast<std::int32_t>(LineEndKind::Lf);
@@ -99,24 +99,34 @@ bool holds(Choice choice, const AsReadNote& note) {
     return true;
 }
 
-const char* lineEndName(std::int32_t kind) {
+const char* lineEndName(std::int64_t kind) {
     switch (static_cast<LineEndKind>(kind)) {
     case LineEndKind::Lf: return "LF";
     case LineEndKind::CrLf: return "CR LF";
     case LineEndKind::LoneCr: return "CR";
+    case LineEndKind::None: break;
     }
     return "unknown";
 }
 
+// Appends the note's count, "at least N" when it stopped at its limit; returns the count, or 0 for
+// "at least" (which takes a plural).
+std::int64_t appendNoteCount(Utf8Text& text, const AsReadNote& note) {
+    if (note.countStopped) appendText(text, "at least ");
+    appendDecimal(text, note.count);
+    return note.countStopped ? 0 : note.count;
+}
+
 // Appends the field of index `field` of `note`; returns the figure appended.
-std::int64_t appendField(Utf8Text& text, const AsReadNote& note, std::int32_t field) {
-    const std::int32_t figures[] = {note.count, note.value, note.other};
-    if (field <= OtherField) {
-        appendDecimal(text, figures[field]);
-        return figures[field];
+std::int64_t appendWarningField(Utf8Text& text, const AsReadNote& note, std::int32_t field) {
+    if (field == CountField) return appendNoteCount(text, note);
+    if (field == ValueField || field == OtherField) {
+        const std::int64_t figure = field == ValueField ? note.value : note.other;
+        appendDecimal(text, figure);
+        return figure;
     }
     if (field == QuoteField) {
-        field_template::appendQuotedBytes(text, note.quote, note.quoteLength);
+        field_template::appendQuotedBytes(text, note.quote.bytes, note.quote.length);
     } else if (field == ValueByteField) {
         const char byte = static_cast<char>(note.value);
         appendEscaped(text, &byte, 1);
@@ -126,20 +136,20 @@ std::int64_t appendField(Utf8Text& text, const AsReadNote& note, std::int32_t fi
     return 0;
 }
 
-// " (5 numbers in all)" when the note counts more than one.
+// " (5 numbers in all)" when the note counts more than one; " (at least 2147483647 ...)" when the
+// count stopped at its limit.
 void appendInAll(Utf8Text& text, const AsReadNote& note, const char* counted) {
-    if (counted == nullptr || note.count <= 1) return;
+    if (counted == nullptr || (note.count <= 1 && !note.countStopped)) return;
     appendText(text, " (");
-    appendDecimal(text, note.count);
+    appendNoteCount(text, note);
     appendText(text, " ");
     appendText(text, counted);
     appendText(text, " in all)");
 }
 
-}  // namespace as_read_text_detail
+}  // namespace
 
 void appendAsReadWarning(Utf8Text& text, const AsReadScan& scan, AsReadIrregularity kind) {
-    using namespace as_read_text_detail;
     const auto index = static_cast<std::size_t>(kind);
     if (index >= std::size(Warnings)) return;
     const Warning& warning = Warnings[index];
@@ -158,9 +168,9 @@ void appendAsReadWarning(Utf8Text& text, const AsReadScan& scan, AsReadIrregular
         }
     }
     field_template::appendFilled(text, holds(warning.choice, note) ? warning.text
-                                                                    : warning.otherwise,
-                                 WarningFields, [&note](Utf8Text& out, std::int32_t field) {
-                                     return appendField(out, note, field);
-                                 });
+                                                                   : warning.otherwise,
+                                WarningFields, [&note](Utf8Text& out, std::int32_t field) {
+                                    return appendWarningField(out, note, field);
+                                });
     appendInAll(text, note, warning.counted);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The as-read scan's warnings in English (see checker/as_read.h).
+// The as-read scan's warnings in English (see juryfile/as_read.h).
 
-#include "checker/as_read.h"
+#include "juryfile/as_read.h"
 #include "text/utf8_text.h"
 
 // Appends the English warning for the note of `kind` (which must have been met), without its

@@ -14,7 +14,7 @@ The cases come from the checker's own tables in the source tree:
   jury file and answer file are bytes and whose message tests/frontends/verdicts.md judges so;
   the same pair of bytes is taken once, a case folder before a facts row.
 - invalid_input: a jury file for each kind of problem of the strict check (the enumerators of
-  jury/strict_format.h that a file with LF line ends can show), from INVALID_INPUTS below; the
+  juryfile/strict_format.h that a file with LF line ends can show), from INVALID_INPUTS below; the
   generator stops when a kind has no row or a row names no kind.
 
 Each case holds the jury file and the answer file as text whose code points are the bytes (JSON
@@ -74,10 +74,10 @@ def read(path):
 
 
 def strict_kinds(header):
-    """The enumerators of StrictProblem in jury/strict_format.h, in order."""
+    """The enumerators of StrictProblem in juryfile/strict_format.h, in order."""
     match = re.search(r"enum class StrictProblem[^{]*\{(.*?)\};", header, re.S)
     if not match:
-        raise TableError("jury/strict_format.h: no enum class StrictProblem")
+        raise TableError("juryfile/strict_format.h: no enum class StrictProblem")
     body = re.sub(r"//[^\n]*", "", match.group(1))
     return [name.strip() for name in body.split(",") if name.strip()]
 
@@ -264,7 +264,7 @@ def output_cases(source_dir):
 
 def cases(source_dir):
     result = output_cases(source_dir)
-    header = read(os.path.join(source_dir, "jury", "strict_format.h")).decode("utf-8")
+    header = read(os.path.join(source_dir, "juryfile", "strict_format.h")).decode("utf-8")
     result["invalid_input"] = invalid_inputs(header)
     return result
 

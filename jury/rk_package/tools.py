@@ -81,9 +81,9 @@ def copy_single_file(tools, name):
 
 
 def run_tool(tools, name, arguments, cwd=None, stdin=None):
-    """Runs the executable `name` with the arguments as they are (paths unchanged, whatever
-    their length); returns (exit code, stdout bytes, stderr bytes). ToolFailure when it runs
-    longer than TOOL_TIME_LIMIT."""
+    """Runs the executable `name` with the arguments as they are (the callers put each path
+    after "--", which ends a jury tool's options); returns (exit code, stdout bytes, stderr
+    bytes). ToolFailure when it runs longer than TOOL_TIME_LIMIT."""
     command = [tools.executables[name]] + arguments
     try:
         result = subprocess.run(command, cwd=cwd, input=stdin,
@@ -126,8 +126,9 @@ def analysis(tools, data, scratch):
     after it describe the bytes, not the analysis) and rk-solve's answer, both run on one file
     name so that equal analyses give equal bytes."""
     with scratch_folder(scratch, {"test.in": data}) as folder:
-        code, out, _ = run_tool(tools, "rk-validate", ["--as-read", "test.in"], cwd=folder)
-        solved = run_tool(tools, "rk-solve", ["test.in"], cwd=folder)
+        code, out, _ = run_tool(tools, "rk-validate", ["--as-read", "--", "test.in"],
+                                cwd=folder)
+        solved = run_tool(tools, "rk-solve", ["--", "test.in"], cwd=folder)
     return code, out.split(b"\n", 1)[0], solved
 
 
@@ -135,7 +136,7 @@ def strict_check(tools, data, scratch, crlf=False):
     """rk-validate's strict verdict on the bytes: (valid, its line)."""
     with scratch_folder(scratch, {"test.in": data}) as folder:
         code, out, err = run_tool(tools, "rk-validate",
-                                  (["--crlf"] if crlf else []) + ["test.in"], cwd=folder)
+                                  (["--crlf"] if crlf else []) + ["--", "test.in"], cwd=folder)
     line = text(out + err)
     if line.startswith("test.in"):
         line = line[len("test.in"):].lstrip(":").strip()
@@ -163,7 +164,7 @@ def precheck(tools, tests, scratch):
     with Progress("jury files read as the checker reads them", len(tests)) as progress:
         for test in progress.each(tests):
             with scratch_folder(scratch, {"test.in": test.original}) as folder:
-                code, out, err = run_tool(tools, "rk-validate", ["--as-read", "test.in"],
+                code, out, err = run_tool(tools, "rk-validate", ["--as-read", "--", "test.in"],
                                           cwd=folder)
             if code != 0:
                 said = named_lines(text(out + err), "test.in", test.path)
@@ -205,7 +206,7 @@ def answer_and_report(tools, program, test, scratch):
     """The answer of `program` (rk-solve or rk-greedy) to the test's written bytes and the
     checker's report on it; ExportStopped when the program fails."""
     with scratch_folder(scratch, {"test.in": test.written}) as folder:
-        code, out, err = run_tool(tools, program, [os.path.join(folder, "test.in")])
+        code, out, err = run_tool(tools, program, ["--", os.path.join(folder, "test.in")])
     if code != 0:
         raise ExportStopped(f'test "{shown(test.source_name)}": {program} fails: '
                             f"{indented(text(err))}")

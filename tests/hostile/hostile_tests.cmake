@@ -17,3 +17,10 @@ foreach(name ${checker_hostile_cases})
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_hostile.sh $<TARGET_FILE:checker> ${name})
   set_tests_properties(hostile.${name} PROPERTIES LABELS hostile TIMEOUT 240)
 endforeach()
+
+# The as-read scan of rk-validate on jury files whose lines and counts pass 32 bits.
+foreach(name jury_values_on_line_2147483700 jury_4gib_of_nul_bytes)
+  add_test(NAME hostile.${name}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_hostile_jury.sh $<TARGET_FILE:rk-validate> ${name})
+  set_tests_properties(hostile.${name} PROPERTIES LABELS hostile TIMEOUT 240)
+endforeach()

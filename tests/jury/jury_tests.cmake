@@ -15,7 +15,7 @@ if(NOT CMAKE_CROSSCOMPILING)
   target_link_libraries(rk_solve_task PRIVATE checker_jury checker_command_line checker_platform
     checker_product_options)
   add_executable(jury_tools_test ${CMAKE_CURRENT_SOURCE_DIR}/jury/jury_tools_test.cpp)
-  target_link_libraries(jury_tools_test PRIVATE checker_jury checker_text checker_core
+  target_link_libraries(jury_tools_test PRIVATE checker_jury checker_jury_files checker_text checker_core
     checker_platform checker_warnings GTest::gtest GTest::gtest_main)
   target_compile_definitions(jury_tools_test PRIVATE
     CHECKER_EXE="$<TARGET_FILE:checker>"

@@ -288,6 +288,7 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
     writeFile(scratch.path("bad.sis"), "1\n07\n");
     writeFile(scratch.path("empty.sis"), "");
     writeFile(scratch.path("t-1.in"), "2\n1 2 3\n");
+    writeFile(scratch.path("-t.sis"), "1\n7\n");
     // A name shown escaped (as a name of UTF-8 letters is) longer than one text holds, its parts of
     // 100 bytes reaching 3697 bytes shown, where a part escaped whole (400 bytes) no longer fits:
     // 101 letters, then 999 control bytes.
@@ -329,7 +330,15 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
          "bad.sis:2:1: warning: \"07\" is not plain decimal: read as 7\n"
          "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n"
          "2 files: 1 valid, 0 invalid, 1 cannot be opened or read; 1 with warnings\n", ""},
-        {Validate, {"."}, 2, ".: cannot open the jury file: error 21 (Is a directory)\n", ""},
+        // A folder: rk-package's discovery is the check of a folder of tests.
+        {Validate, {".", "good.sis"}, 2,
+         ".: cannot open the jury file: error 21 (Is a directory)\n"
+         ".: a folder: rk-validate checks jury files; to check a folder of tests as rk-package "
+         "finds them, run rk-package --tests FOLDER --dry-run\n"
+         "good.sis: ok (n = 1, total 7, JAH 7)\n"
+         "2 files: 1 valid, 0 invalid, 1 cannot be opened or read\n", ""},
+        {Validate, {"missing/"}, 2,
+         "missing/: cannot open the jury file: error 2 (No such file or directory)\n", ""},
         // A name with a dash inside is a file, not an option.
         {Validate, {"t-1.in"}, 1, "t-1.in:2:5: n is 2 but line 2 holds more than 2 values\n",
          ""},
@@ -358,12 +367,28 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
          ""},
         {Solve, {std::string(5000, 'a')}, 1, "",
          std::string(5000, 'a') + ": the path of the jury file is longer than 4095 bytes\n"},
-        {Solve, {"good.sis", "bad.sis"}, 2, "", "usage: rk-solve [--crlf] [FILE]"},
+        // "--" ends the options: every argument after it is a file, whatever it starts with.
+        {Validate, {"--", "-t.sis"}, 0, "-t.sis: ok (n = 1, total 7, JAH 7)\n", ""},
+        {Validate, {"-t.sis"}, 2, "", "unknown option -t.sis"},
+        {Validate, {"--as-read", "--max-n", "1", "--", "-t.sis", "--crlf", "--"}, 2,
+         "-t.sis: ok (n = 1, total 7, JAH 7)\n"
+         "--crlf: cannot open the jury file: error 2 (No such file or directory)\n"
+         "--: cannot open the jury file: error 2 (No such file or directory)\n"
+         "3 files: 1 valid, 0 invalid, 2 cannot be opened or read\n", ""},
+        {Validate, {"--max-n", "0", "--", "-t.sis"}, 1, "-t.sis:1:1: n = 1 is above 0\n", ""},
+        {Validate, {"--"}, 42, "", "", "1\n7\n"},
+        {Solve, {"--", "-t.sis"}, 0, "JAH\n7\n", ""},
+        {Solve, {"--", "--crlf"}, 1, "",
+         "--crlf: cannot open the jury file: error 2 (No such file or directory)\n"},
+        {Solve, {"--", "-t.sis", "good.sis"}, 2, "", "usage: rk-solve [--crlf] [--] [FILE]"},
+        {Greedy, {"--crlf", "--", "-t.sis"}, 0, "JAH\r\n7\r\n", ""},
+        {Greedy, {"-t.sis"}, 2, "", "usage: rk-greedy"},
+        {Solve, {"good.sis", "bad.sis"}, 2, "", "usage: rk-solve [--crlf] [--] [FILE]"},
         {Solve, {"-x"}, 2, "", "usage: rk-solve"},
         {Solve, {"missing.sis"}, 1, "",
          "missing.sis: cannot open the jury file: error 2 (No such file or directory)\n"},
         {Solve, {""}, 1, "", ": cannot open the jury file: error 2 (No such file or directory)\n"},
-        {Greedy, {"good.sis", "--crlf", "x"}, 2, "", "usage: rk-greedy [--crlf] [FILE]"},
+        {Greedy, {"good.sis", "--crlf", "x"}, 2, "", "usage: rk-greedy [--crlf] [--] [FILE]"},
         {Greedy, {"--crlf", "good.sis"}, 0, "JAH\r\n7\r\n", ""},
     };
     for (const Row& row : rows) {

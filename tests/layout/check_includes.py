@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that the product code's includes run one way, with the tree:
 
-    platform/ -> textio/ -> checker/ -> text/ -> frontends/
-                                             \\-> jury/
+    platform/ -> textio/ -> checker/ -> juryfile/ -> text/ -> frontends/
+                                                         \\-> jury/
 
 A file may include from its own folder and from the folders before it, never from a later one,
 and frontends/ and jury/ never include from each other. version/ holds the version string and
@@ -19,7 +19,7 @@ import os
 import re
 import sys
 
-ORDER = ["platform", "textio", "checker", "text", "frontends"]
+ORDER = ["platform", "textio", "checker", "juryfile", "text", "frontends"]
 RANK = {folder: rank for rank, folder in enumerate(ORDER)}
 RANK["jury"] = RANK["frontends"]
 SOLVER = "checker/solution.h"

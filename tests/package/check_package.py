@@ -103,11 +103,11 @@ class Checker:
             stream.write(data)
         return data.replace(b"\r\n", b"\n") if self.strict_crlf(path) else data
 
-    def package(self, label, arguments, timeout=None, env=None):
-        """Runs rk-package with the tools; returns (exit code, stdout, stderr)."""
+    def package(self, label, arguments, timeout=None, env=None, cwd=None):
+        """Runs rk-package with the tools (in `cwd`); returns (exit code, stdout, stderr)."""
         result = subprocess.run([sys.executable, RK_PACKAGE, "--tools", self.tools] + arguments,
                                 stdin=subprocess.DEVNULL, capture_output=True, check=False,
-                                timeout=timeout, env=env)
+                                timeout=timeout, env=env, cwd=cwd)
         code, out, err = result.returncode, result.stdout, result.stderr
         package_recording.record(label, ["--tools", self.tools] + arguments, code, out, err)
         print(f"-- {label}: rk-package exit code {code}")
@@ -892,6 +892,17 @@ def main():
             stamps = {info.date_time for info in stream.infolist()}
         expect(stamps == {(1980, 1, 1, 0, 0, 0)}, f"SOURCE_DATE_EPOCH=0: entries dated {stamps}")
     expect(not os.path.exists(archive + ".partial"), "SOURCE_DATE_EPOCH=0: a .partial is left")
+
+    # 13b. A folder of tests whose name starts with "-": the tools never take a path for an
+    # option (they read copies, each named after "--").
+    dash = make_folder(os.path.join(work, "-t"), {"1": case("ei_correct_pair")})
+    code, _, err = checker.package("a folder named -t", [
+        "--tests=-t", "--short-name", "rkdash", "--name", "Valimised", "--out", "out-dash"],
+        cwd=work)
+    expect(code == 0 and os.path.isfile(os.path.join(work, "out-dash", "rkdash", "data", "secret",
+                                                     "1.in")),
+           f"a folder named -t: exit code {code}, stderr {err!r}")
+    shutil.rmtree(dash)
 
     # 14. --version and --help, each alone: standard output, exit code 0.
     code, version, err = checker.run([sys.executable, RK_PACKAGE, "--version"])

@@ -14,7 +14,7 @@ tables they come from and against the built tools:
 - the rules a package must show are cases, each on the side its rule puts it;
 - every kind of problem of the strict check that a file with LF line ends can show has one
   invalid_input case, which the built rk-validate (as the package's input validator: standard
-  input, exit 43) rejects with that kind's message from jury/strict_format.cpp.
+  input, exit 43) rejects with that kind's message from text/strict_format_text.cpp.
 """
 
 import json
@@ -192,8 +192,8 @@ class OutputCases(unittest.TestCase):
 class InvalidInputs(unittest.TestCase):
     @staticmethod
     def messages():
-        """Each kind's message of strict_format.cpp as a pattern."""
-        source = read(os.path.join(ROOT, "jury", "strict_format.cpp")).decode("utf-8")
+        """Each kind's message of strict_format_text.cpp as a pattern."""
+        source = read(os.path.join(ROOT, "text", "strict_format_text.cpp")).decode("utf-8")
         found = {}
         for kind, message in re.findall(r'\{StrictProblem::(\w+), "((?:[^"\\]|\\.)*)"\}',
                                         source):
@@ -205,7 +205,7 @@ class InvalidInputs(unittest.TestCase):
 
     def test_one_case_per_kind_rejected_with_its_message(self):
         messages = self.messages()
-        header = read(os.path.join(ROOT, "jury", "strict_format.h")).decode("utf-8")
+        header = read(os.path.join(ROOT, "juryfile", "strict_format.h")).decode("utf-8")
         kinds = [kind for kind in package_cases.strict_kinds(header)
                  if kind not in ("None", "ReadFailed", "LfInCrLfFile", "MissingCrLf", "Count")]
         cases = cases_file()["invalid_input"]

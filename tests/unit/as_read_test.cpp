@@ -2,7 +2,7 @@
 // file, the strict table and seeded messy files, each served in reads of many sizes), a table of
 // the irregularities it notes with their places and warnings, and strict-valid files with none.
 
-#include "checker/as_read.h"
+#include "juryfile/as_read.h"
 #include "text/as_read_text.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,12 @@
 #include "textio/integer_reading.h"
 
 namespace {
+
+// The as-read scan of the file open on `reader`, from its read position.
+void scanReader(TextReader& reader, const AsReadOptions& options, AsReadScan& scan) {
+    ByteCursor bytes = startCursor(reader);
+    scanAsRead(bytes, options, scan);
+}
 
 using namespace std::string_literals;
 using Kind = AsReadIrregularity;
@@ -71,7 +77,7 @@ AsReadScan& scanServed(const AsReadOptions& base, std::vector<Number>* numbers =
     assign(reader, "rk.sis");
     openForReading(reader);
     EXPECT_EQ(takeIoStatus(), 0);
-    scanAsRead(reader, options, scan);
+    scanReader(reader, options, scan);
     EXPECT_EQ(IoStatus, 0) << "the scan leaves no status pending";
     close(reader);
     EXPECT_EQ(takeIoStatus(), 0) << "the scan leaves the reader open";
@@ -253,7 +259,7 @@ std::string warning(const AsReadScan& scan, Kind kind) {
 
 struct Expected {
     Kind kind;
-    std::int32_t line;
+    std::int64_t line;
     std::int64_t column;
     std::string text;
 };
@@ -439,6 +445,18 @@ TEST(AsRead, EndsWhereTheReadingEndsOrWhereAsked) {
     for (const std::int32_t chunk : reader_script::ChunkSizes) {
         SCOPED_TRACE("reads of " + std::to_string(chunk));
         AsReadOptions options = Defaults;
+        // The place of a byte: a line end's CR and LF, the LF of a line end alone, a token's.
+        const struct {
+            std::int64_t offset, line, column;
+        } located[] = {{6, 2, 4}, {7, 2, 5}, {9, 3, 2}, {2, 1, 2}, {11, 4, 2}};
+        for (const auto& place : located) {
+            options.locateOffset = place.offset;
+            serve(bytes, chunk);
+            const AsReadScan& found = scanServed(options);
+            EXPECT_EQ(found.located.offset, place.offset);
+            EXPECT_EQ(found.located.line, place.line) << "byte " << place.offset;
+            EXPECT_EQ(found.located.column, place.column) << "byte " << place.offset;
+        }
         options.locateOffset = 11;  // the "3" of "30x"
         serve(bytes, chunk);
         AsReadScan scan = scanServed(options);
@@ -481,14 +499,14 @@ TEST(AsRead, EndsWhereTheReadingEndsOrWhereAsked) {
     ASSERT_EQ(takeIoStatus(), 0);
     IoStatus = 42;
     static AsReadScan scan;
-    scanAsRead(reader, Defaults, scan);
+    scanReader(reader, Defaults, scan);
     EXPECT_EQ(scan.end, AsReadEnd::ReadFailed);
     EXPECT_EQ(scan.status, 42);
     EXPECT_EQ(IoStatus, 0);
     close(reader);
     takeIoStatus();
     assign(reader, "rk.sis");
-    scanAsRead(reader, Defaults, scan);
+    scanReader(reader, Defaults, scan);
     EXPECT_EQ(scan.status, StatusNotOpen);
 }
 
@@ -518,3 +536,57 @@ TEST(AsRead, StrictValidFilesHaveNoIrregularity) {
 }
 
 }  // namespace
+
+// Places and the lines the warnings name are counted in 64 bits: a scan from a cursor that stands
+// on line 2^31 - 2 (as after that many lines of a longer file) names the lines past 2^31 as they
+// are.
+TEST(AsRead, LinesPast32BitsAreNamedAsTheyAre) {
+    serve("\n2\n\n\n5\n6\n", 3);
+    TextReader reader;
+    assign(reader, "rk.sis");
+    openForReading(reader);
+    ASSERT_EQ(takeIoStatus(), 0);
+    ByteCursor bytes = startCursor(reader);
+    bytes.place = FilePlace{INT64_C(3000000000), INT32_MAX - 1, 1};
+    static AsReadScan scan;
+    scanAsRead(bytes, Defaults, scan);
+    close(reader);
+    takeIoStatus();
+    EXPECT_EQ(scan.end, AsReadEnd::EndOfFile);
+    EXPECT_EQ(scan.nPlace.line, INT64_C(2147483647));
+    EXPECT_EQ(scan.nPlace.offset, INT64_C(3000000001));
+    expectNotes(scan, {{Kind::NNotOnLineOne, INT64_C(2147483647), 1,
+                        "n stands on line 2147483647, after blank lines"},
+                       {Kind::ValuesOffLine, INT64_C(2147483650), 1,
+                        "the values are spread over lines 2147483650 to 2147483651"}});
+}
+
+// A count that stopped at its limit is said to be at least the limit, never exactly it.
+TEST(AsRead, CountsThatStoppedAreAtLeastTheirLimit) {
+    struct Row {
+        Kind kind;
+        bool stopped;
+        std::string text;
+    };
+    const Row rows[] = {
+        {Kind::OtherBlank, true,
+         "a control byte \\x00 taken as a blank between numbers (at least 2147483647 such bytes "
+         "in all)"},
+        {Kind::OtherBlank, false,
+         "a control byte \\x00 taken as a blank between numbers (2147483647 such bytes in all)"},
+        {Kind::TextAfterValues, true,
+         "at least 2147483647 tokens after the values are never read, the first \"x\""},
+        {Kind::CtrlZ, true,
+         "a Ctrl-Z byte after the values (at least 2147483647 Ctrl-Z bytes in all)"},
+    };
+    for (const Row& row : rows) {
+        static AsReadScan scan;
+        scan = AsReadScan{};
+        AsReadNote& note = scan.notes[static_cast<std::int32_t>(row.kind)];
+        note.count = AsReadCountLimit;
+        note.countStopped = row.stopped;
+        note.first = FilePlace{3, 2, 1};
+        quoteByte(note.quote, 'x');
+        EXPECT_EQ(warning(scan, row.kind), row.text);
+    }
+}

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "jury/strict_format.h"
+#include "juryfile/strict_format.h"
 
 namespace jury_file_table {
 

@@ -13,11 +13,18 @@
 #include <vector>
 
 #include "text/outcome_text.h"
-#include "jury/strict_format.h"
+#include "juryfile/strict_format.h"
+#include "text/strict_format_text.h"
 #include "tests/unit/jury_file_table.h"
 #include "tests/unit/reader_script.h"
 
 namespace {
+
+// The strict check of the file open on `reader`, from its read position.
+StrictResult checkReader(TextReader& reader, const StrictOptions& options) {
+    ByteCursor bytes = startCursor(reader);
+    return checkStrictJuryFile(bytes, options);
+}
 
 using namespace std::string_literals;
 using namespace jury_file_table;
@@ -35,7 +42,7 @@ StrictResult checkBytes(const std::string& bytes, std::int32_t chunk, const Stri
     assign(reader, "rk.sis");
     openForReading(reader);
     EXPECT_EQ(takeIoStatus(), 0);
-    const StrictResult result = checkStrictJuryFile(reader, options);
+    const StrictResult result = checkReader(reader, options);
     EXPECT_EQ(IoStatus, 0) << "the check leaves no status pending";
     close(reader);
     EXPECT_EQ(takeIoStatus(), 0) << "the check leaves the reader open";
@@ -250,21 +257,21 @@ TEST(StrictFormat, StatusPendingOrReaderClosed) {
     TextReader reader;
     assign(reader, "rk.sis");
     IoStatus = 0;
-    StrictResult r = checkStrictJuryFile(reader, LfFile);
+    StrictResult r = checkReader(reader, LfFile);
     EXPECT_EQ(r.problem, StrictProblem::ReadFailed);
     EXPECT_EQ(r.number, StatusNotOpen);
     EXPECT_EQ(IoStatus, 0);
     openForReading(reader);
     ASSERT_EQ(takeIoStatus(), 0);
     IoStatus = 42;
-    r = checkStrictJuryFile(reader, LfFile);
+    r = checkReader(reader, LfFile);
     EXPECT_EQ(r.problem, StrictProblem::ReadFailed);
     EXPECT_EQ(r.number, 42);
     EXPECT_EQ(r.line, 1);
     EXPECT_EQ(r.column, 1);
     EXPECT_EQ(IoStatus, 0);
     // The file was not touched: it checks as valid now.
-    expectValid(checkStrictJuryFile(reader, LfFile), {1, 2, 3});
+    expectValid(checkReader(reader, LfFile), {1, 2, 3});
     close(reader);
     EXPECT_EQ(takeIoStatus(), 0);
 }
@@ -332,8 +339,8 @@ TEST(StrictFormat, QuotedBytesEscapedAsInFeedback) {
     for (const Row& row : rows) {
         StrictResult r{};
         r.problem = StrictProblem::TextAfterLine2;
-        r.quoteLength = static_cast<std::int32_t>(row.bytes.size());
-        std::copy(row.bytes.begin(), row.bytes.end(), r.quote);
+        r.quote.length = static_cast<std::int32_t>(row.bytes.size());
+        std::copy(row.bytes.begin(), row.bytes.end(), r.quote.bytes);
         EXPECT_EQ(message(r), "text after line 2: \"" + row.text + "\"")
             << reader_script::visible(row.bytes);
     }

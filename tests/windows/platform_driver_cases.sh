@@ -35,7 +35,7 @@ run_with_input stdin < input > out; expect "standard input from a file" input.co
 cat input | run_with_input stdin > out; expect "standard input from a pipe" input.copy out
 
 errors=err run stderr hello > out
-printf 'done\n' > done.expected; expect "standard error: standard output" done.expected out
+printf 'status 0\n' > status-written.expected; expect "standard error: the write's status on standard output" status-written.expected out
 printf 'hello' > hello; expect "standard error" hello err
 
 printf 'old and longer contents' > result.txt

@@ -1,29 +1,18 @@
-#include "checker/as_read.h"
-
+#include "juryfile/as_read.h"
 
 #include "textio/byte_scan.h"
 #include "textio/integer_reading.h"
 
-namespace as_read_detail {
-
-// What peek gives besides a byte.
-constexpr int EndOfFile = -1;
-constexpr int ReadFault = -2;
-
-constexpr std::int32_t CountLimit = 0x7FFFFFFF;
+namespace {
 
 struct Scan {
-    TextReader& reader;
+    ByteCursor& bytes;
     const AsReadOptions& options;
     AsReadScan& result;
-    std::int64_t offset;      // bytes before the read position
-    std::int32_t line;        // of the byte at the read position
-    std::int64_t column;      // of the byte at the read position
-    bool failed;              // a read failed: result.end is ReadFailed
     bool readingEndsAtCtrlZ;  // the reading meets a Ctrl-Z before its last value
 };
 
-FilePlace here(const Scan& s) { return FilePlace{s.offset + 1, s.line, s.column}; }
+FilePlace here(const Scan& s) { return s.bytes.place; }
 
 AsReadNote& noteFor(Scan& s, AsReadIrregularity kind) {
     return s.result.notes[static_cast<std::int32_t>(kind)];
@@ -32,72 +21,56 @@ AsReadNote& noteFor(Scan& s, AsReadIrregularity kind) {
 // Counts one more of `kind`, first met at `place`; true when this is the first.
 bool meet(Scan& s, AsReadIrregularity kind, const FilePlace& place) {
     AsReadNote& note = noteFor(s, kind);
-    if (note.count < CountLimit) ++note.count;
-    if (note.count != 1) return false;
+    if (note.count == AsReadCountLimit) {
+        note.countStopped = true;
+        return false;
+    }
+    if (++note.count != 1) return false;
     note.first = place;
     return true;
 }
 
-void quote(AsReadNote& note, const unsigned char* bytes, std::int32_t count) {
-    note.quoteLength = 0;
-    for (std::int32_t i = 0; i < count && note.quoteLength < AsReadQuoteCapacity; ++i) {
-        note.quote[note.quoteLength++] = bytes[i];
+// The byte at the read position, EndOfFile, or ReadFault with the failure recorded and the scan
+// ended.
+int look(Scan& s) {
+    const int b = peekByte(s.bytes);
+    if (b == ReadFault && s.result.end != AsReadEnd::ReadFailed) {
+        s.result.end = AsReadEnd::ReadFailed;
+        s.result.status = s.bytes.status;
+        s.result.endPlace = here(s);
     }
+    return b;
 }
 
-void quoteByte(AsReadNote& note, int b) {
-    if (note.quoteLength < AsReadQuoteCapacity) {
-        note.quote[note.quoteLength++] = static_cast<unsigned char>(b);
-    }
-}
-
-// The byte at the read position, EndOfFile, or ReadFault with the failure recorded (its status
-// taken) and the scan ended.
-int peek(Scan& s) {
-    if (s.failed) return ReadFault;
-    const int b = peekByte(s.reader);
-    if (b != NoByte) return b;
-    if (IoStatus == 0) return EndOfFile;
-    s.failed = true;
-    s.result.end = AsReadEnd::ReadFailed;
-    s.result.status = takeIoStatus();
-    s.result.endPlace = here(s);
-    return ReadFault;
-}
-
-void lineEnd(Scan& s, LineEndKind kind, const FilePlace& at) {
-    const auto expected = s.options.crlf ? LineEndKind::CrLf : LineEndKind::Lf;
-    if (kind != expected && meet(s, AsReadIrregularity::LineEnd, at)) {
-        AsReadNote& note = noteFor(s, AsReadIrregularity::LineEnd);
-        note.value = static_cast<std::int32_t>(kind);
-        note.other = static_cast<std::int32_t>(expected);
-    }
-    ++s.line;
-    s.column = 1;
-}
-
-// Moves one byte on, noting the place asked for when it is this byte's.
+// Moves one byte on within the line, noting the place asked for when it is this byte's.
 void step(Scan& s) {
-    if (s.offset + 1 == s.options.locateOffset) s.result.located = here(s);
-    takeByte(s.reader);
-    ++s.offset;
-    ++s.column;
+    if (s.bytes.place.offset == s.options.locateOffset) s.result.located = here(s);
+    takeByte(s.bytes);
 }
 
-// Moves past the byte `b` at the read position, which peek has delivered, and past the LF after
+// Moves past the byte `b` at the read position, which look has delivered, and past the LF after
 // it when `b` is a CR (one line end, as for the reader). False when a read fails.
 bool consume(Scan& s, int b) {
     const FilePlace at = here(s);
-    step(s);
-    if (b == byte_scan::Lf) {
-        lineEnd(s, LineEndKind::Lf, at);
-    } else if (b == byte_scan::Cr) {
-        const int next = peek(s);
-        if (next == ReadFault) return false;
-        if (next == byte_scan::Lf) step(s);
-        lineEnd(s, next == byte_scan::Lf ? LineEndKind::CrLf : LineEndKind::LoneCr, at);
-    } else if (b == byte_scan::CtrlZ) {
-        meet(s, AsReadIrregularity::CtrlZ, at);
+    if (b != byte_scan::Lf && b != byte_scan::Cr) {
+        step(s);
+        if (b == byte_scan::CtrlZ) meet(s, AsReadIrregularity::CtrlZ, at);
+        return true;
+    }
+    const LineEndKind kind = takeLineEnd(s.bytes, b);
+    if (kind == LineEndKind::None) {
+        look(s);
+        return false;
+    }
+    if (at.offset == s.options.locateOffset) s.result.located = at;
+    if (kind == LineEndKind::CrLf && at.offset + 1 == s.options.locateOffset) {
+        s.result.located = FilePlace{at.offset + 1, at.line, at.column + 1};
+    }
+    const auto expected = s.options.crlf ? LineEndKind::CrLf : LineEndKind::Lf;
+    if (kind != expected && meet(s, AsReadIrregularity::LineEnd, at)) {
+        AsReadNote& note = noteFor(s, AsReadIrregularity::LineEnd);
+        note.value = static_cast<std::int64_t>(kind);
+        note.other = static_cast<std::int64_t>(expected);
     }
     return true;
 }
@@ -106,7 +79,7 @@ bool consume(Scan& s, int b) {
 // EndOfFile or CtrlZ (not consumed) where the numbers end, or ReadFault.
 int skipToNumber(Scan& s) {
     for (;;) {
-        const int b = peek(s);
+        const int b = look(s);
         if (b == ReadFault || b == EndOfFile || b == byte_scan::CtrlZ || b > byte_scan::Space) {
             return b;
         }
@@ -134,7 +107,7 @@ bool readToken(Scan& s, int b, Token& token) {
     for (;;) {
         token.bytes[token.length++] = static_cast<unsigned char>(b);
         step(s);
-        b = peek(s);
+        b = look(s);
         if (token.length == BoundedStringCapacity) break;
         if (b == ReadFault) return false;
         if (b == EndOfFile || b <= byte_scan::Space) return true;
@@ -154,13 +127,13 @@ bool isPlainDecimal(const Token& token) {
     return true;
 }
 
-void noteToken(Scan& s, AsReadIrregularity kind, const Token& token, std::int32_t value,
-               std::int32_t other) {
+void noteToken(Scan& s, AsReadIrregularity kind, const Token& token, std::int64_t value,
+               std::int64_t other) {
     if (!meet(s, kind, token.place)) return;
     AsReadNote& note = noteFor(s, kind);
     note.value = value;
     note.other = other;
-    quote(note, token.bytes, token.length);
+    quoteBytes(note.quote, token.bytes, token.length);
 }
 
 // Parses `token` into `read`, noting its notation, narrowing and splitting. False when it does
@@ -238,13 +211,13 @@ bool readCount(Scan& s) {
         noteToken(s, AsReadIrregularity::NAboveLimit, token, r.blockCount, s.options.maxN);
     }
     report(s, 0, false, read, token.place);
-    if (s.failed) return false;
+    if (s.bytes.failed) return false;
 
     // The rest of the line: past its line end, or up to a Ctrl-Z or the end of the file.
     bool quoting = false;
     AsReadNote& text = noteFor(s, AsReadIrregularity::TextAfterN);
     for (;;) {
-        b = peek(s);
+        b = look(s);
         if (b == ReadFault) return false;
         if (b == EndOfFile) return true;
         if (b == byte_scan::CtrlZ) {
@@ -254,9 +227,9 @@ bool readCount(Scan& s) {
         if (b == byte_scan::Lf || b == byte_scan::Cr) return consume(s, b);
         if (b > byte_scan::Space && !quoting && meet(s, AsReadIrregularity::TextAfterN, here(s))) {
             quoting = true;
-            text.quoteLength = 0;
+            text.quote.length = 0;
         }
-        if (quoting) quoteByte(text, b);
+        if (quoting) quoteByte(text.quote, b);
         if (!consume(s, b)) return false;
     }
 }
@@ -265,7 +238,7 @@ bool readCount(Scan& s) {
 bool readValues(Scan& s) {
     AsReadScan& r = s.result;
     const std::int32_t n = r.blockCount;
-    const std::int32_t expectedLine = s.line;
+    const std::int64_t expectedLine = s.bytes.place.line;
     for (std::int32_t i = 1; i <= n; ++i) {
         const int b = skipToNumber(s);
         if (b == ReadFault) return false;
@@ -281,7 +254,7 @@ bool readValues(Scan& s) {
             break;
         }
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): readToken sets what is read.
-    Token token;
+        Token token;
         if (!readToken(s, b, token)) return false;
         std::int32_t read = 0;
         if (!takeToken(s, token, read)) return false;
@@ -292,7 +265,7 @@ bool readValues(Scan& s) {
         if (spread.value == 0) spread.value = token.place.line;
         spread.other = token.place.line;
         takeValue(s, i, false, read, token.place);
-        if (s.failed) return false;
+        if (s.bytes.failed) return false;
         if (i == s.options.stopAfterValue) {
             r.end = AsReadEnd::StoppedAtValue;
             r.endPlace = token.place;
@@ -308,15 +281,15 @@ void readRest(Scan& s) {
     bool inToken = false;
     bool quoting = false;
     for (;;) {
-        const int b = peek(s);
+        const int b = look(s);
         if (b == ReadFault || b == EndOfFile) return;
         if (b > byte_scan::Space) {
             if (!inToken && meet(s, AsReadIrregularity::TextAfterValues, here(s))) {
                 quoting = true;
-                text.quoteLength = 0;
+                text.quote.length = 0;
             }
             inToken = true;
-            if (quoting) quoteByte(text, b);
+            if (quoting) quoteByte(text.quote, b);
         } else {
             inToken = false;
             quoting = false;
@@ -325,19 +298,12 @@ void readRest(Scan& s) {
     }
 }
 
-}  // namespace as_read_detail
+}  // namespace
 
-void scanAsRead(TextReader& reader, const AsReadOptions& options, AsReadScan& scan) {
-    using namespace as_read_detail;
+void scanAsRead(ByteCursor& bytes, const AsReadOptions& options, AsReadScan& scan) {
     scan = AsReadScan{};
     scan.end = AsReadEnd::EndOfFile;
-    Scan s{reader, options, scan, 0, 1, 1, false, false};
-    if (IoStatus != 0 || reader.mode != ReaderMode::Reading) {
-        scan.end = AsReadEnd::ReadFailed;
-        scan.status = IoStatus != 0 ? takeIoStatus() : StatusNotOpen;
-        scan.endPlace = here(s);
-        return;
-    }
+    Scan s{bytes, options, scan, false};
     if (!readCount(s) || !readValues(s)) return;
     readRest(s);
     noteFor(s, AsReadIrregularity::CtrlZ).value = s.readingEndsAtCtrlZ ? 1 : 0;
@@ -361,7 +327,8 @@ std::int32_t notesInOrder(const AsReadScan& scan,
 
 bool scanJuryFile(Judging& run, const char* name, const AsReadOptions& options, AsReadScan& scan) {
     if (!reopenJury(run, name)) return false;
-    scanAsRead(run.reader, options, scan);
+    ByteCursor bytes = startCursor(run.reader);
+    scanAsRead(bytes, options, scan);
     close(run.reader);
     takeIoStatus();
     return true;

@@ -17,9 +17,8 @@
 #include <cstdint>
 
 #include "checker/jury_analysis.h"
-#include "text/utf8_text.h"
 #include "textio/basic_types.h"
-#include "textio/text_reader.h"
+#include "textio/byte_cursor.h"
 
 constexpr std::int32_t StrictLargestN = 32767;
 constexpr std::int32_t StrictLargestTotal = ValueLimit;
@@ -42,7 +41,7 @@ enum class StrictOptionsProblem : std::uint8_t {
 StrictOptionsProblem checkStrictOptions(const StrictOptions& options);
 
 // What is wrong with a jury file. The message of each kind, with the figures it shows, is its row
-// in the table of strict_format.cpp.
+// in the table of text/strict_format_text.cpp.
 enum class StrictProblem : std::uint8_t {
     None,             // the file is strict-valid
     ReadFailed,       // number: the reader's status code
@@ -76,34 +75,25 @@ enum class StrictProblem : std::uint8_t {
     Count,            // no problem: the number of kinds
 };
 
-// File bytes quoted in a message: up to 101, so that a longer stretch shows as 100 and "...".
-constexpr std::int32_t StrictQuoteCapacity = 101;
-
 struct StrictResult {
     StrictProblem problem;     // None when the file is strict-valid
     // The first problem:
-    std::int32_t line;         // 1-based line
+    std::int64_t line;         // 1-based line
     std::int64_t column;       // 1-based column, counted in bytes
     std::int32_t number;       // the figure the message names; a number above its limit
                                // keeps growing only up to about 10^9
     std::int32_t bound;        // the limit or count it is held against
-    std::int32_t quoteLength;  // bytes of `quote` in use
-    unsigned char quote[StrictQuoteCapacity];
+    ByteQuote quote;           // the file bytes the message shows
     // A strict-valid file:
     Int16 blockCount;              // n
     Int16 electorTotal;            // the total of the values
     Int16 valueCount[TableSize];   // the number of values equal to each index
 };
 
-// Checks the jury file on `reader`, which must be open, from its read position to its end, or to
-// the first problem; the reader is left open, its position after the bytes examined. A read
-// failure (or a status pending on entry, or a reader that is not open: StatusNotOpen) ends the
-// check with ReadFailed and that code, taken from IoStatus; a read failure while quoting bytes
-// for a problem found before it only shortens the quote. IoStatus is 0 on return. Options that
-// checkStrictOptions refuses are held to the defaults.
-StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& options);
-
-// Appends the English message of `result` (nothing when it is valid) to `text`, file bytes escaped
-// as the front ends escape them. The message holds no location: the caller puts "line:column: "
-// before it.
-void appendStrictProblem(Utf8Text& text, const StrictResult& result);
+// Checks the jury file from the read position of `bytes`, which is taken as line 1, column 1, to
+// its end, or to the first problem; the reader is left open, its position after the bytes
+// examined. A failed cursor (a read failure, or a cursor started on a status pending or on a
+// reader that is not open: StatusNotOpen) ends the check with ReadFailed and the cursor's status;
+// a read failure while quoting bytes for a problem found before it only shortens the quote.
+// IoStatus is 0 on return. Options that checkStrictOptions refuses are held to the defaults.
+StrictResult checkStrictJuryFile(ByteCursor& bytes, const StrictOptions& options);

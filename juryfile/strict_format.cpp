@@ -1,18 +1,11 @@
-#include "jury/strict_format.h"
+#include "juryfile/strict_format.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <iterator>
 
-#include "text/field_template.h"
 #include "textio/byte_scan.h"
-#include "text/utf8_text.h"
 
-namespace strict_format_detail {
-
-// What peek gives besides a byte.
-constexpr int EndOfFile = -1;
-constexpr int ReadFault = -2;
+namespace {
 
 // Digits past this value no longer grow a number: it is far above every limit already.
 constexpr std::int32_t SaturatedNumber = 100000000;
@@ -20,10 +13,8 @@ constexpr std::int32_t SaturatedNumber = 100000000;
 enum class Role : std::uint8_t { N, Value };
 
 struct Parse {
-    TextReader& reader;
+    ByteCursor& bytes;
     StrictResult& result;
-    std::int32_t line;     // of the byte at the read position
-    std::int64_t column;   // of the byte at the read position
     bool crlf;
     std::int32_t maxN;
     std::int32_t maxTotal;
@@ -33,34 +24,37 @@ bool isDigit(int b) { return b >= '0' && b <= '9'; }
 bool isLineEnd(int b) { return b == byte_scan::Cr || b == byte_scan::Lf; }
 bool isSpaceOrTab(int b) { return b == byte_scan::Space || b == byte_scan::Tab; }
 
-// The byte at the read position, EndOfFile, or ReadFault with IoStatus set.
-int peek(Parse& p) {
-    const int b = peekByte(p.reader);
-    if (b != NoByte) return b;
-    return IoStatus != 0 ? ReadFault : EndOfFile;
-}
+// The byte at the read position, EndOfFile, or ReadFault with the failure in the cursor.
+int peek(Parse& p) { return peekByte(p.bytes); }
 
-// Moves past the byte at the read position, which peek has delivered.
-void advance(Parse& p) {
-    takeByte(p.reader);
-    ++p.column;
-}
+// Moves past the byte at the read position, which peek has delivered, within its line.
+void advance(Parse& p) { takeByte(p.bytes); }
+
+// The column of the byte at the read position.
+std::int64_t columnHere(const Parse& p) { return p.bytes.place.column; }
 
 // Records the first problem; always false, for the callers to return.
 bool fail(Parse& p, StrictProblem problem, std::int64_t column, std::int32_t number = 0,
           std::int32_t bound = 0) {
     StrictResult& r = p.result;
     r.problem = problem;
-    r.line = p.line;
+    r.line = p.bytes.place.line;
     r.column = column;
     r.number = number;
     r.bound = bound;
     return false;
 }
 
-// A read failure at the read position, with the status it left (taken).
+// A problem at the line end that starts at `at`, once the cursor has moved past it.
+bool failAtLineEnd(Parse& p, StrictProblem problem, const FilePlace& at) {
+    fail(p, problem, at.column);
+    p.result.line = at.line;
+    return false;
+}
+
+// A read failure at the read position, with the status it left.
 bool readFailed(Parse& p) {
-    return fail(p, StrictProblem::ReadFailed, p.column, takeIoStatus());
+    return fail(p, StrictProblem::ReadFailed, columnHere(p), p.bytes.status);
 }
 
 // Records a read fault, a tab or a Ctrl-Z at the read position; true when `b` is one of them.
@@ -68,9 +62,9 @@ bool byteProblem(Parse& p, int b) {
     if (b == ReadFault) {
         readFailed(p);
     } else if (b == byte_scan::Tab) {
-        fail(p, StrictProblem::Tab, p.column);
+        fail(p, StrictProblem::Tab, columnHere(p));
     } else if (b == byte_scan::CtrlZ) {
-        fail(p, StrictProblem::CtrlZ, p.column);
+        fail(p, StrictProblem::CtrlZ, columnHere(p));
     } else {
         return false;
     }
@@ -80,9 +74,8 @@ bool byteProblem(Parse& p, int b) {
 // Appends `count` spaces to the quote, as far as it has room.
 void quoteSpaces(Parse& p, std::int64_t count) {
     StrictResult& r = p.result;
-    while (count > 0 && r.quoteLength < StrictQuoteCapacity) {
-        r.quote[r.quoteLength++] = byte_scan::Space;
-        --count;
+    for (; count > 0 && r.quote.length < ByteQuoteCapacity; --count) {
+        quoteByte(r.quote, byte_scan::Space);
     }
 }
 
@@ -91,16 +84,12 @@ void quoteSpaces(Parse& p, std::int64_t count) {
 // In a token, a space or tab ends the quote too.
 void quoteOn(Parse& p, bool token) {
     StrictResult& r = p.result;
-    bool first = r.quoteLength == 0;
-    while (r.quoteLength < StrictQuoteCapacity) {
+    bool first = r.quote.length == 0;
+    while (r.quote.length < ByteQuoteCapacity) {
         const int b = peek(p);
-        if (b == ReadFault) {
-            takeIoStatus();
-            return;
-        }
-        if (b == EndOfFile) return;
+        if (b == ReadFault || b == EndOfFile) return;
         if (!first && (isLineEnd(b) || (token && isSpaceOrTab(b)))) return;
-        r.quote[r.quoteLength++] = static_cast<unsigned char>(b);
+        quoteByte(r.quote, b);
         advance(p);
         if (isLineEnd(b)) return;
         first = false;
@@ -109,8 +98,8 @@ void quoteOn(Parse& p, bool token) {
 
 // A problem at the read position whose message quotes the bytes from there on.
 bool failQuoting(Parse& p, StrictProblem problem, bool token, std::int32_t bound = 0) {
-    p.result.quoteLength = 0;
-    fail(p, problem, p.column, 0, bound);
+    p.result.quote.length = 0;
+    fail(p, problem, columnHere(p), 0, bound);
     quoteOn(p, token);
     return false;
 }
@@ -131,7 +120,7 @@ int skipSpaces(Parse& p, std::int64_t& length) {
 // plain decimal number up to `limit` into `value`, leaving the read position after its digits.
 bool readNumber(Parse& p, int first, Role role, std::int32_t limit, std::int32_t& value) {
     StrictResult& r = p.result;
-    const std::int64_t start = p.column;
+    const std::int64_t start = columnHere(p);
     if (first == '+' || first == '-') return fail(p, StrictProblem::Sign, start);
     if (first == '$' || first == '%' || first == '&') {
         return failQuoting(p, StrictProblem::NonDecimal, true);
@@ -140,7 +129,7 @@ bool readNumber(Parse& p, int first, Role role, std::int32_t limit, std::int32_t
         return failQuoting(p, role == Role::N ? StrictProblem::ExpectedN
                                               : StrictProblem::ExpectedValue, true);
     }
-    r.quoteLength = 0;
+    r.quote.length = 0;
     if (first == '0') {
         advance(p);
         const int next = peek(p);
@@ -148,7 +137,7 @@ bool readNumber(Parse& p, int first, Role role, std::int32_t limit, std::int32_t
         if (isDigit(next)) return fail(p, StrictProblem::LeadingZero, start);
         if (next == 'x' || next == 'X') {
             fail(p, StrictProblem::NonDecimal, start);
-            r.quote[r.quoteLength++] = '0';
+            quoteByte(r.quote, '0');
             quoteOn(p, true);
             return false;
         }
@@ -158,9 +147,7 @@ bool readNumber(Parse& p, int first, Role role, std::int32_t limit, std::int32_t
     std::int32_t v = 0;
     int b = first;
     for (;;) {
-        if (r.quoteLength < StrictQuoteCapacity) {
-            r.quote[r.quoteLength++] = static_cast<unsigned char>(b);
-        }
+        quoteByte(r.quote, b);
         if (v <= SaturatedNumber) v = v * 10 + (b - '0');
         advance(p);
         b = peek(p);
@@ -177,26 +164,21 @@ bool readNumber(Parse& p, int first, Role role, std::int32_t limit, std::int32_t
 
 // At a CR or LF, `b`: moves past the line end of the current line.
 bool endLine(Parse& p, int b) {
-    const std::int64_t at = p.column;
-    if (b == byte_scan::Lf) {
-        if (p.crlf) return fail(p, StrictProblem::LfInCrLfFile, at);
-    } else {
-        advance(p);
-        const int next = peek(p);
-        if (next == ReadFault) return readFailed(p);
-        if (next != byte_scan::Lf) return fail(p, StrictProblem::LoneCr, at);
-        if (!p.crlf) return fail(p, StrictProblem::CrLfInLfFile, at);
+    const FilePlace at = p.bytes.place;
+    if (b == byte_scan::Lf && p.crlf) return fail(p, StrictProblem::LfInCrLfFile, at.column);
+    const LineEndKind kind = takeLineEnd(p.bytes, b);
+    if (kind == LineEndKind::None) return readFailed(p);
+    if (kind == LineEndKind::LoneCr) return failAtLineEnd(p, StrictProblem::LoneCr, at);
+    if (kind == LineEndKind::CrLf && !p.crlf) {
+        return failAtLineEnd(p, StrictProblem::CrLfInLfFile, at);
     }
-    advance(p);
-    ++p.line;
-    p.column = 1;
     return true;
 }
 
 // The file ends where line `line` should have its line end.
 bool missingLineEnd(Parse& p) {
-    return fail(p, p.crlf ? StrictProblem::MissingCrLf : StrictProblem::MissingLf, p.column,
-                p.line);
+    return fail(p, p.crlf ? StrictProblem::MissingCrLf : StrictProblem::MissingLf, columnHere(p),
+                static_cast<std::int32_t>(p.bytes.place.line));
 }
 
 // At the first byte of a line, a space: the run of spaces it starts is a trailing blank when it
@@ -206,7 +188,7 @@ bool blankAtLineStart(Parse& p) {
     const int e = skipSpaces(p, length);
     if (e == ReadFault) return readFailed(p);
     if (e == EndOfFile || isLineEnd(e)) return fail(p, StrictProblem::TrailingBlank, 1);
-    return fail(p, StrictProblem::LeadingBlank, 1, p.line);
+    return fail(p, StrictProblem::LeadingBlank, 1, static_cast<std::int32_t>(p.bytes.place.line));
 }
 
 // Line 1, from its first byte `b` (already known not to be a read fault or the end of the file),
@@ -221,13 +203,13 @@ bool lineOne(Parse& p, int b, std::int32_t& n) {
     if (b == EndOfFile) return missingLineEnd(p);
     if (byteProblem(p, b)) return false;
     if (b != byte_scan::Space) return failQuoting(p, StrictProblem::TextAfterN, false);
-    const std::int64_t start = p.column;
+    const std::int64_t start = columnHere(p);
     std::int64_t length = 0;
     const int e = skipSpaces(p, length);
     if (e == ReadFault) return readFailed(p);
     if (e == EndOfFile || isLineEnd(e)) return fail(p, StrictProblem::TrailingBlank, start);
     fail(p, StrictProblem::TextAfterN, start);
-    p.result.quoteLength = 0;
+    p.result.quote.length = 0;
     quoteSpaces(p, length);
     quoteOn(p, false);
     return false;
@@ -240,22 +222,22 @@ bool lineTwo(Parse& p, std::int32_t n) {
     int b = peek(p);
     if (b == ReadFault) return readFailed(p);
     if (b == EndOfFile) {
-        return n == 0 || fail(p, StrictProblem::LineTwoMissing, p.column, 0, n);
+        return n == 0 || fail(p, StrictProblem::LineTwoMissing, columnHere(p), 0, n);
     }
     if (isLineEnd(b)) {
-        return n == 0 ? endLine(p, b) : fail(p, StrictProblem::TooFewValues, p.column, 0, n);
+        return n == 0 ? endLine(p, b) : fail(p, StrictProblem::TooFewValues, columnHere(p), 0, n);
     }
     if (byteProblem(p, b)) return false;
     if (b == byte_scan::Space) return blankAtLineStart(p);
     if (n == 0) {
-        if (isDigit(b)) return fail(p, StrictProblem::TooManyValues, p.column, 0, n);
+        if (isDigit(b)) return fail(p, StrictProblem::TooManyValues, columnHere(p), 0, n);
         return failQuoting(p, StrictProblem::TextAfterValues, false, n);
     }
     std::int32_t count = 0;
     std::int32_t total = 0;
     for (;;) {
         // b: the first byte of a value, no blank, line end, tab or Ctrl-Z.
-        const std::int64_t start = p.column;
+        const std::int64_t start = columnHere(p);
         std::int32_t value = 0;
         if (!readNumber(p, b, Role::Value, ValueLimit, value)) return false;
         total += value;
@@ -267,7 +249,7 @@ bool lineTwo(Parse& p, std::int32_t n) {
         b = peek(p);
         if (b == ReadFault) return readFailed(p);
         if (count < n && (b == EndOfFile || isLineEnd(b))) {
-            return fail(p, StrictProblem::TooFewValues, p.column, count, n);
+            return fail(p, StrictProblem::TooFewValues, columnHere(p), count, n);
         }
         if (isLineEnd(b)) break;
         if (b == EndOfFile) return missingLineEnd(p);
@@ -276,7 +258,7 @@ bool lineTwo(Parse& p, std::int32_t n) {
             if (count == n) return failQuoting(p, StrictProblem::TextAfterValues, false, n);
             return failQuoting(p, StrictProblem::ExpectedSpace, true);
         }
-        const std::int64_t runStart = p.column;
+        const std::int64_t runStart = columnHere(p);
         std::int64_t length = 0;
         b = skipSpaces(p, length);
         if (b == ReadFault) return readFailed(p);
@@ -285,14 +267,14 @@ bool lineTwo(Parse& p, std::int32_t n) {
         }
         if (count == n && !isDigit(b)) {
             fail(p, StrictProblem::TextAfterValues, runStart, 0, n);
-            r.quoteLength = 0;
+            r.quote.length = 0;
             quoteSpaces(p, length);
             quoteOn(p, false);
             return false;
         }
         if (length > 1) return fail(p, StrictProblem::DoubleBlank, runStart + 1);
         if (byteProblem(p, b)) return false;
-        if (count == n) return fail(p, StrictProblem::TooManyValues, p.column, 0, n);
+        if (count == n) return fail(p, StrictProblem::TooManyValues, columnHere(p), 0, n);
     }
     r.blockCount = static_cast<Int16>(n);
     r.electorTotal = static_cast<Int16>(total);
@@ -316,15 +298,15 @@ bool byteOrderMark(Parse& p, int first) {
     static const unsigned char Utf16Be[] = {0xFE, 0xFF};
     const unsigned char* mark = first == 0xEF ? Utf8 : first == 0xFF ? Utf16Le : Utf16Be;
     const std::int32_t length = first == 0xEF ? 3 : 2;
-    r.quoteLength = 0;
+    r.quote.length = 0;
     for (std::int32_t i = 0; i < length; ++i) {
         const int b = peek(p);
         if (b == ReadFault) return readFailed(p);
         if (b != mark[i]) break;
-        r.quote[r.quoteLength++] = static_cast<unsigned char>(b);
+        quoteByte(r.quote, b);
         advance(p);
     }
-    if (r.quoteLength == length) {
+    if (r.quote.length == length) {
         return fail(p, StrictProblem::ByteOrderMark, 1, length == 3 ? 8 : 16);
     }
     fail(p, StrictProblem::ExpectedN, 1);
@@ -341,70 +323,7 @@ bool parseFile(Parse& p) {
     return lineOne(p, b, n) && lineTwo(p, n) && fileEnd(p);
 }
 
-// The fields of the messages: the result's figures, and the quoted file bytes in double quotes
-// or bare (the digits of a number). StrictField gives their indices.
-constexpr const char* StrictFields[] = {"number", "bound", "quote", "digits"};
-enum StrictField : std::int32_t { NumberField, BoundField, QuoteField, DigitsField };
-static_assert(std::size(StrictFields) == DigitsField + 1, "a name for every field");
-
-struct StrictMessage {
-    StrictProblem kind;
-    const char* text;
-};
-
-constexpr StrictMessage StrictMessages[] = {
-    {StrictProblem::None, ""},
-    {StrictProblem::ReadFailed, "the file cannot be read (error {number})"},
-    {StrictProblem::EmptyFile, "the file is empty"},
-    {StrictProblem::ByteOrderMark, "a UTF-{number} byte order mark"},
-    {StrictProblem::Tab, "a tab"},
-    {StrictProblem::CtrlZ, "a Ctrl-Z byte"},
-    {StrictProblem::LeadingBlank, "a blank at the start of line {number}"},
-    {StrictProblem::TrailingBlank, "a trailing blank"},
-    {StrictProblem::DoubleBlank, "more than one space between values"},
-    {StrictProblem::Sign, "a sign before a number"},
-    {StrictProblem::NonDecimal, "not a decimal number: {quote}"},
-    {StrictProblem::LeadingZero, "a leading zero"},
-    {StrictProblem::ExpectedN, "expected n at the start of line 1, found {quote}"},
-    {StrictProblem::ExpectedValue, "expected a value, found {quote}"},
-    {StrictProblem::ExpectedSpace, "expected a space after a value, found {quote}"},
-    {StrictProblem::NAboveLimit, "n = {digits} is above {bound}"},
-    {StrictProblem::ValueAboveLimit, "value {digits} is above {bound}"},
-    {StrictProblem::TotalAboveLimit, "the total {number} is above {bound}"},
-    {StrictProblem::TextAfterN, "line 1 goes on after n: {quote}"},
-    {StrictProblem::LineTwoMissing, "n is {bound} but there is no line 2"},
-    {StrictProblem::TooFewValues, "n is {bound} but line 2 holds {number} value{s}"},
-    {StrictProblem::TooManyValues, "n is {bound} but line 2 holds more than {bound} value{s}"},
-    {StrictProblem::TextAfterValues, "line 2 goes on after its {bound} value{s}: {quote}"},
-    {StrictProblem::CrLfInLfFile, "CR LF line end in a file of LF line ends"},
-    {StrictProblem::LfInCrLfFile, "LF line end in a file of CR LF line ends"},
-    {StrictProblem::LoneCr, "a CR without LF"},
-    {StrictProblem::MissingLf, "expected LF at the end of line {number}"},
-    {StrictProblem::MissingCrLf, "expected CR LF at the end of line {number}"},
-    {StrictProblem::TextAfterLine2, "text after line 2: {quote}"},
-};
-static_assert(std::size(StrictMessages) == static_cast<std::size_t>(StrictProblem::Count),
-              "a message for every kind");
-static_assert(field_template::rowsInOrder(StrictMessages), "the messages in the order of kinds");
-static_assert(field_template::fieldsKnown(StrictMessages, &StrictMessage::text, StrictFields),
-              "the messages name known fields");
-
-// Appends the field of index `field` of `r`; returns the figure appended.
-std::int64_t appendField(Utf8Text& text, const StrictResult& r, std::int32_t field) {
-    if (field == NumberField || field == BoundField) {
-        const std::int32_t figure = field == NumberField ? r.number : r.bound;
-        appendDecimal(text, figure);
-        return figure;
-    }
-    if (field == QuoteField) {
-        field_template::appendQuotedBytes(text, r.quote, r.quoteLength);
-    } else {
-        appendEscaped(text, reinterpret_cast<const char*>(r.quote), r.quoteLength);
-    }
-    return 0;
-}
-
-}  // namespace strict_format_detail
+}  // namespace
 
 StrictOptionsProblem checkStrictOptions(const StrictOptions& options) {
     if (options.maxN < 0 || options.maxN > StrictLargestN) {
@@ -416,25 +335,13 @@ StrictOptionsProblem checkStrictOptions(const StrictOptions& options) {
     return StrictOptionsProblem::None;
 }
 
-StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& options) {
-    using namespace strict_format_detail;
+StrictResult checkStrictJuryFile(ByteCursor& bytes, const StrictOptions& options) {
     StrictResult result{};
     result.problem = StrictProblem::None;
     const bool usable = checkStrictOptions(options) == StrictOptionsProblem::None;
-    Parse p{reader,
-            result,
-            1,
-            1,
-            options.crlf,
-            usable ? options.maxN : StrictLargestN,
+    Parse p{bytes, result, options.crlf, usable ? options.maxN : StrictLargestN,
             usable ? options.maxTotal : StrictLargestTotal};
-    if (IoStatus != 0) {
-        readFailed(p);
-    } else if (reader.mode != ReaderMode::Reading) {
-        fail(p, StrictProblem::ReadFailed, 1, StatusNotOpen);
-    } else {
-        parseFile(p);
-    }
+    parseFile(p);
     if (result.problem != StrictProblem::None) {
         result.blockCount = 0;
         result.electorTotal = 0;
@@ -443,22 +350,3 @@ StrictResult checkStrictJuryFile(TextReader& reader, const StrictOptions& option
     return result;
 }
 
-void appendStrictProblem(Utf8Text& text, const StrictResult& result) {
-    using namespace strict_format_detail;
-    // The file's first line end of the other kind: most likely every line end is, and the
-    // jury meant the other option.
-    if (result.line == 1 && result.problem == StrictProblem::CrLfInLfFile) {
-        appendText(text, "line ends are CR LF; give --crlf if that is meant");
-        return;
-    }
-    if (result.line == 1 && result.problem == StrictProblem::LfInCrLfFile) {
-        appendText(text, "line ends are LF; leave out --crlf if that is meant");
-        return;
-    }
-    const auto kind = static_cast<std::size_t>(result.problem);
-    if (kind >= std::size(StrictMessages)) return;
-    field_template::appendFilled(text, StrictMessages[kind].text, StrictFields,
-                                 [&result](Utf8Text& out, std::int32_t field) {
-                                     return appendField(out, result, field);
-                                 });
-}

@@ -13,19 +13,11 @@
 #include "checker/jury_analysis.h"
 #include "checker/run.h"
 #include "textio/basic_types.h"
-#include "textio/text_reader.h"
-
-// A place in the file: 1-based byte offset, line and column (counted in bytes); offset 0 for no
-// place. Lines end at LF, at CR LF and at a CR alone, as for the reader.
-struct FilePlace {
-    std::int64_t offset;
-    std::int32_t line;
-    std::int64_t column;
-};
+#include "textio/byte_cursor.h"
 
 // What the reading passes over. The note of each kind keeps how often it occurs, its first place,
 // and the kind's figures `value` and `other`; the warning of each kind, with the figures it shows,
-// is its row in the table of as_read.cpp.
+// is its row in the table of text/as_read_text.cpp.
 enum class AsReadIrregularity : std::uint8_t {
     NoNumber,         // the numbers end (the end of the file, a Ctrl-Z) before n
     NNotOnLineOne,
@@ -48,18 +40,16 @@ enum class AsReadIrregularity : std::uint8_t {
 constexpr std::int32_t AsReadIrregularityCount =
     static_cast<std::int32_t>(AsReadIrregularity::Count);
 
-enum class LineEndKind : std::uint8_t { Lf = 1, CrLf = 2, LoneCr = 3 };
-
-// Bytes quoted in a warning: up to 101, so that a longer stretch shows as 100 and "...".
-constexpr std::int32_t AsReadQuoteCapacity = 101;
+// The most a note counts: one more is still counted as this many, with countStopped set.
+constexpr std::int32_t AsReadCountLimit = 0x7FFFFFFF;
 
 struct AsReadNote {
     std::int32_t count;  // 0: never met
+    bool countStopped;   // met more than AsReadCountLimit times: count is a lower bound
     FilePlace first;
-    std::int32_t value;
-    std::int32_t other;
-    std::int32_t quoteLength;
-    unsigned char quote[AsReadQuoteCapacity];
+    std::int64_t value;
+    std::int64_t other;
+    ByteQuote quote;
 };
 
 // One number the reading takes: n (position 0) or a value (1-based position).
@@ -107,10 +97,10 @@ struct AsReadScan {
     AsReadNote notes[AsReadIrregularityCount];
 };
 
-// Scans the jury file on `reader`, which must be open, from its read position; the reader is left
-// open, after the bytes examined. IoStatus is 0 on return (a pending status on entry, or a reader
-// that is not open, ends the scan at once as ReadFailed).
-void scanAsRead(TextReader& reader, const AsReadOptions& options, AsReadScan& scan);
+// Scans the jury file from the read position of `bytes` (whose place is taken as the place of its
+// first byte); the reader is left open, after the bytes examined. IoStatus is 0 on return (a
+// cursor that has failed, on entry or in the scan, ends the scan as ReadFailed, with its status).
+void scanAsRead(ByteCursor& bytes, const AsReadOptions& options, AsReadScan& scan);
 
 inline const AsReadNote& noteOf(const AsReadScan& scan, AsReadIrregularity kind) {
     return scan.notes[static_cast<std::int32_t>(kind)];
