@@ -3,6 +3,7 @@
 #include "checker/legacy_message.h"
 #include "checker/solution.h"
 #include "text/as_read_text.h"
+#include "platform/platform.h"
 #include "text/outcome_text.h"
 
 namespace frontend {
@@ -79,6 +80,15 @@ void renderExplanation(const Judging& run, const AsReadScan* juryScan, Channels&
     appendFacts(text, outcome);
     appendText(text, "\n");
     if (juryScan != nullptr) appendJuryReading(text, *juryScan);
+}
+
+void appendUnscannedJury(Channels& channels, std::uint16_t code) {
+    Utf8Text& text = channels.output;
+    appendText(text, "\nhow the jury file was read: not shown, the file is longer than the ");
+    appendDecimal(text, JuryCopyCapacity);
+    appendText(text, " bytes kept of it and cannot be read again: ");
+    appendSystemError(text, code, platform::systemErrorText(code));
+    appendText(text, "\n");
 }
 
 }  // namespace frontend

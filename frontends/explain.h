@@ -22,6 +22,11 @@ constexpr int ExplainExitUsage = 2;
 // `juryScan` is the as-read scan of the jury file, or null when it was not read.
 void renderExplanation(const Judging& run, const AsReadScan* juryScan, Channels& channels);
 
+// After renderExplanation without a scan of a jury file that was read: the reading cannot be
+// shown, the file being longer than the bytes kept of it (JuryCopyCapacity) and not to be read
+// again from its start (a pipe), or failing so: "how the jury file was read: not shown (...)".
+void appendUnscannedJury(Channels& channels, std::uint16_t code);
+
 // The scan renderExplanation shows for the jury file: what the checker accepts, any line ends.
 constexpr AsReadOptions ExplainScanOptions = {false, 32767, ValueLimit, 0, 0, nullptr, nullptr};
 

@@ -74,6 +74,12 @@ std::uint16_t attachStandardInput(FileHandle& handle);
 std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity,
                        std::int32_t& count);
 
+// Moves the read position of the open file `handle` back to its first byte, for a second reading
+// of the same open file (never by its name again). Returns 0, or a nonzero code: for anything but
+// a regular file (POSIX ESPIPE; Win32, not a file on a disk, ERROR_SEEK_ON_DEVICE), or the
+// system's error.
+std::uint16_t rewindFile(FileHandle handle);
+
 // Closes `handle`, unless it is one of the standard handles the process was started with or a
 // character device. The outcome is not reported.
 void closeFile(FileHandle handle);

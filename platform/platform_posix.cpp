@@ -201,6 +201,15 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
     }
 }
 
+std::uint16_t rewindFile(FileHandle handle) {
+    const int fd = static_cast<int>(handle);
+    // Only a regular file: Windows refuses to seek anything but a file on a disk.
+    const int error = kindError(fd, [](mode_t mode) { return S_ISREG(mode); }, ESPIPE);
+    if (error != 0) return statusFromError(error);
+    if (::lseek(fd, 0, SEEK_SET) != 0) return statusFromError(errno);
+    return 0;
+}
+
 void closeFile(FileHandle handle) {
     const int fd = static_cast<int>(handle);
     if (isStandardDescriptor(fd)) return;

@@ -139,6 +139,14 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
     return statusFromLastError();
 }
 
+std::uint16_t rewindFile(FileHandle handle) {
+    const HANDLE file = toHandle(handle);
+    if (::GetFileType(file) != FILE_TYPE_DISK) return statusFromError(ERROR_SEEK_ON_DEVICE);
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return statusFromLastError();
+    return 0;
+}
+
 void closeFile(FileHandle handle) {
     const HANDLE file = toHandle(handle);
     if (isStandardHandle(file)) return;

@@ -464,6 +464,31 @@ how the jury file was read:
 3:4 (byte 22): a Ctrl-Z byte: the reading ends here
 3:6 (byte 24): 1 token after the values is never read: \"9\"
 " "$scratch/out"
+    # The same through a pipe (process substitution), which is read once: the explanation is of
+    # the bytes judged. One longer than the bytes kept of it cannot be read again, and says so.
+    if [ $native = 1 ]; then
+      cp "$scratch/out" "$scratch/by-name"
+      fe_code=0
+      (cd "$scratch/legacy" && "$FE_EXE" <(cat rk.sis) rk.val </dev/null >"$scratch/out" \
+        2>"$scratch/err") || fe_code=$?
+      fe_expect_code "a legacy jury file through a pipe" 0 "$fe_code"
+      cmp -s "$scratch/out" "$scratch/by-name" ||
+        fe_fail "a legacy jury file through a pipe: $(cat "$scratch/out")"
+      printf 'JAH\n5\n' >"$scratch/legacy/five.val"
+      (cd "$scratch/legacy" && "$FE_EXE" <(printf '1\n'; head -c 300000 /dev/zero | tr '\0' ' '
+        printf '5\n') five.val </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+      fe_expect "a long jury file through a pipe" "200
+Score: 100
+Error: OK
+
+the expected answer: JAH, the smallest possible difference is 5
+the answer file says: JAH, then the difference 5
+OK
+
+how the jury file was read: not shown, the file is longer than the 262144 bytes kept of it and \
+cannot be read again: error 29
+" "$scratch/out"
+    fi
     printf '3\r\n1 2 $3E9\r\n' >"$scratch/legacy/rk.sis"
     fe_run "a rejected legacy jury file" "$scratch" /dev/null legacy
     fe_expect "a rejected legacy jury file" "400
