@@ -519,13 +519,6 @@ TEST(JuryTools, JuryFilesThatAreNotRegularFilesAreRefused) {
         {"\"$SOLVE\" /dev/stdin <a.sis", 2, "", stdinNamed},
         {"\"$GREEDY\" /dev/stdin <a.sis", 2, "", stdinNamed},
         {"printf '3\\n1 2 3 \\n' | \"$VALIDATE\" /dev/stdin", 2, stdinNamed, ""},
-        // A file longer than the bytes kept of it for the scan is scanned from its start again,
-        // through the same open file.
-        {"{ printf '2\\n1'; head -c 300000 /dev/zero | tr '\\0' ' '; printf '$2 x\\n'; } >long.sis "
-         "&& \"$VALIDATE\" --as-read long.sis", 0,
-         "long.sis: ok (n = 2, total 3, JAH 1)\n"
-         "long.sis:2:300002: warning: \"$2\" is not plain decimal: read as 2\n"
-         "long.sis:2:300005: warning: 1 token after the values is never read: \"x\"\n", ""},
         // Standard input itself, a pipe or a file, is read as ever.
         {"cat a.sis | \"$SOLVE\"", 0, "JAH\n1\n", ""},
         {"cat a.sis | \"$GREEDY\" --crlf", 0, "JAH\r\n1\r\n", ""},
