@@ -67,6 +67,28 @@ std::int32_t decodeUtf8(const unsigned char* bytes, std::int32_t count, std::uin
     return length;
 }
 
+// Appends `count` bytes a character at a time, each whole; a byte that starts no well-formed
+// UTF-8 sequence as U+FFFD, and with `percentEscaped` each '%' as "\x25".
+void appendCharacters(Utf8Text& text, const char* bytes, std::int32_t count,
+                      bool percentEscaped) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+    std::int32_t done = 0;
+    while (done < count) {
+        std::uint32_t codePoint = 0;
+        const std::int32_t length = decodeUtf8(at + done, count - done, codePoint);
+        if (length == 0) {
+            appendPiece(text, ReplacementCharacter, 3);
+            ++done;
+        } else if (percentEscaped && codePoint == '%') {
+            appendPiece(text, "\\x25", 4);
+            ++done;
+        } else {
+            appendPiece(text, bytes + done, length);
+            done += length;
+        }
+    }
+}
+
 }  // namespace
 
 void clearText(Utf8Text& text) {
@@ -81,19 +103,7 @@ void appendText(Utf8Text& text, const char* literal) {
 }
 
 void appendText(Utf8Text& text, const char* bytes, std::int32_t count) {
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
-    std::int32_t done = 0;
-    while (done < count) {
-        std::uint32_t codePoint = 0;
-        const std::int32_t length = decodeUtf8(at + done, count - done, codePoint);
-        if (length == 0) {
-            appendPiece(text, ReplacementCharacter, 3);
-            ++done;
-        } else {
-            appendPiece(text, bytes + done, length);
-            done += length;
-        }
-    }
+    appendCharacters(text, bytes, count, false);
 }
 
 void appendDecimal(Utf8Text& text, std::int64_t value) {
@@ -210,23 +220,7 @@ void appendXmlEscaped(Utf8Text& text, const Utf8Text& source) {
 }
 
 void appendPercentEscaped(Utf8Text& text, const Utf8Text& source) {
-    const auto* at = reinterpret_cast<const unsigned char*>(source.bytes);
-    const std::int32_t count = source.length;
-    std::int32_t done = 0;
-    while (done < count) {
-        std::uint32_t codePoint = 0;
-        const std::int32_t length = decodeUtf8(at + done, count - done, codePoint);
-        if (length == 0) {
-            appendPiece(text, ReplacementCharacter, 3);
-            ++done;
-        } else if (codePoint == '%') {
-            appendPiece(text, "\\x25", 4);
-            ++done;
-        } else {
-            appendPiece(text, source.bytes + done, length);
-            done += length;
-        }
-    }
+    appendCharacters(text, source.bytes, source.length, true);
 }
 
 bool sameText(const char* a, const char* b) {
