@@ -33,8 +33,8 @@ void appendJuryReading(Utf8Text& text, const AsReadScan& scan) {
 }
 
 // The values of `group`, separated by spaces, on the line `text` ends with and on as many more
-// as they need, none longer than GroupLineWidth bytes (one value alone may be), each further one
-// indented by two spaces; "an empty line 2" for an empty group.
+// as they need, none longer than GroupLineWidth bytes, each further one starting with a value (no
+// line of a front end starts or ends with a blank); "an empty line 2" for an empty group.
 constexpr std::int32_t GroupLineWidth = 100;
 void appendGroup(Utf8Text& text, const Group& group) {
     if (group.count == 0) appendText(text, "an empty line 2");
@@ -44,8 +44,8 @@ void appendGroup(Utf8Text& text, const Group& group) {
         const Int16 value = group.values[i];
         const std::int32_t digits = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
         if (i > 0 && text.length - lineStart + 1 + digits > GroupLineWidth) {
-            appendText(text, "\n  ");
-            lineStart = text.length - 2;
+            appendText(text, "\n");
+            lineStart = text.length;
         } else if (i > 0) {
             appendText(text, " ");
         }

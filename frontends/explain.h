@@ -3,8 +3,8 @@
 //
 // Standard output gets the legacy report's lines in UTF-8 with LF line ends ("400", "Error: "
 // message; or "200", "Score: " score, "Error: " message), an empty line, then in English the
-// expected answer (after "EI" with the group rk-solve writes, wrapped at 100 bytes a line, each
-// further line indented by two spaces), what the answer file says and the facts, each a line. When the reading of the jury file passed over something unusual (a Ctrl-Z
+// expected answer (after "EI" with the group rk-solve writes, wrapped at 100 bytes a line: the
+// further lines hold values only), what the answer file says and the facts, each a line. When the reading of the jury file passed over something unusual (a Ctrl-Z
 // ending the values, fewer values than n, a number not in plain decimal, ...), an empty line and
 // "how the jury file was read:" follow, then each such irregularity at its first place, as
 // rk-validate --as-read names it: "line:column (byte N): warning". Line ends of either kind are

@@ -596,11 +596,25 @@ void checkChannels(const Judging& run, const Expected& e) {
              "'");
     }
     frontend::renderTestlibFileFailure(channels, channels.files[0], WriteFaultCode);
-    checkChannel("checker-testlib standard error, result file not written", channels.error, 1);
+    // A failure's own line stays ahead of the write's; a verdict's gives way to it.
+    checkChannel("checker-testlib standard error, result file not written", channels.error,
+                 verdict == frontend::Verdict::Failure ? 2 : 1);
 
     frontend::renderExplanation(run, nullptr, channels);
+    // The group of the expected answer, wrapped at 100 bytes: one more line per line of values
+    // (the first, the status, is all digits too).
+    const std::string explained(channels.output.bytes,
+                                static_cast<std::size_t>(channels.output.length));
+    int groupLines = 0;
+    for (std::size_t at = 0, end = 0; at < explained.size(); at = end + 1) {
+        end = explained.find('\n', at);
+        if (end == std::string::npos) end = explained.size();
+        if (at > 0 && end > at && explained.find_first_not_of("0123456789 ", at) >= end) {
+            ++groupLines;
+        }
+    }
     checkChannel("checker-explain standard output", channels.output,
-                 (isCheckerFailure(outcome.kind) ? 2 : 3) + 4);
+                 (isCheckerFailure(outcome.kind) ? 2 : 3) + 4 + groupLines);
 }
 
 }  // namespace

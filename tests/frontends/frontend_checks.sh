@@ -345,11 +345,12 @@ check_explain() {
   rest=${rest:${#report}}
   local lines wrapped line
   mapfile -t wrapped < <(printf '%s' "${rest%.}")
-  # A line wrapped at its width goes on in lines indented by two spaces: joined again here.
+  # The group of the expected answer, wrapped at its width, goes on in lines of values only:
+  # joined again here.
   lines=()
   for line in "${wrapped[@]}"; do
-    if [ "${line:0:2}" = "  " ] && [ ${#lines[@]} -gt 0 ]; then
-      lines[-1]+=" ${line:2}"
+    if [[ $line =~ ^[0-9]+(\ [0-9]+)*$ ]] && [ ${#lines[@]} -gt 0 ]; then
+      lines[-1]+=" $line"
     else
       lines+=("$line")
     fi

@@ -502,16 +502,16 @@ how the jury file was read:
 2:5 (byte 8): \"\$3E9\" is not plain decimal: read as 1001
 " "$scratch/out"
     # A large group is wrapped at 100 bytes a line: 1000 blocks of 1 give 500 values, 18 of them
-    # after the words on the first line (99 bytes), then 9 lines of 49 (99 bytes each, with the
-    # indent), then the last 41.
+    # after the words on the first line (99 bytes), then 9 lines of 50 (99 bytes each), then the
+    # last 32.
     mkdir "$scratch/wide"
     { printf '1000\n'; printf '1 %.0s' {1..1000}; printf '\n'; } >"$scratch/wide/rk.sis"
     printf 'EI\n1\n' >"$scratch/wide/rk.val"
     fe_run "a group of 500 values" "$scratch" /dev/null wide
     ones() { printf '1'; printf ' 1%.0s' $(seq 2 "$1"); }
     expected="the expected answer: EI, one group must reach 500, for example: $(ones 18)"$'\n'
-    for _ in {1..9}; do expected+="  $(ones 49)"$'\n'; done
-    expected+="  $(ones 41)"
+    for _ in {1..9}; do expected+="$(ones 50)"$'\n'; done
+    expected+="$(ones 32)"
     [ "$(sed -n '5,15p' "$scratch/out")" = "$expected" ] ||
       fe_fail "a group of 500 values: $(sed -n '5,16p' "$scratch/out")"
     # An answer path too long to open: the run reads no file, and shows no reading of one.
