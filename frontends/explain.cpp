@@ -36,7 +36,7 @@ void appendJuryReading(Utf8Text& text, const AsReadScan& scan) {
 // as they need, none longer than GroupLineWidth bytes, each further one starting with a value (no
 // line of a front end starts or ends with a blank); "an empty line 2" for an empty group.
 constexpr std::int32_t GroupLineWidth = 100;
-void appendGroup(Utf8Text& text, const Group& group) {
+void appendGroup(Utf8Text& text, const BlockGroup& group) {
     if (group.count == 0) appendText(text, "an empty line 2");
     std::int32_t lineStart = text.length;
     while (lineStart > 0 && text.bytes[lineStart - 1] != '\n') --lineStart;

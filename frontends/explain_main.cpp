@@ -14,7 +14,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace explain_main {
+namespace {
 
 constexpr char Usage[] = "usage: checker-explain [<dir>] | checker-explain <rk.sis> <rk.val>\n";
 
@@ -74,6 +74,6 @@ int explain(int argc, char** argv) {
     return frontend::deliver(e.channels, nullptr);
 }
 
-}  // namespace explain_main
+}  // namespace
 
-int main(int argc, char** argv) { platform::exitProcess(explain_main::explain(argc, argv)); }
+int main(int argc, char** argv) { platform::exitProcess(explain(argc, argv)); }

@@ -24,7 +24,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace rk_validate_main {
+namespace {
 
 constexpr int ExitValid = 0;
 constexpr int ExitInvalid = 1;
@@ -173,7 +173,7 @@ void startLine(Utf8Text& text, const char* name, const FilePlace* place) {
     appendText(text, ": ");
 }
 
-void endLine(Utf8Text& text) {
+void finishLine(Utf8Text& text) {
     appendText(text, "\n");
     writeToolOutput(text);
     clearText(text);
@@ -203,14 +203,14 @@ void closeJury(Validation& v) {
 int cannotOpen(Validation& v, const char* name) {
     startLine(v.line, name, nullptr);
     appendFacts(v.line, v.run.outcome);
-    endLine(v.line);
+    finishLine(v.line);
     if (v.run.outcome.kind == OutcomeKind::JuryOpenFailed &&
         platform::isFolder(v.run.outcome.fault.status)) {
         // One set of discovery rules: rk-package's.
         startLine(v.line, name, nullptr);
         appendText(v.line, "a folder: rk-validate checks jury files; to check a folder of tests "
                            "as rk-package finds them, run rk-package --tests FOLDER --dry-run");
-        endLine(v.line);
+        finishLine(v.line);
     }
     return ExitTrouble;
 }
@@ -233,7 +233,7 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
         const FilePlace place{1, r.line, r.column};
         startLine(v.line, name, &place);
         appendStrictProblem(v.line, r);
-        endLine(v.line);
+        finishLine(v.line);
         return r.problem == StrictProblem::ReadFailed ? ExitTrouble : ExitInvalid;
     }
     // The summary is the checker's own; on a strict-valid file it reads what the check read.
@@ -241,18 +241,18 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
     if (!loadJury(v.run, name)) {
         appendText(v.line, "strict-valid, but the checker rejects it: ");
         appendFacts(v.line, v.run.outcome);
-        endLine(v.line);
+        finishLine(v.line);
         return ExitInvalid;
     }
     const JuryAnalysis& analysis = v.run.analysis;
     if (analysis.blockCount != r.blockCount || analysis.electorTotal != r.electorTotal ||
         !sameCounts(analysis.valueCount, r.valueCount)) {
         appendText(v.line, "strict-valid, but the checker reads other values from it");
-        endLine(v.line);
+        finishLine(v.line);
         return ExitInvalid;
     }
     appendSummary(v.line, analysis);
-    endLine(v.line);
+    finishLine(v.line);
     return ExitValid;
 }
 
@@ -265,7 +265,7 @@ void writeWarnings(Validation& v, const char* name) {
         appendText(v.line, "warning: ");
         v.warned = true;
         appendAsReadWarning(v.line, v.scan, order[i]);
-        endLine(v.line);
+        finishLine(v.line);
     }
 }
 
@@ -306,14 +306,14 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         }
         startLine(v.line, name, place);
         appendFacts(v.line, failure);
-        endLine(v.line);
+        finishLine(v.line);
         if (scanned) writeWarnings(v, name);
         return failureCode(failure);
     }
     const JuryAnalysis& analysis = v.run.analysis;
     startLine(v.line, name, nullptr);
     appendSummary(v.line, analysis);
-    endLine(v.line);
+    finishLine(v.line);
     if (const std::uint16_t code = scanJury(v, limits, 0, 0); code != 0) {
         startLine(v.line, name, nullptr);
         appendText(v.line, "warning: not scanned: the file is longer than the ");
@@ -321,7 +321,7 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         appendText(v.line, " bytes kept of it and cannot be read again: ");
         v.warned = true;
         appendSystemError(v.line, code, platform::systemErrorText(code));
-        endLine(v.line);
+        finishLine(v.line);
         return ExitValid;
     }
     // The scan read the bytes the checker's reading read, so it takes the values that reading
@@ -333,7 +333,7 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         appendText(v.line, "warning: the scan cannot read on: ");
         v.warned = true;
         appendSystemError(v.line, scan.status, platform::systemErrorText(scan.status));
-        endLine(v.line);
+        finishLine(v.line);
     }
     return ExitValid;
 }
@@ -398,7 +398,7 @@ void writeTally(Utf8Text& line, const Tally& tally) {
         appendDecimal(line, tally.warned);
         appendText(line, " with warnings");
     }
-    endLine(line);
+    finishLine(line);
 }
 
 int validate(int argc, const char* const* argv) {
@@ -430,7 +430,7 @@ int validate(int argc, const char* const* argv) {
         if (namesStandardInput(name)) {
             startLine(v.line, name, nullptr);
             appendText(v.line, StandardInputNamed);
-            endLine(v.line);
+            finishLine(v.line);
         } else {
             fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
                                         : validateStrict(v, name, arguments.limits);
@@ -442,8 +442,8 @@ int validate(int argc, const char* const* argv) {
     return code;
 }
 
-}  // namespace rk_validate_main
+}  // namespace
 
 int main(int argc, char** argv) {
-    platform::exitProcess(toolExitCode("rk-validate", rk_validate_main::validate(argc, argv)));
+    platform::exitProcess(toolExitCode("rk-validate", validate(argc, argv)));
 }

@@ -19,18 +19,16 @@ enum class Choice : std::uint8_t {
 };
 
 // The fields of the warnings: the note's figures, its quoted bytes, the value as an escaped byte,
-// and the value and the other figure as names of line ends. WarningField gives their indices.
+// and the value and the other figure as names of line ends. The constants below give their indices.
 constexpr const char* WarningFields[] = {"count",     "value",    "other",   "quote",
                                          "valueByte", "valueEnd", "otherEnd"};
-enum WarningField : std::int32_t {
-    CountField,
-    ValueField,
-    OtherField,
-    QuoteField,
-    ValueByteField,
-    ValueEndField,
-    OtherEndField
-};
+constexpr std::int32_t CountField = 0;
+constexpr std::int32_t ValueField = 1;
+constexpr std::int32_t OtherField = 2;
+constexpr std::int32_t QuoteField = 3;
+constexpr std::int32_t ValueByteField = 4;
+constexpr std::int32_t ValueEndField = 5;
+constexpr std::int32_t OtherEndField = 6;
 static_assert(std::size(WarningFields) == OtherEndField + 1, "a name for every field");
 
 struct Warning {

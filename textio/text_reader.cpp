@@ -23,9 +23,30 @@ bool hasByte(TextReader& reader) {
     return reader.bufPos < reader.bufEnd || refill(reader);
 }
 
-}  // namespace
+// The common start of openForReading and openStandardInput: closes an open reader, and resets the
+// reader to reading from the start of a file. False when IoStatus stops the open.
+bool startReading(TextReader& reader) {
+    if (IoStatus != 0) return false;
+    if (reader.buffer == nullptr) useBuffer(reader, reader.ownBuffer, ReaderBufferSize);
+    if (reader.mode == ReaderMode::Reading) close(reader);
+    reader.mode = ReaderMode::Reading;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+    reader.ended = false;
+    reader.endStatus = 0;
+    reader.bufferStart = 0;
+    reader.tokenStart = 0;
+    return true;
+}
 
-namespace {
+// The end of both opens: a failure goes to IoStatus and leaves the reader closed.
+void finishOpen(TextReader& reader, std::uint16_t code) {
+    if (code != 0) {
+        IoStatus = code;
+        reader.handle = platform::NoFile;
+        reader.mode = ReaderMode::Closed;
+    }
+}
 
 // Keeps the `count` bytes just read in the reader's copy, as far as it has room.
 void keep(ReadCopy& copy, const unsigned char* bytes, std::int32_t count) {
@@ -96,35 +117,6 @@ void assign(TextReader& reader, const char* name) {
     reader.endStatus = 0;
 }
 
-namespace {
-
-// The common start of openForReading and openStandardInput: closes an open reader, and resets the
-// reader to reading from the start of a file. False when IoStatus stops the open.
-bool startReading(TextReader& reader) {
-    if (IoStatus != 0) return false;
-    if (reader.buffer == nullptr) useBuffer(reader, reader.ownBuffer, ReaderBufferSize);
-    if (reader.mode == ReaderMode::Reading) close(reader);
-    reader.mode = ReaderMode::Reading;
-    reader.bufPos = 0;
-    reader.bufEnd = 0;
-    reader.ended = false;
-    reader.endStatus = 0;
-    reader.bufferStart = 0;
-    reader.tokenStart = 0;
-    return true;
-}
-
-// The end of both opens: a failure goes to IoStatus and leaves the reader closed.
-void finishOpen(TextReader& reader, std::uint16_t code) {
-    if (code != 0) {
-        IoStatus = code;
-        reader.handle = platform::NoFile;
-        reader.mode = ReaderMode::Closed;
-    }
-}
-
-}  // namespace
-
 void openForReading(TextReader& reader) {
     if (!startReading(reader)) return;
     char path[BoundedStringCapacity + 1];
@@ -163,7 +155,7 @@ BoundedString readLineRest(TextReader& reader, std::int32_t maxLength) {
         std::int32_t limit = reader.bufPos + (maxLength - line.length);
         if (limit > reader.bufEnd) limit = reader.bufEnd;
         const std::int32_t stop = byte_scan::findLineEnd(reader.buffer, reader.bufPos, limit);
-        append(line, reinterpret_cast<const char*>(reader.buffer + reader.bufPos),
+        appendToBounded(line, reinterpret_cast<const char*>(reader.buffer + reader.bufPos),
                stop - reader.bufPos);
         reader.bufPos = stop;
         if (line.length >= maxLength || stop < limit) return line;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <dirent.h>
 #include <fstream>
@@ -231,6 +232,85 @@ std::string messyFile(std::mt19937& random) {
     }
     if (upTo(2) == 0) text += "tail " + std::to_string(upTo(9)) + "\n";
     return text;
+}
+
+bool samePlace(const FilePlace& a, const FilePlace& b) {
+    return a.offset == b.offset && a.line == b.line && a.column == b.column;
+}
+
+// Every field of two scans.
+bool sameScan(const AsReadScan& a, const AsReadScan& b) {
+    if (a.end != b.end || a.status != b.status || !samePlace(a.endPlace, b.endPlace) ||
+        !samePlace(a.located, b.located) || a.blockCount != b.blockCount ||
+        !samePlace(a.nPlace, b.nPlace) || a.tokensTaken != b.tokensTaken ||
+        a.valuesTaken != b.valuesTaken || a.total != b.total || a.beyondTables != b.beyondTables) {
+        return false;
+    }
+    for (std::int32_t v = 0; v < TableSize; ++v) {
+        if (a.valueCount[v] != b.valueCount[v]) return false;
+    }
+    for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
+        const AsReadNote& x = a.notes[k];
+        const AsReadNote& y = b.notes[k];
+        if (x.count != y.count || x.countStopped != y.countStopped ||
+            !samePlace(x.first, y.first) || x.value != y.value || x.other != y.other ||
+            std::string(x.quote.bytes, x.quote.bytes + x.quote.length) !=
+                std::string(y.quote.bytes, y.quote.bytes + y.quote.length)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The scan of the same bytes read whole, where values of one digit after single spaces are taken
+// four at a time, and in reads of one byte, where each goes byte by byte: every byte of a few
+// layouts of the values replaced in turn by one that bends or breaks the layout, with the place
+// of every offset asked for, the scan stopped after every value, and a small total limit, gives
+// the same scan and the same numbers.
+TEST(AsRead, ValuesTakenFourAtATimeAgreeWithBytes) {
+    using jury_file_table::repeat;
+    const std::string layouts[] = {
+        repeat("0 ", 20) + "0", repeat("1 0 2 0 9 0 0 0 ", 3) + "0",
+        "0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 17 0 0 0 0 0 0 0 0 0",
+    };
+    const std::string planted = "059 \t\r\n\x1a\x01x-/:!"s;
+    int failures = 0;
+    for (const std::string& layout : layouts) {
+        const std::int32_t values = 1 + static_cast<std::int32_t>(
+            std::count_if(layout.begin(), layout.end(), [](char c) { return c <= ' '; }));
+        for (std::size_t at = 0; at <= layout.size(); ++at) {
+            for (const char byte : planted) {
+                std::string line = layout;
+                if (at < line.size()) {
+                    line[at] = byte;
+                } else {
+                    line += byte;
+                }
+                const std::string file = std::to_string(values - 1) + "\n" + line + "\n";
+                const auto offsets = static_cast<std::int64_t>(file.size()) + 1;
+                // Each run asks for one place and stops after one value (0: neither), in turn.
+                for (std::int64_t k = 0; k <= std::max<std::int64_t>(offsets, values); ++k) {
+                    AsReadOptions options = Defaults;
+                    options.maxTotal = 12;
+                    options.locateOffset = k <= offsets ? k : 0;
+                    options.stopAfterValue = k <= values ? static_cast<std::int32_t>(k) : 0;
+                    std::vector<Number> wholeNumbers;
+                    std::vector<Number> byteNumbers;
+                    serve(file, 0);
+                    const AsReadScan whole = scanServed(options, &wholeNumbers);
+                    serve(file, 1);
+                    const AsReadScan bytes = scanServed(options, &byteNumbers);
+                    if ((!sameScan(whole, bytes) || wholeNumbers != byteNumbers) &&
+                        ++failures <= 5) {
+                        ADD_FAILURE() << "\"" << reader_script::visible(file) << "\", place of "
+                                      << options.locateOffset << ", stop after "
+                                      << options.stopAfterValue << ": the scans differ";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(AsRead, TiedToTheCheckersReading) {
