@@ -65,6 +65,8 @@ int explain(int argc, char** argv) {
     // The run may end with the jury file open: closing it reads it on into the copy.
     finishRun(e.run);
     const bool read = juryRead(e.run.outcome);
+    // A file longer than the copy is read again through the run's large buffer, free by now.
+    useBuffer(e.juryScanReader, e.run.readBuffer, e.run.readBufferSize);
     const std::uint16_t unscanned =
         read ? scanJuryCopy(e.juryScanReader, e.juryCopy, frontend::ExplainScanOptions, e.juryScan)
              : 0;
