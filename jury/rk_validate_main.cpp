@@ -410,6 +410,7 @@ int validate(int argc, const char* const* argv) {
     }
     useLargeBuffer(v.run);
     v.run.regularFilesOnly = true;
+    startCopy(v.juryCopy, v.juryBytes, JuryCopyCapacity);
     Arguments arguments{};
     if (!parseArguments(argc, argv, arguments, v.line)) {
         return writeUsage(Usage, ExitTrouble);

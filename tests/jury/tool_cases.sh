@@ -135,6 +135,15 @@ if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
     'standard input:1:1: the file cannot be read (error 5)\n' a.sis "${eio[@]}" "$validate" --crlf
 fi
 
+# A jury file validated as read is read once: its bytes, then the read that finds its end; the
+# scan reads the bytes the checker's reading read (strace counts the reads of that file only).
+if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
+  strace -o once.trace -P "$scratch/a.sis" -e trace=read "$validate" --as-read --crlf \
+    "$scratch/a.sis" </dev/null >/dev/null 2>&1
+  reads=$(grep -c '^read(' once.trace)
+  [ "$reads" = 2 ] || { echo "FAILED: rk-validate --as-read read a.sis $reads times"; failed=1; }
+fi
+
 # --version and --help, each as the only argument: the tool's name and the version it keeps, or
 # its usage with every argument explained, on standard output, exit 0.
 for tool in "$validate" "$solve" "$greedy"; do
