@@ -100,9 +100,10 @@ int openRetrying(const char* name, int flags, mode_t mode) {
 }
 
 // 0 when the open file `fd` is of a kind that `accepted` takes, else `refusal`, or fstat's error.
-int kindError(int fd, bool (*accepted)(mode_t), int refusal) {
+int kindError(int fd, bool (*accepted)(mode_t), int refusal, off_t* size = nullptr) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return errno;
+    if (size != nullptr) *size = info.st_size;
     return accepted(info.st_mode) ? 0 : refusal;
 }
 
@@ -237,7 +238,8 @@ std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t
         name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return statusFromError(errno);
     // A FIFO that has a reader, a device: refused as a FIFO without one is.
-    int error = kindError(fd, [](mode_t mode) { return S_ISREG(mode); }, ENXIO);
+    off_t size = 0;
+    int error = kindError(fd, [](mode_t mode) { return S_ISREG(mode); }, ENXIO, &size);
     if (error == 0) {
         // Writes to the file wait as they would without O_NONBLOCK (a mandatory lock).
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
@@ -245,7 +247,9 @@ std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
         if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) error = errno;
     }
-    while (error == 0 && ::ftruncate(fd, 0) != 0) {
+    // An empty file, as one the open has just made, is left as it is: emptying it too costs a
+    // judge's fresh feedback file about a twentieth of a short run (ext4).
+    while (error == 0 && size != 0 && ::ftruncate(fd, 0) != 0) {
         if (errno != EINTR) error = errno;
     }
     if (error == 0) error = writeAll(fd, bytes, count);
