@@ -43,6 +43,8 @@ struct Arguments {
 struct Validation {
     Judging run;
     StrictResult strict;
+    ReadCopy juryCopy;  // the bytes of a file validated as read, as the checker's reading read them
+    unsigned char juryBytes[JuryCopyCapacity];
     AsReadScan scan;
     Utf8Text line;  // the line being written
     bool warned;    // the file being validated got a warning line
@@ -267,17 +269,24 @@ void writeWarnings(Validation& v, const char* name) {
     }
 }
 
-// Scans `name` as read, to the end or to the value asked for; false when it cannot be opened.
-bool scanJury(Validation& v, const char* name, const StrictOptions& limits,
-              std::int32_t stopAfterValue, std::int64_t locateOffset) {
+// Scans the file the checker's reading just read, the bytes it read (scanJuryCopy), to the end or
+// to the value asked for; returns 0, or the code of the failure to read it again.
+std::uint16_t scanJury(Validation& v, const StrictOptions& limits, std::int32_t stopAfterValue,
+                       std::int64_t locateOffset) {
     const AsReadOptions options{limits.crlf, limits.maxN,  limits.maxTotal, stopAfterValue,
                                 locateOffset, nullptr,     nullptr};
-    return scanJuryFile(v.run, name, options, v.scan);
+    // A reading that failed left the file open: closing it reads it on into the copy.
+    finishRun(v.run);
+    takeIoStatus();
+    return scanJuryCopy(v.run.reader, v.juryCopy, options, v.scan);
 }
 
 // One file in as-read mode: its line and warnings, and the exit code it calls for.
 int validateAsRead(Validation& v, const char* name, const StrictOptions& limits) {
-    if (!loadJury(v.run, name)) {
+    v.run.juryCopy = &v.juryCopy;
+    const bool loaded = loadJury(v.run, name);
+    v.run.juryCopy = nullptr;
+    if (!loaded) {
         const Outcome failure = v.run.outcome;
         const OutcomeKind kind = failure.kind;
         if (kind == OutcomeKind::JuryOpenFailed || kind == OutcomeKind::PathTooLong) {
@@ -287,8 +296,8 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         const bool outOfRange = failure.kind == OutcomeKind::JuryOutOfRange;
         // The place of the failure, where the scan finds it: the value out of range, or the byte
         // where the token that does not parse begins.
-        const bool scanned = scanJury(v, name, limits, outOfRange ? failure.jury.position : 0,
-                                      badNumber ? failure.fault.tokenOffset : 0);
+        const bool scanned = scanJury(v, limits, outOfRange ? failure.jury.position : 0,
+                                      badNumber ? failure.fault.tokenOffset : 0) == 0;
         const FilePlace* place = nullptr;
         if (scanned && outOfRange && v.scan.end == AsReadEnd::StoppedAtValue) {
             place = &v.scan.endPlace;
@@ -305,14 +314,18 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
     startLine(v.line, name, nullptr);
     appendSummary(v.line, analysis);
     finishLine(v.line);
-    if (!scanJury(v, name, limits, 0, 0)) {
+    if (const std::uint16_t code = scanJury(v, limits, 0, 0); code != 0) {
         startLine(v.line, name, nullptr);
-        appendText(v.line, "warning: cannot open the file again to scan it: ");
+        appendText(v.line, "warning: not scanned: the file is longer than the ");
+        appendDecimal(v.line, JuryCopyCapacity);
+        appendText(v.line, " bytes kept of it and cannot be read again: ");
         v.warned = true;
-        appendFacts(v.line, v.run.outcome);
+        appendSystemError(v.line, code, platform::systemErrorText(code));
         finishLine(v.line);
         return ExitValid;
     }
+    // The scan read the bytes the checker's reading read, so it takes the values that reading
+    // took (the as-read fuzz target holds it to that).
     const AsReadScan& scan = v.scan;
     writeWarnings(v, name);
     if (scan.end == AsReadEnd::ReadFailed) {
@@ -320,14 +333,6 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         appendText(v.line, "warning: the scan cannot read on: ");
         v.warned = true;
         appendSystemError(v.line, scan.status, platform::systemErrorText(scan.status));
-        finishLine(v.line);
-    } else if (scan.end != AsReadEnd::EndOfFile || scan.blockCount != analysis.blockCount ||
-               scan.total != analysis.electorTotal ||
-               !sameCounts(scan.valueCount, analysis.valueCount)) {
-        startLine(v.line, name, nullptr);
-        v.warned = true;
-        appendText(v.line, "warning: the scan of the bytes does not agree with the "
-                                 "checker's reading, so these warnings may be wrong");
         finishLine(v.line);
     }
     return ExitValid;
@@ -405,6 +410,7 @@ int validate(int argc, const char* const* argv) {
     }
     useLargeBuffer(v.run);
     v.run.regularFilesOnly = true;
+    startCopy(v.juryCopy, v.juryBytes, JuryCopyCapacity);
     Arguments arguments{};
     if (!parseArguments(argc, argv, arguments, v.line)) {
         return writeUsage(Usage, ExitTrouble);

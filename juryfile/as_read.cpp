@@ -369,11 +369,19 @@ std::int32_t notesInOrder(const AsReadScan& scan,
     }
 }
 
-bool scanJuryFile(Judging& run, const char* name, const AsReadOptions& options, AsReadScan& scan) {
-    if (!reopenJury(run, name)) return false;
-    ByteCursor bytes = startCursor(run.reader);
+std::uint16_t scanJuryCopy(TextReader& reader, ReadCopy& copy, const AsReadOptions& options,
+                           AsReadScan& scan) {
+    if (!copy.overflowed) {
+        openCopy(reader, copy);
+    } else if (copy.kept != platform::NoFile) {
+        openKeptFile(reader, copy);
+    } else {
+        return copy.failure != 0 ? copy.failure : StatusNotOpen;
+    }
+    if (const std::uint16_t status = takeIoStatus(); status != 0) return status;
+    ByteCursor bytes = startCursor(reader);
     scanAsRead(bytes, options, scan);
-    close(run.reader);
+    close(reader);
     takeIoStatus();
-    return true;
+    return 0;
 }

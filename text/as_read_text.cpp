@@ -152,6 +152,19 @@ void appendAsReadWarning(Utf8Text& text, const AsReadScan& scan, AsReadIrregular
     if (index >= std::size(Warnings)) return;
     const Warning& warning = Warnings[index];
     const AsReadNote& note = noteOf(scan, kind);
+    // The file's first line end of the other kind: most likely every line end is, and the jury
+    // meant the other option (the strict check's hint, in the same words).
+    const auto crLf = static_cast<std::int32_t>(LineEndKind::CrLf);
+    const auto lf = static_cast<std::int32_t>(LineEndKind::Lf);
+    if (kind == AsReadIrregularity::LineEnd && note.first.line == 1) {
+        const bool crLfMet = note.value == crLf && note.other == lf;
+        if (crLfMet || (note.value == lf && note.other == crLf)) {
+            appendText(text, crLfMet ? "line ends are CR LF; give --crlf if that is meant"
+                                     : "line ends are LF; leave out --crlf if that is meant");
+            appendInAll(text, note, warning.counted);
+            return;
+        }
+    }
     field_template::appendFilled(text, holds(warning.choice, note) ? warning.text
                                                                    : warning.otherwise,
                                 WarningFields, [&note](Utf8Text& out, std::int32_t field) {

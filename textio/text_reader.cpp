@@ -33,6 +33,7 @@ bool startReading(TextReader& reader) {
     reader.bufPos = 0;
     reader.bufEnd = 0;
     reader.ended = false;
+    reader.endStatus = 0;
     reader.bufferStart = 0;
     reader.tokenStart = 0;
     return true;
@@ -47,26 +48,46 @@ void finishOpen(TextReader& reader, std::uint16_t code) {
     }
 }
 
+// Keeps the `count` bytes just read in the reader's copy, as far as it has room.
+void keep(ReadCopy& copy, const unsigned char* bytes, std::int32_t count) {
+    if (copy.overflowed) return;
+    if (count > copy.capacity - copy.length) {
+        copy.overflowed = true;
+        return;
+    }
+    for (std::int32_t i = 0; i < count; ++i) copy.bytes[copy.length + i] = bytes[i];
+    copy.length += count;
+}
+
 }  // namespace
 
 bool refill(TextReader& reader) {
     reader.bufferStart += reader.bufEnd;
     reader.bufPos = 0;
     reader.bufEnd = 0;
-    if (reader.ended) return false;
+    if (reader.ended) {
+        if (reader.endStatus != 0 && IoStatus == 0) IoStatus = reader.endStatus;
+        return false;
+    }
     std::int32_t count = 0;
     const std::uint16_t code =
         platform::readFile(reader.handle, reader.buffer, reader.bufferSize, count);
     if (code != 0) {
         if (IoStatus == 0) IoStatus = code;
+        if (reader.copy != nullptr && reader.copy->failure == 0) reader.copy->failure = code;
         return false;
     }
     if (count == 0) {
         reader.ended = true;
         return false;
     }
+    if (reader.copy != nullptr) keep(*reader.copy, reader.buffer, count);
     reader.bufEnd = count;
     return true;
+}
+
+void startCopy(ReadCopy& copy, unsigned char* storage, std::int64_t capacity) {
+    copy = ReadCopy{storage, capacity, 0, false, 0, platform::NoFile};
 }
 
 int peekAfterRefill(TextReader& reader) {
@@ -92,6 +113,8 @@ void assign(TextReader& reader, const char* name) {
     reader.bufferStart = 0;
     reader.tokenStart = 0;
     reader.badToken.length = 0;
+    reader.copy = nullptr;
+    reader.endStatus = 0;
 }
 
 void openForReading(TextReader& reader) {
@@ -175,8 +198,46 @@ void close(TextReader& reader) {
         IoStatus = StatusNotOpen;
         return;
     }
-    platform::closeFile(reader.handle);
+    if (ReadCopy* const copy = reader.copy; copy != nullptr) {
+        // The rest of the file into the copy; a failed read ends it there, for the copy only.
+        reader.bufPos = reader.bufEnd;
+        while (!copy->overflowed && copy->failure == 0 && refill(reader)) {
+            reader.bufPos = reader.bufEnd;
+        }
+        IoStatus = 0;
+        reader.copy = nullptr;
+        if (copy->overflowed && copy->failure == 0) {
+            copy->kept = reader.handle;
+            reader.handle = platform::NoFile;
+        }
+    }
+    if (reader.handle != platform::NoFile) platform::closeFile(reader.handle);
     reader.mode = ReaderMode::Closed;
     reader.bufPos = 0;
     reader.bufEnd = 0;
+}
+
+void openCopy(TextReader& reader, const ReadCopy& copy) {
+    if (!startReading(reader)) return;
+    reader.name = emptyBoundedString();
+    reader.badToken.length = 0;
+    reader.handle = platform::NoFile;
+    reader.copy = nullptr;
+    reader.buffer = copy.bytes;
+    reader.bufferSize = static_cast<std::int32_t>(copy.length);
+    reader.bufEnd = static_cast<std::int32_t>(copy.length);
+    reader.ended = true;
+    reader.endStatus = copy.failure;
+}
+
+void openKeptFile(TextReader& reader, ReadCopy& copy) {
+    if (!startReading(reader)) return;
+    reader.name = emptyBoundedString();
+    reader.badToken.length = 0;
+    reader.copy = nullptr;
+    reader.handle = copy.kept;
+    copy.kept = platform::NoFile;
+    const std::uint16_t code = platform::rewindFile(reader.handle);
+    if (code != 0) platform::closeFile(reader.handle);
+    finishOpen(reader, code);
 }
