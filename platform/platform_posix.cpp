@@ -267,9 +267,10 @@ std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t
         error = EMLINK;
     }
     if (error == 0) error = clearNonBlocking(fd);
-    // A file that is empty already is not truncated: ext4 takes a truncation to 0 for a file
-    // being replaced and writes its bytes out at the close, which makes many small new files
-    // (the jury tools' answers) slow to write and many times slower to remove.
+    // An empty file, as one the open has just made, is left as it is: emptying it too costs a
+    // judge's fresh feedback file about a twentieth of a short run (ext4), and on ext4 it makes
+    // the bytes go to the disk at the close, so that many small new files (the jury tools'
+    // answers) are many times slower to remove.
     while (error == 0 && info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         if (errno != EINTR) error = errno;
     }
