@@ -34,12 +34,13 @@ endif()
 if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME jury_tools.cases
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jury/tool_cases.sh $<TARGET_FILE:rk-validate>
-      $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>)
+      $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>
+      $<TARGET_FILE:rk-judge>)
 elseif(WIN32 AND checker_runs_here)
   add_test(NAME windows.jury_tools.cases
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jury/tool_cases.sh $<TARGET_FILE:rk-validate>
       $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>
-      ${CMAKE_CROSSCOMPILING_EMULATOR})
+      $<TARGET_FILE:rk-judge> ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_property(TEST windows.jury_tools.cases PROPERTY ENVIRONMENT ${checker_wine_environment})
   set_property(TEST windows.jury_tools.cases PROPERTY FIXTURES_REQUIRED wine)
 endif()
