@@ -333,6 +333,38 @@ class CommandLine(unittest.TestCase):
                     self.assertEqual((settings.license, settings.license_given),
                                      (license_name, given))
 
+    def test_jobs(self):
+        """--jobs: a count of workers from 1 to 9999, by default the cores the process may run
+        on; anything else is a usage error, exit code 2."""
+        with tempfile.TemporaryDirectory() as root:
+            base = ["--tests", root, "--name", "N", "--short-name", "rk", "--out", root]
+            for value in ("0", "x", "-1", "10000", "1.5", ""):
+                with self.subTest(value=value), self.assertRaises(SystemExit) as caught, \
+                        contextlib.redirect_stderr(io.StringIO()) as err:
+                    rk_cli.parse_arguments(base + ["--jobs", value])
+                self.assertEqual(caught.exception.code, 2)
+                self.assertIn("a number of workers, from 1 to 9999", err.getvalue())
+            self.assertEqual(rk_cli.parse_arguments(base + ["--jobs", "3"]).jobs, 3)
+            self.assertEqual(rk_cli.parse_arguments(base + ["--jobs", "9999"]).jobs, 9999)
+            cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else \
+                os.cpu_count()
+            self.assertEqual(rk_cli.parse_arguments(base).jobs, cores)
+
+    def test_the_parts_of_a_run(self):
+        """A run's items split over the jobs in order, and further where the command line would
+        grow past its limit; every item once."""
+        items = [("n%d" % index, index) for index in range(10)]
+        with unittest.mock.patch.object(rk_tools, "COMMAND_LINE_BYTES", 30):
+            rows = [(1, [[0, 1, 2], [3, 4, 5], [6, 7, 8], [9]]),
+                    (3, [[0, 1, 2], [3], [4, 5, 6], [7], [8, 9]]),
+                    (20, [[index] for index in range(10)])]
+            for jobs, expected in rows:
+                with self.subTest(jobs=jobs):
+                    parts = rk_tools.chunks(items, jobs, lambda item: 10)
+                    self.assertEqual([[number for _, number in part] for part in parts],
+                                     expected)
+        self.assertEqual(rk_tools.chunks([], 4), [])
+
     def test_options_of_the_2025_09_format(self):
         """--uuid and --author belong to kattis-2025-09 alone; the uuid is checked and kept in
         lower case, the authors in order."""
