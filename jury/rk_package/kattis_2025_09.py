@@ -34,7 +34,7 @@ from . import wrong_answers
 from .kattis import check_options as kattis_options
 from .report import Progress, tests_counted
 from .tools import REPORT_ACCEPTED, analysis, answer_and_report, copy_single_file, \
-    legacy_report, strict_check
+    greedy_reports, legacy_report, strict_check
 
 FORMAT_NAME = "kattis-2025-09"
 VERSION = "2025-09"
@@ -184,11 +184,8 @@ def greedy_message(tools, tests, scratch):
     """The message of the checker's report on rk-greedy's answer to the first test that catches
     it, or None when none does."""
     with Progress("rk-greedy's answers judged", len(tests)) as progress:
-        for test in progress.each(tests):
-            _, report = answer_and_report(tools, "rk-greedy", test, scratch)
-            if not report.startswith(b"200\r\n"):
-                raise ExportStopped(f'test "{shown(test.source_name)}": the checker fails '
-                                       f"on rk-greedy's answer: {report!r}")
+        for _, report in greedy_reports(tools, tests, scratch):
+            progress.update(progress.done + 1)
             if report != REPORT_ACCEPTED:
                 return legacy_message(report)
     return None
