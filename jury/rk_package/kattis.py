@@ -6,7 +6,7 @@ it."""
 import os
 
 from .common import PROGRAM, Format, UsageError, shown, yaml_string
-from .archive import write_file
+from .archive import Package, write_file
 from .report import tests_counted
 from .tools import copy_single_file, greedy_caught
 from . import wrong_answers
@@ -35,9 +35,14 @@ def code_limit(root):
     largest is above DEFAULT_CODE_LIMIT (the single source files of rk-solve and rk-greedy are):
     the default doubled until it holds that one (so the limit stays put while the sources grow
     a little), else None."""
-    largest = max((os.path.getsize(os.path.join(folder, name))
-                   for folder, _, names in os.walk(os.path.join(root, "submissions"))
-                   for name in names), default=0)
+    if isinstance(root, Package):
+        sizes = [len(data) for relative, data in root.files.items()
+                 if relative.startswith("submissions/")]
+    else:
+        sizes = [os.path.getsize(os.path.join(folder, name))
+                 for folder, _, names in os.walk(os.path.join(root, "submissions"))
+                 for name in names]
+    largest = max(sizes, default=0)
     limit = DEFAULT_CODE_LIMIT
     while limit * 1024 < largest:
         limit *= 2
