@@ -300,10 +300,17 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
             expect(files[single][0] == read(source), f"{label}: {single} is not {tool}")
 
     problem = yaml.safe_load(files["problem.yaml"][0]) if "problem.yaml" in files else {}
+    # The code limit: above the format's default of 128 KiB, the smallest power of two KiB that
+    # holds the largest jury submission.
+    largest = max(len(data) for relative, (data, _) in files.items()
+                  if relative.startswith("submissions/"))
+    code = next(kib for kib in (128 << k for k in range(20)) if kib * 1024 >= largest)
+    limits = {key: value for key, value in (("memory", memory_limit),
+                                            ("code", code if code > 128 else None)) if value}
     expect(isinstance(problem, dict) and problem.get("validation") == "custom"
            and problem.get("name") == problem_name
            and isinstance(problem.get("name"), str) and problem.get("license") is not None
-           and problem.get("limits") == ({"memory": memory_limit} if memory_limit else None),
+           and problem.get("limits") == (limits or None),
            f"{label}: problem.yaml: {problem!r}")
     names_lines = files.get("data/NAMES.txt", (b"", False))[0].decode("utf-8").splitlines()
     listed = [line.split("\t")[0] for line in names_lines]
