@@ -39,8 +39,8 @@ FORMAT_OPTIONS = {"--uuid": "uuid", "--author": "author", "--score-mode": "score
 LANGUAGE = re.compile(r"[a-z]{2,3}|[a-z]{2}-[A-Z]{2}")
 
 
-def version_line():
-    """"rk-package <version> (<12 hex digits of the commit>)": from VERSION_FILE beside
+def version_line(program=PROGRAM):
+    """"rk-package <version> (<12 hex digits of the commit>)", or `program`'s: from VERSION_FILE beside
     rk-package (the build installs it with rk-package), else, in the source tree, the version in
     CMakeLists.txt and git's HEAD, else "unknown" for either."""
     here = ENTRY_FOLDER
@@ -49,7 +49,7 @@ def version_line():
             installed = re.fullmatch(r"checker (\S+) \(([0-9a-f]{12}|unknown)\)",
                                      stream.readline().strip())
         if installed:
-            return f"{PROGRAM} {installed.group(1)} ({installed.group(2)})"
+            return f"{program} {installed.group(1)} ({installed.group(2)})"
     except (OSError, UnicodeError):
         pass
     top = os.path.dirname(here)
@@ -72,7 +72,7 @@ def version_line():
             commit = lines[1][:12]
     except (OSError, subprocess.SubprocessError):
         pass
-    return f"{PROGRAM} {version} ({commit})"
+    return f"{program} {version} ({commit})"
 
 
 class VersionAction(argparse.Action):

@@ -1,0 +1,508 @@
+"""rk-audit: what a folder of legacy tests reaches and what cheap answers score on it.
+
+    rk-audit [--samples DIR] [--html FILE] [--tools DIR] FOLDER
+    rk-audit --help | --version
+
+The tests and groups are found as rk-package finds them (discovery, names) and listed in the
+package's order: the samples, the secret tests outside groups, then each group. For each test
+it prints n, the total S and the correct answer as the checker works them out, and the limits
+the test reaches (the table LIMITS); then the limits no test reaches; then a row per strategy
+(the table strategies.STRATEGIES), a cell per test holding the checker's verdict on the
+strategy's answer, and the strategy's scores: pass-fail (Kattis, DOMjudge, 2025-09), and CMS's
+Sum and GroupMin with the points the CMS export writes for the folder. --html FILE writes the
+same as one self-contained page (audit_page).
+
+Every tool runs once over all the tests (rk-validate --as-read, rk-solve --pairs, rk-greedy
+--pairs) and every cell is judged by one run of rk-judge, the checker's own reading and judging
+over many pairs in one process (split over more runs only where the command line would be too
+long). --tools DIR holds the four executables; the default is rk-audit's own folder, as in a
+release archive.
+
+Exit code 0 when the audit is printed, 1 when the tests stop it (the checker rejects a jury
+file, the names collide), 2 for a usage error, a missing tool, a tool that fails or runs out of
+time, or a failure of the operating system."""
+
+import argparse
+import contextlib
+import dataclasses
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import types
+
+from . import cms, discovery
+from .cli import ENTRY_FOLDER, os_failure, version_line
+from .common import ExportStopped, ToolFailure, UsageError, shown, text
+from .report import SHOWN_ITEMS, shortened
+from .strategies import MARKS, STRATEGIES, Cell, mark_of
+from .tools import TOOL_TIME_LIMIT, find_executable
+
+PROGRAM = "rk-audit"
+AUDIT_TOOLS = ("rk-validate", "rk-solve", "rk-greedy", "rk-judge")
+
+# The task's limits, as the strict check holds new jury files to them.
+N_LIMIT = 32767
+VALUE_LIMIT = 1000
+TOTAL_LIMIT = 1000
+# A half "needs many blocks" when no half of fewer blocks adds up to S / 2.
+MANY_BLOCKS = 10
+
+# Above this many tests a strategy's row counts the cells of each group instead of showing them.
+GRID_TESTS = 20
+
+# The longest command line of one run of a tool: Windows' is 32767 characters.
+COMMAND_LINE = 30000 if os.name == "nt" else 1 << 20
+
+
+@dataclasses.dataclass
+class Audited:
+    """A test as the audit sees it: what the checker makes of its jury file, the tools' answers,
+    the limits it reaches and a Cell per strategy."""
+    test: object          # the discovered Test
+    n: int = 0
+    total: int = 0
+    answer: str = ""      # "EI" or "JAH <margin>"
+    values: list = None   # the block values as read, or None when the file is not plain
+    solved: bytes = b""   # rk-solve's answer
+    greedy: bytes = b""   # rk-greedy's answer
+    limits: list = dataclasses.field(default_factory=list)
+    cells: dict = dataclasses.field(default_factory=dict)
+
+    @property
+    def name(self):
+        return self.test.package_name
+
+    @property
+    def group(self):
+        """The test's group for the grid and GroupMin: "samples", "no group" or its name."""
+        if self.test.folder == "sample":
+            return "samples"
+        return self.test.group or "no group"
+
+    @property
+    def half_blocks(self):
+        """The fewest blocks of a half (rk-solve lists such a half), None for JAH."""
+        lines = self.solved.split(b"\n")
+        if not self.answer.startswith("EI") or len(lines) < 2:
+            return None
+        return len(lines[1].split())
+
+
+def values_of(data, n, total):
+    """The block values of a jury file in plain form as the checker reads them: n as the first
+    number of line 1 (words after it are skipped), then the values as decimal numbers of 0 to
+    1000 separated by blanks, the missing ones 0. None when the file holds anything else (a
+    Ctrl-Z, another notation) or when what it gives is not the checker's n and total."""
+    if b"\x1a" in data:
+        return None
+    first, _, rest = data.partition(b"\n")
+    head = first.split()
+    if not head or not re.fullmatch(rb"[0-9]{1,5}", head[0]) or int(head[0]) != n:
+        return None
+    tokens = rest.split()[:n]
+    if not all(re.fullmatch(rb"[0-9]{1,4}", token) for token in tokens):
+        return None
+    values = [int(token) for token in tokens] + [0] * (n - len(tokens))
+    if any(value > VALUE_LIMIT for value in values) or sum(values) != total:
+        return None
+    return values
+
+
+def has_value(value):
+    return lambda t: None if t.values is None else value in t.values
+
+
+def all_equal(t):
+    if t.values is None:
+        return None
+    return len(t.values) >= 2 and len(set(t.values)) == 1
+
+
+# The limits a test may reach: (name, whether the test reaches it: True, False or None when the
+# audit cannot tell). Adding a limit is one row.
+LIMITS = (
+    (f"n = {N_LIMIT}", lambda t: t.n == N_LIMIT),
+    ("a value of 0", has_value(0)),
+    (f"a value of {VALUE_LIMIT}", has_value(VALUE_LIMIT)),
+    (f"S = {TOTAL_LIMIT}", lambda t: t.total == TOTAL_LIMIT),
+    ("S odd", lambda t: t.total % 2 == 1),
+    ("all values equal", all_equal),
+    (f"a half of {MANY_BLOCKS}+ blocks",
+     lambda t: t.half_blocks is not None and t.half_blocks >= MANY_BLOCKS),
+)
+
+
+class Tools:
+    """The executables rk-audit runs, found in one folder."""
+
+    def __init__(self, directory):
+        self.paths = {name: find_executable(directory, name) for name in AUDIT_TOOLS}
+        missing = [name for name, path in self.paths.items() if path is None]
+        if missing:
+            raise UsageError(f"--tools {directory}: missing {', '.join(missing)} (give --tools "
+                             "the folder of a release archive, or a build folder)")
+        self.runs = []  # (tool, argument count), for the summary
+
+    def run(self, name, arguments, cwd):
+        command = [self.paths[name]] + arguments
+        self.runs.append(name)
+        try:
+            result = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL,
+                                    capture_output=True, check=False, timeout=TOOL_TIME_LIMIT)
+        except subprocess.TimeoutExpired:
+            raise ToolFailure(f"{name} ran longer than its time limit of {TOOL_TIME_LIMIT} s "
+                              "and was stopped") from None
+        return result.returncode, result.stdout, result.stderr
+
+    def run_split(self, name, options, names, cwd, width):
+        """Runs the tool over `names` (groups of `width` arguments) in as few runs as the
+        command line allows; returns the exit codes, the standard outputs joined and the
+        standard errors joined."""
+        codes, out, err, chunk, length = [], [], [], [], 0
+        for start in range(0, len(names), width):
+            item = names[start:start + width]
+            size = sum(len(part) + 1 for part in item)
+            if chunk and length + size > COMMAND_LINE:
+                code, o, e = self.run(name, options + ["--"] + chunk, cwd)
+                codes.append(code), out.append(o), err.append(e)
+                chunk, length = [], 0
+            chunk += item
+            length += size
+        if chunk:
+            code, o, e = self.run(name, options + ["--"] + chunk, cwd)
+            codes.append(code), out.append(o), err.append(e)
+        return codes, b"".join(out), b"".join(err)
+
+
+VALIDATE_LINE = re.compile(r"j/([0-9]+)\.sis: ok \(n = (-?[0-9]+), total ([0-9]+), "
+                           r"(EI|JAH [0-9]+)\)$")
+JUDGE_LINE = re.compile(rb"([0-9]+) (200|400) ([0-9]+|-) (.*)$")
+
+
+def analyse(tools, audited, scratch):
+    """n, the total and the correct answer of every test (rk-validate --as-read over them all),
+    and the answers of rk-solve and rk-greedy (one run each). ExportStopped naming each jury
+    file the checker rejects."""
+    names = []
+    for index, item in enumerate(audited):
+        name = f"j/{index}.sis"
+        with open(os.path.join(scratch, name), "wb") as stream:
+            stream.write(item.test.original)
+        names.append(name)
+    _, out, err = tools.run_split("rk-validate", ["--as-read"], names, scratch, 1)
+    seen = set()
+    for line in text(out).split("\n"):
+        found = VALIDATE_LINE.match(line)
+        if found:
+            item = audited[int(found.group(1))]
+            item.n, item.total, item.answer = (int(found.group(2)), int(found.group(3)),
+                                               found.group(4))
+            seen.add(int(found.group(1)))
+    rejected = [f"{shown(audited[i].test.path)}: " + "; ".join(
+        line.split(": ", 1)[-1] for line in text(out + err).split("\n")
+        if line.startswith(f"j/{i}.sis:") and "warning" not in line)
+        for i in range(len(audited)) if i not in seen]
+    if rejected:
+        raise ExportStopped("the checker rejects these jury files (it would report a failure, "
+                            "400):\n  " + "\n  ".join(rejected))
+    for tool, field in (("rk-solve", "solved"), ("rk-greedy", "greedy")):
+        pairs = [part for index, name in enumerate(names) for part in (name, f"{tool}/{index}")]
+        codes, _, err = tools.run_split(tool, ["--pairs"], pairs, scratch, 2)
+        if any(codes):
+            raise ToolFailure(f"{tool} --pairs fails: {text(err)}")
+        for index, item in enumerate(audited):
+            with open(os.path.join(scratch, tool, str(index)), "rb") as stream:
+                setattr(item, field, stream.read())
+    for item in audited:
+        item.values = values_of(item.test.original, item.n, item.total)
+        item.limits = [(name, reaches(item)) for name, reaches in LIMITS]
+
+
+def judge(tools, audited, scratch):
+    """Every strategy's answer to every test, judged by rk-judge: each distinct answer is
+    written once, and the pairs go to one run (or as few as the command line allows)."""
+    answers, pairs, cells = {}, [], []
+    for index, item in enumerate(audited):
+        for strategy in STRATEGIES:
+            data = strategy.answer(item)
+            if data not in answers:
+                answers[data] = f"a/{len(answers)}"
+                with open(os.path.join(scratch, answers[data]), "wb") as stream:
+                    stream.write(data)
+            pairs += [f"j/{index}.sis", answers[data]]
+            cells.append((item, strategy.name))
+    codes, out, err = tools.run_split("rk-judge", [], pairs, scratch, 2)
+    lines = out.split(b"\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    if len(lines) != len(cells) or any(code not in (0, 1) for code in codes):
+        raise ToolFailure(f"rk-judge gave {len(lines)} lines for {len(cells)} pairs "
+                          f"(exit codes {sorted(set(codes))}): {text(err)}")
+    for (item, name), line in zip(cells, lines):
+        found = JUDGE_LINE.match(line)
+        if found is None:
+            raise ToolFailure(f"rk-judge wrote a line it should not: {text(line)}")
+        status, score, message = found.group(2), found.group(3), found.group(4).decode("ascii",
+                                                                                       "replace")
+        item.cells[name] = Cell(status == b"200" and score == b"100", message,
+                                mark_of(status.decode(), message))
+    return len(pairs) // 2
+
+
+@dataclasses.dataclass
+class Scores:
+    """A strategy's scores: pass-fail (and the first test it fails), CMS Sum, CMS GroupMin (and
+    each group's points)."""
+    passed: bool
+    first_failed: str
+    total_sum: float
+    group_min: float
+    groups: list  # (label, points, points scored)
+
+
+def cms_layout(audited):
+    """The testcases in CMS's order and the GroupMin groups the CMS export writes (cms.py), or,
+    for a folder without groups, the samples and one group of all the other tests; and whether
+    the export writes GroupMin (else Sum)."""
+    tests = {id(item.test): item for item in audited}
+    samples = [item.test for item in audited if item.test.folder == "sample"]
+    secret = [item.test for item in audited if item.test.folder == "secret"]
+    groups = cms.cms_groups(samples, secret)
+    written = groups is not None
+    if groups is None:
+        groups = ([cms.CmsGroup("samples", 0, samples)] if samples else []) + \
+            [cms.CmsGroup("no group", 100, secret)]
+    order = [tests[id(test)] for test in cms.cms_tests(samples, secret, groups)]
+    return order, [(g.label, g.points, [tests[id(t)] for t in g.tests]) for g in groups], written
+
+
+def codename_order(count):
+    """The testcase indexes in the order CMS's score types take them: by codename ("%03d"), as
+    strings."""
+    return sorted(range(count), key=lambda index: "%03d" % index)
+
+
+def scores_of(strategy, audited, layout):
+    """The strategy's Scores, computed as CMS's Sum and GroupMin compute them from outcomes of
+    1.0 (accepted) and 0.0: Sum adds outcome times the points per testcase in codename order;
+    GroupMin adds each group's lowest outcome times its points."""
+    order, groups, _ = layout
+    failed = [item for item in audited if not item.cells[strategy].passed]
+    per_testcase = cms.sum_points(order)
+    total_sum = 0.0
+    for index in codename_order(len(order)):
+        total_sum += float(order[index].cells[strategy].passed) * per_testcase
+    group_min, scored = 0, []
+    for label, points, members in groups:
+        lowest = min(float(item.cells[strategy].passed) for item in members)
+        group_min += lowest * points
+        scored.append((label, points, lowest * points))
+    return Scores(not failed, failed[0].name if failed else "", total_sum, group_min, scored)
+
+
+def points(value):
+    """A score as CMS shows one at score_precision 0, and to two decimals when not whole."""
+    rounded = round(value, 2)
+    return f"{rounded:.0f}" if rounded == int(rounded) else f"{rounded:.2f}"
+
+
+@dataclasses.dataclass
+class Audit:
+    """What rk-audit prints and pages: the folder, the tests, the scores of each strategy."""
+    folder: str
+    audited: list
+    layout: tuple
+    scores: dict
+    not_tests: list
+    judged: int
+    runs: list
+
+
+def gather(settings):
+    """The tests of the folder as rk-package finds them, named, in the package's order, read."""
+    found = types.SimpleNamespace(tests=settings.folder, samples=settings.samples, exclude=[],
+                                  strict_discovery=False)
+    samples, secret, not_tests, _ = discovery.gather_tests(found, cms.FORMAT)
+    return samples + secret, not_tests
+
+
+def audit(settings):
+    tests, not_tests = gather(settings)
+    audited = [Audited(test) for test in tests]
+    tools = Tools(settings.tools)
+    with tempfile.TemporaryDirectory(prefix="rk-audit-") as scratch:
+        for folder in ("j", "a", "rk-solve", "rk-greedy"):
+            os.mkdir(os.path.join(scratch, folder))
+        analyse(tools, audited, scratch)
+        judged = judge(tools, audited, scratch)
+    layout = cms_layout(audited)
+    scores = {s.name: scores_of(s.name, audited, layout) for s in STRATEGIES}
+    return Audit(settings.folder, audited, layout, scores, not_tests, judged, tools.runs)
+
+
+def table(rows, right=()):
+    """Rows of cells as lines of columns two blanks apart; the columns `right` flush right."""
+    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
+    return ["  ".join(cell.rjust(widths[i]) if i in right else cell.ljust(widths[i])
+                      for i, cell in enumerate(row)).rstrip() for row in rows]
+
+
+def limit_words(item):
+    reached = [name for name, hit in item.limits if hit]
+    unknown = [name for name, hit in item.limits if hit is None]
+    return ", ".join(reached + ([f"({', '.join(unknown)}: not plain, not read)"]
+                                if unknown else [])) or "-"
+
+
+def unreached(audit_result):
+    """The limits no test reaches, and those the audit could not tell for some test."""
+    names = [name for name, _ in LIMITS]
+    reached = {name for item in audit_result.audited for name, hit in item.limits if hit}
+    return [name for name in names if name not in reached]
+
+
+def group_counts(name, audit_result):
+    """A strategy's row over many tests: accepted of each group, and its first failing test."""
+    counts = {}
+    for item in audit_result.audited:
+        passed, total = counts.get(item.group, (0, 0))
+        counts[item.group] = (passed + item.cells[name].passed, total + 1)
+    return ", ".join(f"{group} {p}/{t}" for group, (p, t) in counts.items())
+
+
+def score_cells(scores):
+    return ["pass" if scores.passed else "fail", points(scores.total_sum),
+            points(scores.group_min)]
+
+
+def grid_rows(audit_result):
+    """The strategies' table: a header and a row per strategy, its name first and its scores
+    last; a cell per test (by number) or, over GRID_TESTS tests, counts per group and the first
+    failing test."""
+    wide = len(audit_result.audited) > GRID_TESTS
+    scores_head = ["pass-fail", "Sum", "GroupMin"]
+    if wide:
+        rows = [["strategy", "accepted per group", "first failing test"] + scores_head]
+    else:
+        rows = [["strategy"] + [str(i + 1) for i in range(len(audit_result.audited))] +
+                scores_head]
+    for strategy in STRATEGIES:
+        scores = audit_result.scores[strategy.name]
+        if wide:
+            cells = [group_counts(strategy.name, audit_result), scores.first_failed or "-"]
+        else:
+            cells = [item.cells[strategy.name].mark for item in audit_result.audited]
+        rows.append([strategy.name] + cells + score_cells(scores))
+    return rows
+
+
+def report(audit_result):
+    """The audit as lines for the terminal."""
+    items, (order, groups, written) = audit_result.audited, audit_result.layout
+    named = [label for label, _, _ in groups if label not in ("samples", "no group")]
+    lines = [f"{PROGRAM}: {len(items)} tests in {shown(audit_result.folder)}, " +
+             (f"{len(named)} groups" if written else "no groups") +
+             f"; {audit_result.judged} answers judged by rk-judge in "
+             f"{audit_result.runs.count('rk-judge')} run"
+             f"{'' if audit_result.runs.count('rk-judge') == 1 else 's'}", "",
+             "Tests (n, the total S, the correct answer as the checker works them out, the "
+             "limits each reaches):"]
+    rows = [["#", "test", "n", "S", "answer", "limits"]]
+    for index, item in enumerate(items):
+        rows.append([str(index + 1), item.name, str(item.n), str(item.total), item.answer,
+                     limit_words(item)])
+    lines += ["  " + line for line in table(rows, right=(0, 2, 3))]
+    missing = unreached(audit_result)
+    lines += ["", "Limits no test reaches: " + (", ".join(missing) if missing else "none"), ""]
+    lines.append("Strategies, the checker's verdict on each answer, the tests by number:")
+    lines += ["  " + line for line in table([[mark, words] for mark, words in MARKS])]
+    lines.append("")
+    lines += ["  " + line for line in table(grid_rows(audit_result))]
+    lines += ["", "Scores: pass-fail as Kattis, DOMjudge and the 2025-09 package judge (every "
+              "test accepted); CMS Sum, " + points(cms.sum_points(order)) +
+              f" points per testcase{' (the export scores Sum)' if not written else ''}; "
+              "CMS GroupMin, " + ", ".join(f"{label} {p}" for label, p, _ in groups) +
+              f" points{' (the export scores GroupMin)' if written else ''}:"]
+    rows = [["strategy", "pass-fail", "first failing test", "Sum", "GroupMin", "per group"]]
+    for strategy in STRATEGIES:
+        s = audit_result.scores[strategy.name]
+        rows.append([strategy.name, "pass" if s.passed else "fail", s.first_failed or "-",
+                     points(s.total_sum), points(s.group_min),
+                     ", ".join(f"{label} {points(got)}/{p}" for label, p, got in s.groups)])
+    lines += ["  " + line for line in table(rows, right=(3, 4))]
+    return lines
+
+
+@dataclasses.dataclass(frozen=True)
+class Settings:
+    folder: str
+    samples: str
+    html: str
+    tools: str
+
+
+class VersionAction(argparse.Action):
+    def __init__(self, option_strings, dest, **kwargs):
+        super().__init__(option_strings, dest, nargs=0, default=argparse.SUPPRESS, **kwargs)
+
+    def __call__(self, parser, namespace, values, option_string=None):
+        print(version_line(PROGRAM))
+        parser.exit(0)
+
+
+class Parser(argparse.ArgumentParser):
+    def error(self, message):
+        raise UsageError(f"{message} (see --help)")
+
+
+def parse_arguments(argv):
+    parser = Parser(prog=PROGRAM, description="What a folder of legacy tests reaches, and what "
+                    "cheap answers score on it, judged by the checker's own rules.")
+    parser.add_argument("folder", metavar="FOLDER", help="the tests, with their groups, as "
+                        "rk-package --tests takes them")
+    parser.add_argument("--samples", metavar="DIR", help="the sample tests, as rk-package "
+                        "--samples takes them")
+    parser.add_argument("--html", metavar="FILE", help="also write the audit as one "
+                        "self-contained page")
+    parser.add_argument("--tools", metavar="DIR", default=ENTRY_FOLDER,
+                        help="the folder of rk-validate, rk-solve, rk-greedy and rk-judge "
+                        "(default: rk-audit's own)")
+    parser.add_argument("--version", action=VersionAction, help="print the version and exit")
+    args = parser.parse_args(argv)
+    return Settings(args.folder, args.samples, args.html, args.tools)
+
+
+def main(argv=None):
+    from . import audit_page
+    for stream in (sys.stdout, sys.stderr):
+        with contextlib.suppress(AttributeError, ValueError):
+            stream.reconfigure(errors="backslashreplace")
+    try:
+        settings = parse_arguments(sys.argv[1:] if argv is None else argv)
+        result = audit(settings)
+        if result.not_tests:
+            print(f"{PROGRAM}: warning: {len(result.not_tests)} " +
+                  ("entry is not a test" if len(result.not_tests) == 1 else
+                   "entries are not tests") + " and left out:\n  " +
+                  "\n  ".join(shortened([f"{shown(path)}: {why}"
+                                         for path, why in result.not_tests], SHOWN_ITEMS,
+                                        "")), file=sys.stderr)
+        print("\n".join(report(result)))
+        if settings.html:
+            audit_page.write_page(settings.html, result)
+            print(f"{PROGRAM}: wrote {shown(settings.html)}")
+    except UsageError as error:
+        print(f"{PROGRAM}: {error}", file=sys.stderr)
+        return 2
+    except ExportStopped as error:
+        print(f"{PROGRAM}: audit stopped: {error}", file=sys.stderr)
+        return 1
+    except ToolFailure as error:
+        print(f"{PROGRAM}: audit stopped: {error}", file=sys.stderr)
+        return 2
+    except OSError as error:
+        print(f"{PROGRAM}: audit stopped: {os_failure(error)}", file=sys.stderr)
+        return 2
+    return 0
