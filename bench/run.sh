@@ -10,9 +10,9 @@
 # with the spread, peak RSS, and user-space instruction counts from callgrind when valgrind is
 # installed. A second table sets the front ends checker-kattis (the answer on standard input,
 # from a file and from a pipe) and checker-testlib against the checker on the same inputs; a
-# third sets them on large answers (64 and 512 MiB) against a program that reads the same input
-# in 64 KiB reads and does nothing else, and against a Python output validator
-# (bench/python_validator.py).
+# third sets them on large answers (64 and 512 MiB) and the largest jury file against a program
+# that reads the same input in 64 KiB reads and does nothing else, and against a Python output
+# validator (bench/python_validator.py).
 #
 #   bash bench/run.sh           full run (a few minutes)
 #   bash bench/run.sh --quick   few pairs and 4 MiB instead of 64 MiB inputs (4 and 8 MiB in
@@ -98,7 +98,7 @@ instructions() {
   awk '/^summary:/ { print $2 }' "$out"
 }
 
-targets=(1.20 1.40 1.10 1.15 1.25)
+targets=(1.20 1.10 1.10 1.15 1.25)
 cases=(small n32767 short blanks line)
 labels=("small: blocks 1 2 3, answer EI / 1 2"
         "jury n = 32767 (1000 ones), correct answer"
@@ -209,59 +209,93 @@ echo " | target | met |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${frontend_rows[@]}"
 
-# --- the front ends at the speed of the disk: large answers against a program that only reads
-# the same input the same way in 64 KiB reads (the floor of reading it), and against a plain
-# output validator in Python reading 4 KiB at a time. Instructions are left out: callgrind on
-# these sizes takes minutes.
+# --- the front ends at the speed of the disk: large answers, and the largest jury file, against
+# a program that only reads the same input the same way in 64 KiB reads (the floor of reading
+# it), and against a plain output validator in Python reading 4 KiB at a time. The table's rows:
+# a shape of input (make_disk_case), its size in MiB, the pairs, the target for the median ratio
+# to the floor, and whether callgrind counts the instructions (1) or the size makes that too
+# slow (0). A row is added by adding one entry to each list. The jury file's row takes half the
+# small cases' pairs, as each of its rounds also starts Python; Kattis gets a fresh feedback
+# directory for every run, as in the second table.
 read64k=$refs/read64k
 python=$(command -v python3)
 validator=$root/bench/python_validator.py
-disk_sizes=(64 512) disk_pairs=(11 3)
-if [ $quick = 1 ]; then disk_sizes=(4 8) disk_pairs=(2 2); fi
-disk_rows=()
-for s in "${!disk_sizes[@]}"; do
-  mib=${disk_sizes[$s]}
-  for shape in blanks line; do
-    dir=$work/disk
-    rm -rf "$dir"
-    mkdir -p "$dir/feedback"
-    printf '3\n1 2 3\n' >"$dir/rk.sis"
-    bytes=$((mib * 1024 * 1024))
-    if [ $shape = blanks ]; then
+disk_shapes=(n32767 blanks line blanks line)
+disk_mibs=(0 64 64 512 512)
+disk_pairs=($((small_pairs / 2)) 11 11 3 3)
+disk_targets=(1.10 1.25 1.25 1.25 1.25)
+disk_counted=(1 1 1 0 0)
+if [ $quick = 1 ]; then disk_mibs=(0 4 4 8 8) disk_pairs=($small_pairs 2 2 2 2); fi
+
+# make_disk_case DIR SHAPE MIB: writes the case into DIR and sets shape_label and the exit codes
+# a correct judging gives (kattis_exit, testlib_exit, py_exit).
+make_disk_case() {
+  local dir=$1 shape=$2 bytes=$(($3 * 1024 * 1024))
+  rm -rf "$dir"
+  mkdir -p "$dir/feedback"
+  printf '3\n1 2 3\n' >"$dir/rk.sis"
+  case $shape in
+    n32767)
+      cp "$work/n32767/rk.sis" "$work/n32767/rk.val" "$dir/"
+      shape_label="jury n = 32767 (1000 ones), correct answer"
+      kattis_exit=42 testlib_exit=0 py_exit=42 ;;
+    blanks)
       { printf 'EI\n1'; head -c "$bytes" /dev/zero | tr '\0' ' '; printf '2\n'; } >"$dir/rk.val"
-      shape_label="answer line 2: $mib MiB of blanks" kattis_exit=42 testlib_exit=0 py_exit=42
-    else
+      shape_label="answer line 2: $3 MiB of blanks" kattis_exit=42 testlib_exit=0 py_exit=42 ;;
+    line)
       { head -c "$bytes" < <(yes 12345 | tr '\n' ' '); printf '\n2 1\n'; } >"$dir/rk.val"
-      shape_label="answer line 1: $mib MiB long" kattis_exit=43 testlib_exit=1 py_exit=43
+      shape_label="answer line 1: $3 MiB long" kattis_exit=43 testlib_exit=1 py_exit=43 ;;
+  esac
+}
+
+disk_rows=()
+for r in "${!disk_shapes[@]}"; do
+  dir=$work/disk
+  make_disk_case "$dir" "${disk_shapes[$r]}" "${disk_mibs[$r]}"
+  target=${disk_targets[$r]}
+  for j in 0 1 2; do
+    # The front end, and the floor reading what it reads, as it reads it: checker-kattis the jury
+    # file by name and the answer on standard input, checker-testlib both by name.
+    case $j in
+      0) how="<rk.val" how_kind=file fe_label="checker-kattis, answer from a file"
+         fe_args=(rk.sis rk.sis feedback) floor_args=(rk.sis -)
+         invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit fresh=feedback/judgemessage.txt" ;;
+      1) how="<|rk.val" how_kind=pipe fe_label="checker-kattis, answer from a pipe"
+         fe_args=(rk.sis rk.sis feedback) floor_args=(rk.sis -)
+         invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit fresh=feedback/judgemessage.txt" ;;
+      2) how="<rk.val" how_kind=none fe_label="checker-testlib"
+         fe_args=(rk.sis rk.val rk.sis) floor_args=(rk.sis rk.val)
+         invocation="$testlib rk.sis rk.val rk.sis exit=$testlib_exit" ;;
+    esac
+    floor_invocation="$read64k ${floor_args[*]}"
+    [ $j = 2 ] || floor_invocation+=" $how"
+    result=$("$refs/harness" "$dir" "${disk_pairs[$r]}" "$work/out" "$invocation" \
+      "$floor_invocation" "$python $validator $how exit=$py_exit")
+    read -r _ f_med f_p25 f_p75 _ _ rss_frontend _ <<<"$(grep '^read64k ' <<<"$result")"
+    read -r _ p_med _ _ p_min p_max _ _ <<<"$(grep '^python3 ' <<<"$result")"
+    ir="-"
+    if [ "${disk_counted[$r]}" = 1 ] && command -v valgrind >/dev/null; then
+      ir_frontend=$(frontend_instructions "$dir" "$how_kind" "${invocation%% *}" "${fe_args[@]}")
+      if [ $j = 2 ]; then
+        ir_floor=$(frontend_instructions "$dir" none "$read64k" "${floor_args[@]}")
+      else
+        ir_floor=$(frontend_instructions "$dir" "$how_kind" "$read64k" "${floor_args[@]}")
+      fi
+      ir="$ir_frontend / $ir_floor"
     fi
-    for j in 0 1 2; do
-      case $j in
-        0) how="<rk.val" fe_label="checker-kattis, answer from a file"
-           invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit" ;;
-        1) how="<|rk.val" fe_label="checker-kattis, answer from a pipe"
-           invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit" ;;
-        2) how="<rk.val" fe_label="checker-testlib"
-           invocation="$testlib rk.sis rk.val rk.sis exit=$testlib_exit" ;;
-      esac
-      floor_invocation="$read64k $how"
-      [ $j = 2 ] && floor_invocation="$read64k rk.sis rk.val"
-      result=$("$refs/harness" "$dir" "${disk_pairs[$s]}" "$work/out" "$invocation" \
-        "$floor_invocation" "$python $validator $how exit=$py_exit")
-      read -r _ f_med f_p25 f_p75 _ _ rss_frontend _ <<<"$(grep '^read64k ' <<<"$result")"
-      read -r _ p_med _ _ p_min p_max _ _ <<<"$(grep '^python3 ' <<<"$result")"
-      verdict=$(awk -v f="$f_med" -v p="$p_max" \
-        'BEGIN { print (f <= 2.5 && p < 1) ? "yes" : "no" }')
-      row="| $fe_label: $shape_label | ${disk_pairs[$s]} | $f_med | $f_p25–$f_p75 | 2.5"
-      row+=" | $p_med | $p_min–$p_max | 1 | $rss_frontend | $verdict |"
-      disk_rows+=("$row")
-    done
+    verdict=$(awk -v f="$f_med" -v t="$target" -v p="$p_max" \
+      'BEGIN { print (f <= t && p < 1) ? "yes" : "no" }')
+    row="| $fe_label: $shape_label | ${disk_pairs[$r]} | $f_med | $f_p25–$f_p75 | $target"
+    row+=" | $ir | $p_med | $p_min–$p_max | 1 | $rss_frontend | $verdict |"
+    disk_rows+=("$row")
   done
 done
 rm -rf "$work/disk"
 
 echo
-echo -n "| front end: large answer | pairs | time / 64 KiB reads, median | IQR | target"
-echo " | time / Python validator, median | min–max | target (max) | peak RSS KiB | met |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo -n "| front end: large input | pairs | time / 64 KiB reads, median | IQR | target"
+echo -n " | instructions: front end / 64 KiB reads | time / Python validator, median | min–max"
+echo " | target (max) | peak RSS KiB | met |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${disk_rows[@]}"
 exit $status

@@ -8,17 +8,18 @@ constexpr std::int32_t WordCount =
 constexpr std::uint64_t LastWordMask = (std::uint64_t{1} << (ValueLimit % 64 + 1)) - 1;
 }  // namespace
 
-void addBlock(SumSet& set, std::int32_t value) {
+void addBlock(SumSet& set, std::int32_t value, std::int32_t largestTotal) {
     if (value <= 0) return;
     const std::int32_t wordShift = value / 64;
     const std::int32_t bitShift = value % 64;
+    const std::int32_t top = largestTotal / 64;
     // Downwards, so every word is read before it is changed.
     if (bitShift == 0) {
-        for (std::int32_t i = WordCount - 1; i >= wordShift; --i) {
+        for (std::int32_t i = top; i >= wordShift; --i) {
             set.words[i] |= set.words[i - wordShift];
         }
     } else {
-        for (std::int32_t i = WordCount - 1; i > wordShift; --i) {
+        for (std::int32_t i = top; i > wordShift; --i) {
             set.words[i] |= set.words[i - wordShift] << bitShift |
                             set.words[i - wordShift - 1] >> (64 - bitShift);
         }
@@ -61,20 +62,32 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
         }
         total += value;
         analysis.valueCount[value] = addInt16(analysis.valueCount[value], 1);
-        addBlock(analysis.reachableSum, value);
+        // Every total reached so far is at most the total before this block.
+        addBlock(analysis.reachableSum, value, total);
         return true;
     };
     bool inRange = true;
     while (valuesRead < blockCount) {
         // Runs of plain short numbers, which cannot set a status; then one value of any kind,
         // with the status taken after it.
-        readIntegerRun(reader, [&](std::int32_t value) {
-            if (!addValue(toInt16(value))) {
-                inRange = false;
-                return false;
-            }
-            return ++valuesRead < blockCount;
-        });
+        readIntegerRun(
+            reader,
+            [&](std::int32_t value) {
+                if (!addValue(toInt16(value))) {
+                    inRange = false;
+                    return false;
+                }
+                return ++valuesRead < blockCount;
+            },
+            [&](std::int32_t count) {
+                // As many calls of the above with 0: each counts a block, the last one wanted
+                // says stop.
+                const std::int32_t wanted = blockCount - valuesRead;
+                const std::int32_t taken = count < wanted ? count : wanted;
+                zeroBlocks += taken;
+                valuesRead += taken;
+                return taken < wanted ? taken : taken - 1;
+            });
         if (!inRange) return false;
         if (valuesRead == blockCount) break;
         const Int16 value = toInt16(readInteger(reader));

@@ -25,8 +25,10 @@ inline bool contains(const SumSet& set, std::int32_t total) {
 }
 
 // Adds every total t + value for t already in the set, as long as it stays within ValueLimit
-// (a block joining each selection once). `value` must lie in 0..ValueLimit.
-void addBlock(SumSet& set, std::int32_t value);
+// (a block joining each selection once). `value` must lie in 0..largestTotal, and
+// `largestTotal`, at most ValueLimit, must be at least every total in the set plus `value`: the
+// words of the set above it are neither read nor changed.
+void addBlock(SumSet& set, std::int32_t value, std::int32_t largestTotal = ValueLimit);
 
 struct JuryAnalysis {
     Int16 blockCount;            // n, as read

@@ -3,6 +3,8 @@
 // octal notation, with one optional sign and any leading zeros.
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "textio/basic_types.h"
 #include "textio/byte_scan.h"
@@ -35,8 +37,18 @@ inline std::int32_t readInteger(TextReader& reader);
 // tokens can set a status, and nothing is read while IoStatus is nonzero. The read
 // position stays in a register meanwhile and is stored once at the end, which keeps a long run
 // of small tokens from chaining every step through memory. reader.tokenStart is not kept.
-template <typename Take>
+// Eight bytes that hold only one-digit tokens and the blanks between them (the last token
+// closed by the byte after them) are taken a word at a time, and 16 that hold only tokens "0"
+// and blanks a vector at a time where the target has vectors (Blocks: byte_scan's kinds of
+// block; the default is the target's).
+template <typename Blocks = byte_scan::NativeBlocks, typename Take>
 inline void readIntegerRun(TextReader& reader, Take take);
+
+// readIntegerRun, with the values of 0 of a word or vector given to `takeZeros(count)` at once:
+// it must do what `count` calls of take(0) in a row would do, stopping at the first that returns
+// false, and return how many of them return true.
+template <typename Blocks = byte_scan::NativeBlocks, typename Take, typename TakeZeros>
+inline void readIntegerRun(TextReader& reader, Take take, TakeZeros takeZeros);
 
 namespace integer_reading {
 
@@ -83,6 +95,70 @@ inline bool parseUsualToken(const unsigned char*& at, std::uint32_t& value,
     return true;
 }
 
+// 0x80 in each byte of `word` that the skip before a token passes over, and 0 elsewhere.
+constexpr std::uint64_t skippedBlankBytes(std::uint64_t word) {
+    return byte_scan::bytesBelowExactly(word, byte_scan::Space + 1) &
+           ~byte_scan::zeroBytes(word ^ (byte_scan::Ones * byte_scan::CtrlZ));
+}
+
+// 0x80 in each byte of `word` that is a decimal digit, and 0 elsewhere.
+constexpr std::uint64_t digitBytes(std::uint64_t word) {
+    return byte_scan::bytesBelowExactly(word, '9' + 1) & ~byte_scan::bytesBelowExactly(word, '0');
+}
+
+// The number of bytes marked in `mask` (0x80 or 0 in each byte).
+constexpr std::int32_t markedBytes(std::uint64_t mask) {
+    return static_cast<std::int32_t>(((mask >> 7) * byte_scan::Ones) >> 56);
+}
+
+// True when the eight bytes at `at`, whose skipped blanks are `blanks` and digits `digits`,
+// hold nothing else, no two digits side by side (a shift finds them in either byte order), and
+// the last of them, if a digit, has a blank after it at at[8].
+inline bool isDigitWord(const unsigned char* at, std::uint64_t blanks, std::uint64_t digits) {
+    return (blanks | digits) == byte_scan::HighBits && (digits & (digits << 8)) == 0 &&
+           (byte_scan::isBlank(at[7]) || byte_scan::isBlank(at[8]));
+}
+
+// The number of tokens "0" in the 16 bytes at `at` when they hold only such tokens and the
+// blanks the skip passes over, and the last of them, if a digit, has a blank after it at at[16];
+// -1 for any other 16 bytes. Reads at[0..16].
+inline std::int32_t zeroTokensInVector(const unsigned char* at) {
+    byte_scan::ByteVector bytes;
+    byte_scan::loadVector(bytes, at);
+    const auto zeros = bytes == '0';
+    const auto plain = zeros | ((bytes <= byte_scan::Space) & (bytes != byte_scan::CtrlZ));
+    std::uint64_t plainHalves[2] = {0, 0};
+    std::uint64_t zeroHalves[2] = {0, 0};
+    std::memcpy(plainHalves, &plain, sizeof plainHalves);
+    std::memcpy(zeroHalves, &zeros, sizeof zeroHalves);
+    // Two zeros side by side inside a half, or across the halves' seam (at[7], at[8]), or at the
+    // end, make a longer token.
+    if ((plainHalves[0] & plainHalves[1]) != ~std::uint64_t{0} ||
+        ((zeroHalves[0] & (zeroHalves[0] << 8)) | (zeroHalves[1] & (zeroHalves[1] << 8))) != 0 ||
+        !(byte_scan::isBlank(at[7]) || byte_scan::isBlank(at[8])) ||
+        !(byte_scan::isBlank(at[15]) || byte_scan::isBlank(at[16]))) {
+        return -1;
+    }
+    const std::uint64_t perByte = (zeroHalves[0] & byte_scan::Ones) + (zeroHalves[1] & byte_scan::Ones);
+    return static_cast<std::int32_t>((perByte * byte_scan::Ones) >> 56);
+}
+
+// The index just after the last token of the bytes at `at`, which hold one (a byte above 32).
+inline std::int32_t afterLastToken(const unsigned char* at, std::int32_t size) {
+    std::int32_t i = size - 1;
+    while (at[i] <= byte_scan::Space) --i;
+    return i + 1;
+}
+
+// The index just after the token "0" numbered `index` (from 0) among those at `at`.
+inline std::int32_t afterZeroToken(const unsigned char* at, std::int32_t index) {
+    std::int32_t i = 0;
+    for (;; ++i) {
+        if (at[i] == '0' && index-- == 0) break;
+    }
+    return i + 1;
+}
+
 }  // namespace integer_reading
 
 inline std::int32_t readInteger(TextReader& reader) {
@@ -106,20 +182,80 @@ inline std::int32_t readInteger(TextReader& reader) {
     return integer_reading::detail::readAnyInteger(reader);
 }
 
-template <typename Take>
-inline void readIntegerRun(TextReader& reader, Take take) {
+template <typename Blocks, typename Take, typename TakeZeros>
+inline void readIntegerRun(TextReader& reader, Take take, TakeZeros takeZeros) {
     if (IoStatus != 0 || reader.mode != ReaderMode::Reading) return;
     const unsigned char* const buffer = reader.buffer;
     const std::int32_t lastStart = reader.bufEnd - integer_reading::UsualTokenSpan;
     std::int32_t pos = reader.bufPos;
+    // Just after the last token taken: where the run leaves the reader when the next token is
+    // not one it takes, as readInteger would (the blanks after it stay unread).
+    std::int32_t settled = pos;
     std::uint32_t value = 0;
     for (;;) {
         if (pos > lastStart) break;
         const unsigned char* at = buffer + pos;
+        // The common run of a long jury file: tokens "0" and blanks, a vector at a time.
+        if constexpr (std::is_same_v<Blocks, byte_scan::VectorBlocks>) {
+            if (reader.bufEnd - pos > byte_scan::VectorBytes) {
+                if (const std::int32_t count = integer_reading::zeroTokensInVector(at); count >= 0) {
+                    if (count > 0) {
+                        const std::int32_t taken = takeZeros(count);
+                        if (taken < count) {
+                            reader.bufPos = pos + integer_reading::afterZeroToken(at, taken);
+                            return;
+                        }
+                        settled = pos + integer_reading::afterLastToken(at, byte_scan::VectorBytes);
+                    }
+                    pos += byte_scan::VectorBytes;
+                    continue;
+                }
+            }
+        }
+        // A word of one-digit tokens: first the usual kind, where every digit is 0.
+        const std::uint64_t word = byte_scan::loadWord(at);
+        const std::uint64_t blanks = integer_reading::skippedBlankBytes(word);
+        const std::uint64_t zeros = byte_scan::zeroBytes(word ^ (byte_scan::Ones * '0'));
+        if (integer_reading::isDigitWord(at, blanks, zeros)) {
+            // Only where the reading stops needs the bytes.
+            if (const std::int32_t count = integer_reading::markedBytes(zeros); count > 0) {
+                const std::int32_t taken = takeZeros(count);
+                if (taken < count) {
+                    reader.bufPos = pos + integer_reading::afterZeroToken(at, taken);
+                    return;
+                }
+                settled = pos + integer_reading::afterLastToken(at, 8);
+            }
+            pos += 8;
+            continue;
+        }
+        if (integer_reading::isDigitWord(at, blanks, integer_reading::digitBytes(word))) {
+            for (std::int32_t i = 0; i < 8; ++i) {
+                if (at[i] > byte_scan::Space) {
+                    settled = pos + i + 1;
+                    if (!take(at[i] - '0')) {
+                        reader.bufPos = settled;
+                        return;
+                    }
+                }
+            }
+            pos += 8;
+            continue;
+        }
         const unsigned char* first = at;
         if (!integer_reading::parseUsualToken(at, value, first)) break;
         pos = static_cast<std::int32_t>(at - buffer);
+        settled = pos;
         if (!take(static_cast<std::int32_t>(value))) break;
     }
-    reader.bufPos = pos;
+    reader.bufPos = settled;
+}
+
+template <typename Blocks, typename Take>
+inline void readIntegerRun(TextReader& reader, Take take) {
+    readIntegerRun<Blocks>(reader, take, [&take](std::int32_t count) {
+        std::int32_t taken = 0;
+        while (taken < count && take(0)) ++taken;
+        return taken;
+    });
 }

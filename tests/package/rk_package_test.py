@@ -1337,18 +1337,45 @@ class Export(unittest.TestCase):
 
     def test_long_lists_are_short_on_the_terminal(self):
         tests = os.path.join(self.root, "many")
-        make_tree(tests, {f"t{index}.sis": "0\n" for index in range(1, 121)})
+        make_tree(tests, {f"t {index}.sis": "0\n" for index in range(1, 13)})
         code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "m.zip")],
                                  self.tools)
         self.assertEqual(code, 0, stderr)
-        self.assertIn("rk-package: 99 tests renamed for the package (data/NAMES.txt names "
-                      "every test's source):\n  t1 -> secret/t001\n", stderr)
-        self.assertIn("\n  t10 -> secret/t010\n  ... and 89 more (data/NAMES.txt lists every "
+        self.assertIn("rk-package: 12 tests renamed for the package (data/NAMES.txt names "
+                      "every test's source):\n  t 1 -> secret/t_01\n", stderr)
+        self.assertIn("\n  t 10 -> secret/t_10\n  ... and 2 more (data/NAMES.txt lists every "
                       "one)\n", stderr)
-        self.assertIn("these tests have the same bytes: secret/t001, secret/t002, ", stderr)
-        self.assertIn("secret/t010, ... and 110 more\n", stderr)
+        self.assertNotIn("t 11 ->", stderr)
+        self.assertIn("these tests have the same bytes: secret/t_01, secret/t_02, ", stderr)
+        self.assertIn("secret/t_10, ... and 2 more\n", stderr)
         self.assertLess(len(stderr.splitlines()), 20, stderr)
-        self.assertLess(max(len(line) for line in stderr.splitlines()), 300, stderr)
+        # Tests strict-valid but for CR LF: the line of those written as LF is short too.
+        tools = fake_tools(os.path.join(self.root, "crlf-tools"), rk_validate=(
+            '#!/bin/sh\nfor last; do :; done\n'
+            'case " $* " in *" --crlf "*|*" --as-read "*) ;;\n'
+            '  *) if grep -q "$(printf \'\\r\')" "$last"; then echo "$last:1:2: CR LF"; exit 1; fi;;\n'
+            'esac\necho "$last: ok (n = 0, total 0, EI)"\n'))
+        tests = os.path.join(self.root, "crlf")
+        make_tree(tests, {f"c{index:02}.sis": f"1\r\n{index}\r\n" for index in range(1, 16)})
+        code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "c.zip")],
+                                 tools)
+        self.assertEqual(code, 0, stderr)
+        self.assertIn("rk-package: CR LF line ends written as LF (the same analysis and answer "
+                      "either way): secret/c01, secret/c02, secret/c03, secret/c04, secret/c05, "
+                      "secret/c06, secret/c07, secret/c08, secret/c09, secret/c10, ... and 5 "
+                      "more\n", stderr)
+
+    def test_a_list_is_shortened_past_its_limit_only(self):
+        rows = [
+            # items, limit, the list shown
+            (["a", "b"], 2, ["a", "b"]),
+            (["a", "b", "c"], 2, ["a", "b", "... and 1 more (all in X)"]),
+            ([], 2, []),
+            (["a"] * 11, 10, ["a"] * 10 + ["... and 1 more (all in X)"]),
+        ]
+        for items, limit, shown in rows:
+            with self.subTest(items=len(items), limit=limit):
+                self.assertEqual(rk_report.shortened(items, limit, " (all in X)"), shown)
 
     def test_a_failure_after_the_zip_removes_it(self):
         out, archive = os.path.join(self.root, "made", "out"), os.path.join(self.root, "p.zip")

@@ -1,7 +1,9 @@
-// The buffer scans, each against a plain loop over the bytes: every byte value planted at every
-// offset of a range and just outside it, over backgrounds the scan runs through and ones it stops
-// in, for ranges of every length up to 72 bytes (so that the 32-byte steps, the 8-byte steps and
-// the tail each meet the planted byte at every offset) and starts at every offset of a word.
+// The buffer scans, each with both kinds of block (four words, eight vectors) against a plain
+// loop over the bytes: every byte value planted at every offset of a range and just outside it,
+// over backgrounds the scan runs through and ones it stops in, for ranges that end at every
+// offset around the planted byte and at the longest length, 280 bytes (so that two vector
+// blocks, eight word blocks, the 8-byte steps and the tail each meet the planted byte at every
+// offset), and starts at every offset of a word.
 
 #include <gtest/gtest.h>
 
@@ -22,14 +24,19 @@ struct ScanCase {
     bool (*stopsAt)(unsigned char);
 };
 
-const ScanCase Scans[] = {
-    {"findLineEnd", byte_scan::findLineEnd, [](unsigned char b) { return b == 13 || b == 10; }},
-    {"findLineEndOrCtrlZ", byte_scan::findLineEndOrCtrlZ,
-     [](unsigned char b) { return b == 13 || b == 10 || b == 26; }},
-    {"skipSpacesAndTabs", byte_scan::skipSpacesAndTabs,
-     [](unsigned char b) { return b != ' ' && b != '\t'; }},
-    {"skipBlanks", byte_scan::skipBlanks, [](unsigned char b) { return b > 32 || b == 26; }},
-    {"findBlank", byte_scan::findBlank, [](unsigned char b) { return b <= 32; }},
+bool isLineEnd(unsigned char b) { return b == 13 || b == 10; }
+bool isLineEndOrCtrlZ(unsigned char b) { return b == 13 || b == 10 || b == 26; }
+bool isNeitherSpaceNorTab(unsigned char b) { return b != ' ' && b != '\t'; }
+bool isTextOrCtrlZ(unsigned char b) { return b > 32 || b == 26; }
+bool isBlankByte(unsigned char b) { return b <= 32; }
+
+template <typename Blocks>
+constexpr ScanCase ScansWith[] = {
+    {"findLineEnd", byte_scan::findLineEnd<Blocks>, isLineEnd},
+    {"findLineEndOrCtrlZ", byte_scan::findLineEndOrCtrlZ<Blocks>, isLineEndOrCtrlZ},
+    {"skipSpacesAndTabs", byte_scan::skipSpacesAndTabs<Blocks>, isNeitherSpaceNorTab},
+    {"skipBlanks", byte_scan::skipBlanks<Blocks>, isTextOrCtrlZ},
+    {"findBlank", byte_scan::findBlank<Blocks>, isBlankByte},
 };
 
 // The background pattern repeats from the start of the buffer; periods that are no multiple of
@@ -63,14 +70,16 @@ const Background Backgrounds[] = {
     {"letters, ASCII and above 127", letters()},
 };
 
-// Ranges of 0 to 72 bytes take every mix of up to two 32-byte steps, 8-byte steps and a tail.
-constexpr std::int32_t MaxLength = 72;
+// Ranges up to 280 bytes take every mix of up to two 128-byte steps or eight 32-byte steps,
+// 8-byte steps and a tail.
+constexpr std::int32_t MaxLength = 2 * byte_scan::VectorBlocks::Size + 3 * 8;
 constexpr std::int32_t Slack = 8;  // room before the start; bytes planted past the end
 
-TEST(ByteScan, EachScanStopsWhereAPlainLoopStops) {
+template <typename Blocks>
+void expectPlainLoopStops() {
     unsigned char buffer[Slack + MaxLength + Slack];
     constexpr std::int32_t Size = sizeof buffer;
-    for (const ScanCase& scan : Scans) {
+    for (const ScanCase& scan : ScansWith<Blocks>) {
         for (const Background& background : Backgrounds) {
             for (std::int32_t i = 0; i < Size; ++i) {
                 buffer[i] = static_cast<unsigned char>(
@@ -85,10 +94,7 @@ TEST(ByteScan, EachScanStopsWhereAPlainLoopStops) {
                     buffer[at] = static_cast<unsigned char>(value);
                     std::int32_t first = start;
                     while (first < Size && !scan.stopsAt(buffer[first])) ++first;
-                    // Every range from the start that holds `at` or ends less than Slack bytes
-                    // before it.
-                    for (std::int32_t end = start + std::max(0, at - start - Slack + 1);
-                         end <= start + MaxLength; ++end) {
+                    const auto check = [&](std::int32_t end) {
                         const std::int32_t expected = std::min(first, end);
                         const std::int32_t got = scan.scan(buffer, start, end);
                         if (got != expected && ++failures <= 5) {
@@ -96,13 +102,29 @@ TEST(ByteScan, EachScanStopsWhereAPlainLoopStops) {
                                           << value << " at " << at << ", range [" << start << ", "
                                           << end << "): got " << got << ", expected " << expected;
                         }
+                    };
+                    // The ranges from the start that end up to Slack bytes before or after
+                    // `at`, and the longest one.
+                    const std::int32_t longest = start + MaxLength;
+                    const std::int32_t last = std::min(longest - 1, at + Slack);
+                    for (std::int32_t end = std::max(start, at - Slack + 1); end <= last; ++end) {
+                        check(end);
                     }
+                    check(longest);
                     buffer[at] = saved;
                 }
             }
             EXPECT_EQ(failures, 0) << scan.name << " over " << background.name;
         }
     }
+}
+
+TEST(ByteScan, EachScanStopsWhereAPlainLoopStopsWithWordBlocks) {
+    expectPlainLoopStops<byte_scan::WordBlocks>();
+}
+
+TEST(ByteScan, EachScanStopsWhereAPlainLoopStopsWithVectorBlocks) {
+    expectPlainLoopStops<byte_scan::VectorBlocks>();
 }
 
 }  // namespace

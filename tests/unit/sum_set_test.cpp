@@ -33,9 +33,14 @@ TEST(SumSet, AgreesWithTheFlagTableForRandomBlockLists) {
             for (std::int32_t j = total; j >= 0; --j) {
                 if (reachable[j] && j + value <= ValueLimit) reachable[j + value] = true;
             }
+            // The same block added with the new total as the bound gives the same set.
+            SumSet bounded = set;
             addBlock(set, value);
+            addBlock(bounded, value, total);
             for (std::int32_t t = 0; t < TableSize; ++t) {
                 ASSERT_EQ(contains(set, t), reachable[t]) << "total " << t << ", blocks" << blocks;
+                ASSERT_EQ(contains(bounded, t), reachable[t])
+                    << "total " << t << ", bounded by " << total << ", blocks" << blocks;
             }
             if (last) break;
         }
