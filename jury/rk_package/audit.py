@@ -1,6 +1,6 @@
 """rk-audit: what a folder of legacy tests reaches and what cheap answers score on it.
 
-    rk-audit [--samples DIR] [--html FILE] [--tools DIR] FOLDER
+    rk-audit [--samples DIR] [--html FILE] [--tools DIR] [--jobs N] FOLDER
     rk-audit --help | --version
 
 The tests and groups are found as rk-package finds them (discovery, names) and listed in the
@@ -13,9 +13,10 @@ Sum and GroupMin with the points the CMS export writes for the folder. --html FI
 same as one self-contained page (audit_page).
 
 Every tool runs once over all the tests (rk-validate --as-read, rk-solve --pairs, rk-greedy
---pairs) and every cell is judged by one run of rk-judge, the checker's own reading and judging
-over many pairs in one process (split over more runs only where the command line would be too
-long). --tools DIR holds the four executables; the default is rk-audit's own folder, as in a
+--pairs, at the same time) and every cell is judged by one run of rk-judge, the checker's own
+reading and judging over many pairs in one process; with --jobs N (default: the cores, at
+most MAX_JOBS) the pairs are split over up to N runs of rk-judge at once, none of fewer than
+RUN_GROUPS pairs (and over more runs only where the command line would be too long). --tools DIR holds the four executables; the default is rk-audit's own folder, as in a
 release archive.
 
 Exit code 0 when the audit is printed, 1 when the tests stop it (the checker rejects a jury
@@ -27,19 +28,22 @@ import contextlib
 import dataclasses
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import types
 
 from . import cms, discovery
-from .cli import ENTRY_FOLDER, os_failure, version_line
 from .common import ExportStopped, ToolFailure, UsageError, shown, text
 from .report import SHOWN_ITEMS, shortened
 from .strategies import MARKS, STRATEGIES, Cell, mark_of
 from .tools import TOOL_TIME_LIMIT, find_executable
 
 PROGRAM = "rk-audit"
+# The folder of rk-audit (and of rk-package), where a release archive has the tools.
+ENTRY_FOLDER = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 AUDIT_TOOLS = ("rk-validate", "rk-solve", "rk-greedy", "rk-judge")
 
 # The task's limits, as the strict check holds new jury files to them.
@@ -51,6 +55,9 @@ MANY_BLOCKS = 10
 
 # Above this many tests a strategy's row counts the cells of each group instead of showing them.
 GRID_TESTS = 20
+
+# The fewest pairs a run of rk-judge takes before the work is split over another.
+RUN_GROUPS = 2000
 
 # The longest command line of one run of a tool: Windows' is 32767 characters.
 COMMAND_LINE = 30000 if os.name == "nt" else 1 << 20
@@ -102,7 +109,7 @@ def values_of(data, n, total):
     if not head or not re.fullmatch(rb"[0-9]{1,5}", head[0]) or int(head[0]) != n:
         return None
     tokens = rest.split()[:n]
-    if not all(re.fullmatch(rb"[0-9]{1,4}", token) for token in tokens):
+    if tokens and (not b"".join(tokens).isdigit() or max(map(len, tokens)) > 4):
         return None
     values = [int(token) for token in tokens] + [0] * (n - len(tokens))
     if any(value > VALUE_LIMIT for value in values) or sum(values) != total:
@@ -134,84 +141,112 @@ LIMITS = (
 )
 
 
-class Tools:
-    """The executables rk-audit runs, found in one folder."""
+def cores():
+    """The cores this process may run on."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
 
-    def __init__(self, directory):
+
+class Tools:
+    """The executables rk-audit runs, found in one folder, and its runs of them: each a list of
+    runs started together and waited for together."""
+
+    def __init__(self, directory, jobs):
         self.paths = {name: find_executable(directory, name) for name in AUDIT_TOOLS}
         missing = [name for name, path in self.paths.items() if path is None]
         if missing:
             raise UsageError(f"--tools {directory}: missing {', '.join(missing)} (give --tools "
                              "the folder of a release archive, or a build folder)")
-        self.runs = []  # (tool, argument count), for the summary
+        self.jobs = jobs
+        self.runs = []  # the tool of each run, for the summary
 
-    def run(self, name, arguments, cwd):
-        command = [self.paths[name]] + arguments
-        self.runs.append(name)
-        try:
-            result = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL,
-                                    capture_output=True, check=False, timeout=TOOL_TIME_LIMIT)
-        except subprocess.TimeoutExpired:
-            raise ToolFailure(f"{name} ran longer than its time limit of {TOOL_TIME_LIMIT} s "
-                              "and was stopped") from None
-        return result.returncode, result.stdout, result.stderr
-
-    def run_split(self, name, options, names, cwd, width):
-        """Runs the tool over `names` (groups of `width` arguments) in as few runs as the
-        command line allows; returns the exit codes, the standard outputs joined and the
-        standard errors joined."""
-        codes, out, err, chunk, length = [], [], [], [], 0
+    def commands(self, name, options, names, width, jobs):
+        """The runs of the tool over `names` (groups of `width` arguments): one per job (but
+        none of fewer than RUN_GROUPS groups), each also short enough for the command line."""
+        groups = max(-(-len(names) // width // jobs), RUN_GROUPS)
+        share = groups * width  # names per run, whole groups
+        commands, chunk, length = [], [], 0
         for start in range(0, len(names), width):
             item = names[start:start + width]
             size = sum(len(part) + 1 for part in item)
-            if chunk and length + size > COMMAND_LINE:
-                code, o, e = self.run(name, options + ["--"] + chunk, cwd)
-                codes.append(code), out.append(o), err.append(e)
+            if chunk and (length + size > COMMAND_LINE or len(chunk) >= share):
+                commands.append(chunk)
                 chunk, length = [], 0
             chunk += item
             length += size
         if chunk:
-            code, o, e = self.run(name, options + ["--"] + chunk, cwd)
-            codes.append(code), out.append(o), err.append(e)
-        return codes, b"".join(out), b"".join(err)
+            commands.append(chunk)
+        return [(name, [self.paths[name]] + options + ["--"] + chunk) for chunk in commands]
+
+    def run_all(self, commands, cwd):
+        """Runs the commands ((tool, command) each) at the same time; returns (tool, exit
+        code, standard output, standard error) of each, in their order. ToolFailure when one
+        runs longer than TOOL_TIME_LIMIT (every one still running is then stopped)."""
+        started = []
+        try:
+            for name, command in commands:
+                self.runs.append(name)
+                started.append((name, subprocess.Popen(
+                    command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE)))
+            results = []
+            for name, process in started:
+                try:
+                    out, err = process.communicate(timeout=TOOL_TIME_LIMIT)
+                except subprocess.TimeoutExpired:
+                    raise ToolFailure(f"{name} ran longer than its time limit of "
+                                      f"{TOOL_TIME_LIMIT} s and was stopped") from None
+                results.append((name, process.returncode, out, err))
+            return results
+        finally:
+            for _, process in started:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
 
 
-VALIDATE_LINE = re.compile(r"j/([0-9]+)\.sis: ok \(n = (-?[0-9]+), total ([0-9]+), "
-                           r"(EI|JAH [0-9]+)\)$")
+VALIDATE_LINE = re.compile(rb" ok \(n = (-?[0-9]+), total ([0-9]+), (EI|JAH [0-9]+)\)$")
 JUDGE_LINE = re.compile(rb"([0-9]+) (200|400) ([0-9]+|-) (.*)$")
 
 
 def analyse(tools, audited, scratch):
     """n, the total and the correct answer of every test (rk-validate --as-read over them all),
-    and the answers of rk-solve and rk-greedy (one run each). ExportStopped naming each jury
-    file the checker rejects."""
-    names = []
+    and the answers of rk-solve and rk-greedy (one run each, all three at once), on the jury
+    files by their paths. ExportStopped naming each jury file the checker rejects."""
+    names = [os.path.abspath(item.test.path) for item in audited]
+    answers = {tool: [part for index, name in enumerate(names)
+                      for part in (name, f"{tool}/{index}")] for tool in ("rk-solve", "rk-greedy")}
+    results = tools.run_all(tools.commands("rk-validate", ["--as-read"], names, 1, 1) +
+                            [run for tool, pairs in answers.items()
+                             for run in tools.commands(tool, ["--pairs"], pairs, 2, 1)],
+                            scratch)
+    lines = iter(b"".join(o for name, _, o, _ in results if name == "rk-validate").split(b"\n"))
+    said = {}  # what rk-validate says of each file that is not ok
+    line = next(lines, b"")
     for index, item in enumerate(audited):
-        name = f"j/{index}.sis"
-        with open(os.path.join(scratch, name), "wb") as stream:
-            stream.write(item.test.original)
-        names.append(name)
-    _, out, err = tools.run_split("rk-validate", ["--as-read"], names, scratch, 1)
-    seen = set()
-    for line in text(out).split("\n"):
-        found = VALIDATE_LINE.match(line)
-        if found:
-            item = audited[int(found.group(1))]
-            item.n, item.total, item.answer = (int(found.group(2)), int(found.group(3)),
-                                               found.group(4))
-            seen.add(int(found.group(1)))
-    rejected = [f"{shown(audited[i].test.path)}: " + "; ".join(
-        line.split(": ", 1)[-1] for line in text(out + err).split("\n")
-        if line.startswith(f"j/{i}.sis:") and "warning" not in line)
-        for i in range(len(audited)) if i not in seen]
-    if rejected:
+        # rk-validate's lines on a file (in the order of the files) start with its name.
+        prefix = os.fsencode(names[index]) + b":"
+        while line.startswith(prefix):
+            found = VALIDATE_LINE.match(line[len(prefix):])
+            if found:
+                item.n, item.total, item.answer = (int(found.group(1)), int(found.group(2)),
+                                                   found.group(3).decode())
+            elif b": warning: " not in line:
+                said.setdefault(index, []).append(text(line[len(prefix):]).split(": ", 1)[-1])
+            line = next(lines, b"")
+        if not item.answer:
+            said.setdefault(index, [])
+    if said:
         raise ExportStopped("the checker rejects these jury files (it would report a failure, "
-                            "400):\n  " + "\n  ".join(rejected))
+                            "400):\n  " + "\n  ".join(
+                                f"{shown(audited[index].test.path)}: " + "; ".join(words)
+                                for index, words in said.items()))
+    for name, code, _, err in results:
+        if name != "rk-validate" and code != 0:
+            raise ToolFailure(f"{name} --pairs fails: {text(err)}")
     for tool, field in (("rk-solve", "solved"), ("rk-greedy", "greedy")):
-        pairs = [part for index, name in enumerate(names) for part in (name, f"{tool}/{index}")]
-        codes, _, err = tools.run_split(tool, ["--pairs"], pairs, scratch, 2)
-        if any(codes):
-            raise ToolFailure(f"{tool} --pairs fails: {text(err)}")
         for index, item in enumerate(audited):
             with open(os.path.join(scratch, tool, str(index)), "rb") as stream:
                 setattr(item, field, stream.read())
@@ -221,34 +256,48 @@ def analyse(tools, audited, scratch):
 
 
 def judge(tools, audited, scratch):
-    """Every strategy's answer to every test, judged by rk-judge: each distinct answer is
-    written once, and the pairs go to one run (or as few as the command line allows)."""
+    """Every strategy's answer to every test, to be judged by rk-judge: each distinct answer is
+    written once (the tools' answers are their files), and the pairs go to one run per job.
+    Returns the cells in the order of the pairs, (test, strategy) each, and the runs' results."""
     answers, pairs, cells = {}, [], []
+    for index, item in enumerate(audited):  # the tools' answers are files already
+        answers.setdefault(item.solved, f"rk-solve/{index}")
+        answers.setdefault(item.greedy, f"rk-greedy/{index}")
     for index, item in enumerate(audited):
+        jury = os.path.abspath(item.test.path)
         for strategy in STRATEGIES:
             data = strategy.answer(item)
             if data not in answers:
-                answers[data] = f"a/{len(answers)}"
+                answers[data] = f"a/{len(pairs)}"
                 with open(os.path.join(scratch, answers[data]), "wb") as stream:
                     stream.write(data)
-            pairs += [f"j/{index}.sis", answers[data]]
+            pairs += [jury, answers[data]]
             cells.append((item, strategy.name))
-    codes, out, err = tools.run_split("rk-judge", [], pairs, scratch, 2)
-    lines = out.split(b"\n")
-    if lines and lines[-1] == b"":
-        lines.pop()
+    return cells, tools.run_all(tools.commands("rk-judge", [], pairs, 2, tools.jobs), scratch)
+
+
+def read_verdicts(cells, results):
+    """Each cell's verdict from rk-judge's lines; the number of pairs judged."""
+    lines = [line for _, _, out, _ in results for line in out.split(b"\n")[:-1]]
+    codes = sorted({code for _, code, _, _ in results})
     if len(lines) != len(cells) or any(code not in (0, 1) for code in codes):
         raise ToolFailure(f"rk-judge gave {len(lines)} lines for {len(cells)} pairs "
-                          f"(exit codes {sorted(set(codes))}): {text(err)}")
+                          f"(exit codes {codes}): " +
+                          text(b"".join(err for _, _, _, err in results)))
+    verdicts = {}  # a line's verdict, after its number -> its Cell
     for (item, name), line in zip(cells, lines):
-        found = JUDGE_LINE.match(line)
-        if found is None:
-            raise ToolFailure(f"rk-judge wrote a line it should not: {text(line)}")
-        status, score, message = found.group(2), found.group(3), found.group(4).decode("ascii",
-                                                                                       "replace")
-        item.cells[name] = Cell(status == b"200" and score == b"100", message,
-                                mark_of(status.decode(), message))
-    return len(pairs) // 2
+        verdict = line.partition(b" ")[2]
+        cell = verdicts.get(verdict)
+        if cell is None:
+            found = JUDGE_LINE.match(line)
+            if found is None:
+                raise ToolFailure(f"rk-judge wrote a line it should not: {text(line)}")
+            status, score = found.group(2), found.group(3)
+            message = found.group(4).decode("ascii", "replace")
+            cell = verdicts[verdict] = Cell(status == b"200" and score == b"100", message,
+                                            mark_of(status.decode(), message))
+        item.cells[name] = cell
+    return len(cells)
 
 
 @dataclasses.dataclass
@@ -328,15 +377,40 @@ def gather(settings):
     return samples + secret, not_tests
 
 
+# A file system in memory, where the system has one: the scratch files are many and small.
+MEMORY_FOLDER = "/dev/shm"
+
+
+def scratch_parent():
+    """Where the scratch folder goes: MEMORY_FOLDER when it is a folder this process may write
+    in and TMPDIR does not say otherwise, else the usual temporary folder."""
+    if "TMPDIR" not in os.environ and os.path.isdir(MEMORY_FOLDER) and \
+            os.access(MEMORY_FOLDER, os.W_OK | os.X_OK):
+        return MEMORY_FOLDER
+    return None
+
+
+@contextlib.contextmanager
+def scratch_folder():
+    """A new scratch folder for the block, removed after it by a thread of its own while the
+    audit goes on (the interpreter waits for it before it exits)."""
+    folder = tempfile.mkdtemp(prefix="rk-audit-", dir=scratch_parent())
+    try:
+        yield folder
+    finally:
+        threading.Thread(target=shutil.rmtree, args=(folder, True)).start()
+
+
 def audit(settings):
     tests, not_tests = gather(settings)
     audited = [Audited(test) for test in tests]
-    tools = Tools(settings.tools)
-    with tempfile.TemporaryDirectory(prefix="rk-audit-") as scratch:
-        for folder in ("j", "a", "rk-solve", "rk-greedy"):
+    tools = Tools(settings.tools, settings.jobs)
+    with scratch_folder() as scratch:
+        for folder in ("a", "rk-solve", "rk-greedy"):
             os.mkdir(os.path.join(scratch, folder))
         analyse(tools, audited, scratch)
-        judged = judge(tools, audited, scratch)
+        cells, results = judge(tools, audited, scratch)
+    judged = read_verdicts(cells, results)
     layout = cms_layout(audited)
     scores = {s.name: scores_of(s.name, audited, layout) for s in STRATEGIES}
     return Audit(settings.folder, audited, layout, scores, not_tests, judged, tools.runs)
@@ -441,6 +515,7 @@ class Settings:
     samples: str
     html: str
     tools: str
+    jobs: int
 
 
 class VersionAction(argparse.Action):
@@ -448,6 +523,7 @@ class VersionAction(argparse.Action):
         super().__init__(option_strings, dest, nargs=0, default=argparse.SUPPRESS, **kwargs)
 
     def __call__(self, parser, namespace, values, option_string=None):
+        from .cli import version_line  # the export's modules, loaded only for this
         print(version_line(PROGRAM))
         parser.exit(0)
 
@@ -455,6 +531,16 @@ class VersionAction(argparse.Action):
 class Parser(argparse.ArgumentParser):
     def error(self, message):
         raise UsageError(f"{message} (see --help)")
+
+
+# The most runs of one tool at once without --jobs.
+MAX_JOBS = 8
+
+
+def jobs(value):
+    if not re.fullmatch(r"[1-9][0-9]{0,2}", value):
+        raise argparse.ArgumentTypeError(f"{value}: not a number of jobs from 1 to 999")
+    return int(value)
 
 
 def parse_arguments(argv):
@@ -469,9 +555,12 @@ def parse_arguments(argv):
     parser.add_argument("--tools", metavar="DIR", default=ENTRY_FOLDER,
                         help="the folder of rk-validate, rk-solve, rk-greedy and rk-judge "
                         "(default: rk-audit's own)")
+    parser.add_argument("--jobs", metavar="N", type=jobs, default=min(cores(), MAX_JOBS),
+                        help="judge in up to N runs of rk-judge at once (default: the cores, at "
+                        f"most {MAX_JOBS}); the audit is the same for every N")
     parser.add_argument("--version", action=VersionAction, help="print the version and exit")
     args = parser.parse_args(argv)
-    return Settings(args.folder, args.samples, args.html, args.tools)
+    return Settings(args.folder, args.samples, args.html, args.tools, args.jobs)
 
 
 def main(argv=None):
@@ -503,6 +592,7 @@ def main(argv=None):
         print(f"{PROGRAM}: audit stopped: {error}", file=sys.stderr)
         return 2
     except OSError as error:
+        from .cli import os_failure
         print(f"{PROGRAM}: audit stopped: {os_failure(error)}", file=sys.stderr)
         return 2
     return 0
