@@ -12,7 +12,8 @@
 # from a file and from a pipe) and checker-testlib against the checker on the same inputs; a
 # third sets them on large answers (64 and 512 MiB) and the largest jury file against a program
 # that reads the same input in 64 KiB reads and does nothing else, and against a Python output
-# validator (bench/python_validator.py).
+# validator (bench/python_validator.py). A fourth sets rk-audit on 2,000 tests against one run
+# of rk-judge over the same pairs plus Python's start-up (bench/audit_bench.py).
 #
 #   bash bench/run.sh           full run (a few minutes)
 #   bash bench/run.sh --quick   few pairs and 4 MiB instead of 64 MiB inputs (4 and 8 MiB in
@@ -298,4 +299,12 @@ echo -n " | instructions: front end / 64 KiB reads | time / Python validator, me
 echo " | target (max) | peak RSS KiB | met |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${disk_rows[@]}"
+
+# rk-audit on 2,000 tests against its floor: one run of rk-judge over the same pairs, plus
+# Python's start-up (bench/audit_bench.py).
+cmake --build "$build" --target rk-validate rk-solve rk-greedy rk-judge >/dev/null
+audit_args=()
+if [ $quick = 1 ]; then audit_args=(--tests 200 --rounds 3); fi
+echo
+python3 "$root/bench/audit_bench.py" "$build" "${audit_args[@]}" || status=1
 exit $status
