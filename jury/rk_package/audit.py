@@ -1,12 +1,13 @@
 """rk-audit: what a folder of legacy tests reaches and what cheap answers score on it.
 
-    rk-audit [--samples DIR] [--html FILE] [--tools DIR] [--jobs N] FOLDER
+    rk-audit [--samples DIR] [--added DIR]... [--html FILE] [--tools DIR] [--jobs N] FOLDER
     rk-audit --help | --version
 
 The tests and groups are found as rk-package finds them (discovery, names) and listed in the
-package's order: the samples, the secret tests outside groups, then each group. For each test
-it prints n, the total S and the correct answer as the checker works them out, and the limits
-the test reaches (the table LIMITS); then the limits no test reaches; then a row per strategy
+package's order: the samples, the secret tests outside groups, then each group, and last the
+tests of each --added folder (rk-gen's counter-tests) as a group of their own, "added". For
+each test it prints n, the total S and the correct answer as the checker works them out, and
+the limits the test reaches (the table LIMITS); then the limits no test reaches; then a row per strategy
 (the table strategies.STRATEGIES), a cell per test holding the checker's verdict on the
 strategy's answer, and the strategy's scores: pass-fail (Kattis, DOMjudge, 2025-09), and CMS's
 Sum and GroupMin with the points the CMS export writes for the folder. --html FILE writes the
@@ -35,7 +36,7 @@ import tempfile
 import threading
 import types
 
-from . import cms, discovery
+from . import cms, discovery, generate, names
 from .common import ExportStopped, ToolFailure, UsageError, shown, text
 from .report import SHOWN_ITEMS, shortened
 from .strategies import MARKS, STRATEGIES, Cell, mark_of
@@ -369,12 +370,32 @@ class Audit:
     runs: list
 
 
+# The group of the tests of --added.
+ADDED_GROUP = "added"
+
+
 def gather(settings):
-    """The tests of the folder as rk-package finds them, named, in the package's order, read."""
+    """The tests of the folder as rk-package finds them, named, in the package's order, read;
+    then the tests of each --added folder (rk-gen's: its COMMANDS.txt is not a test) as one
+    group of their own, ADDED_GROUP, after all the others."""
     found = types.SimpleNamespace(tests=settings.folder, samples=settings.samples, exclude=[],
                                   strict_discovery=False)
     samples, secret, not_tests, _ = discovery.gather_tests(found, cms.FORMAT)
-    return samples + secret, not_tests
+    if settings.added and any(t.group.lower() == ADDED_GROUP for t in secret):
+        raise ExportStopped(f'the folder has a group "{ADDED_GROUP}", the name of the group of '
+                            "--added: rename it")
+    added = []
+    for folder in settings.added:
+        listing = os.path.join(folder, generate.COMMANDS_FILE)
+        more = discovery.collect_tests(folder, "added", groups=False,
+                                       leave_out=lambda path, where, _: path == listing)
+        not_tests += [(os.path.join(folder, path), why) for path, why in more.not_tests]
+        added += more.tests
+    for test in added:
+        test.folder, test.group_source = "secret", ADDED_GROUP
+    names.assign_names(added)
+    discovery.read_tests(added)
+    return samples + secret + added, not_tests
 
 
 # A file system in memory, where the system has one: the scratch files are many and small.
@@ -513,6 +534,7 @@ def report(audit_result):
 class Settings:
     folder: str
     samples: str
+    added: tuple
     html: str
     tools: str
     jobs: int
@@ -550,6 +572,9 @@ def parse_arguments(argv):
                         "rk-package --tests takes them")
     parser.add_argument("--samples", metavar="DIR", help="the sample tests, as rk-package "
                         "--samples takes them")
+    parser.add_argument("--added", metavar="DIR", action="append", default=[],
+                        help="tests added to the folder (rk-gen's), as a group of their own; "
+                        "repeatable")
     parser.add_argument("--html", metavar="FILE", help="also write the audit as one "
                         "self-contained page")
     parser.add_argument("--tools", metavar="DIR", default=ENTRY_FOLDER,
@@ -560,7 +585,8 @@ def parse_arguments(argv):
                         f"most {MAX_JOBS}); the audit is the same for every N")
     parser.add_argument("--version", action=VersionAction, help="print the version and exit")
     args = parser.parse_args(argv)
-    return Settings(args.folder, args.samples, args.html, args.tools, args.jobs)
+    return Settings(args.folder, args.samples, tuple(args.added), args.html, args.tools,
+                    args.jobs)
 
 
 def main(argv=None):
