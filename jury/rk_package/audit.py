@@ -73,6 +73,7 @@ class Audited:
     total: int = 0
     answer: str = ""      # "EI" or "JAH <margin>"
     values: list = None   # the block values as read, or None when the file is not plain
+    jury: str = ""        # the path the tools read it by
     solved: bytes = b""   # rk-solve's answer
     greedy: bytes = b""   # rk-greedy's answer
     limits: list = dataclasses.field(default_factory=list)
@@ -208,6 +209,8 @@ class Tools:
                     process.wait()
 
 
+# A path that the tools' lines show as it is: printable ASCII, no backslash.
+PLAIN_PATH = re.compile(rb"[\x20-\x5b\x5d-\x7e]+")
 VALIDATE_LINE = re.compile(rb" ok \(n = (-?[0-9]+), total ([0-9]+), (EI|JAH [0-9]+)\)$")
 JUDGE_LINE = re.compile(rb"([0-9]+) (200|400) ([0-9]+|-) (.*)$")
 
@@ -215,8 +218,18 @@ JUDGE_LINE = re.compile(rb"([0-9]+) (200|400) ([0-9]+|-) (.*)$")
 def analyse(tools, audited, scratch):
     """n, the total and the correct answer of every test (rk-validate --as-read over them all),
     and the answers of rk-solve and rk-greedy (one run each, all three at once), on the jury
-    files by their paths. ExportStopped naming each jury file the checker rejects."""
-    names = [os.path.abspath(item.test.path) for item in audited]
+    files by their paths (or, for a path the tools' lines would show escaped, a copy of the
+    bytes read under a plain name). ExportStopped naming each jury file the checker rejects."""
+    os.mkdir(os.path.join(scratch, "j"))
+    names = []
+    for index, item in enumerate(audited):
+        item.jury = os.path.abspath(item.test.path)
+        if not PLAIN_PATH.fullmatch(os.fsencode(item.jury)):
+            # A name the tools' lines would show escaped: the bytes read, under a plain name.
+            item.jury = os.path.join(scratch, "j", f"{index}.sis")
+            with open(item.jury, "wb") as stream:
+                stream.write(item.test.original)
+        names.append(item.jury)
     answers = {tool: [part for index, name in enumerate(names)
                       for part in (name, f"{tool}/{index}")] for tool in ("rk-solve", "rk-greedy")}
     results = tools.run_all(tools.commands("rk-validate", ["--as-read"], names, 1, 1) +
@@ -265,7 +278,7 @@ def judge(tools, audited, scratch):
         answers.setdefault(item.solved, f"rk-solve/{index}")
         answers.setdefault(item.greedy, f"rk-greedy/{index}")
     for index, item in enumerate(audited):
-        jury = os.path.abspath(item.test.path)
+        jury = item.jury
         for strategy in STRATEGIES:
             data = strategy.answer(item)
             if data not in answers:
@@ -453,9 +466,14 @@ def limit_words(item):
 
 def unreached(audit_result):
     """The limits no test reaches, and those the audit could not tell for some test."""
-    names = [name for name, _ in LIMITS]
     reached = {name for item in audit_result.audited for name, hit in item.limits if hit}
-    return [name for name in names if name not in reached]
+    missing = []
+    for name, _ in LIMITS:
+        if name not in reached:
+            unknown = sum(dict(item.limits)[name] is None for item in audit_result.audited)
+            missing.append(name + (f" (not read in {unknown} test{'s' * (unknown > 1)})"
+                                   if unknown else ""))
+    return missing
 
 
 def group_counts(name, audit_result):
@@ -498,7 +516,7 @@ def report(audit_result):
     items, (order, groups, written) = audit_result.audited, audit_result.layout
     named = [label for label, _, _ in groups if label not in ("samples", "no group")]
     lines = [f"{PROGRAM}: {len(items)} tests in {shown(audit_result.folder)}, " +
-             (f"{len(named)} groups" if written else "no groups") +
+             (f"{len(named)} group{'s' * (len(named) > 1)}" if written else "no groups") +
              f"; {audit_result.judged} answers judged by rk-judge in "
              f"{audit_result.runs.count('rk-judge')} run"
              f"{'' if audit_result.runs.count('rk-judge') == 1 else 's'}", "",

@@ -202,6 +202,33 @@ class Audit(unittest.TestCase):
         self.assertEqual(rows["rk-solve"], "g1 12/12, g2 13/13 - pass 100 100")
         self.assertIn("CMS Sum, 4 points per testcase", out)
 
+    def test_irregular_files(self):
+        # A legacy file the checker reads with tolerance, a negative n, a short file and a name
+        # that is not UTF-8: the values of the first two are not read, the others' are.
+        files = {"t/legacy/rk.sis": b"4 blocks\r\n$1F +2\r\n007\x1a 9\r\n",
+                 "t/g/neg.sis": b"-3\n", "t/g/short.in": b"3\n1 2\n",
+                 "t/g/x\xff.sis": b"2\n1 1\n"}
+        with tempfile.TemporaryDirectory() as scratch:
+            for name, data in files.items():
+                path = os.path.join(os.fsencode(scratch), os.fsencode(name))
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as stream:
+                    stream.write(data)
+            code, out, err = run_audit(os.path.join(scratch, "t"))
+        self.assertEqual(code, 0, err)
+        unread = "(a value of 0, a value of 1000, all values equal: not plain, not read)"
+        tests = [re.split(r"\s{2,}", line.strip(), maxsplit=5)[1:] for line in
+                 out.split("\n") if re.match(r"  +[0-9]+  ", line)]
+        self.assertEqual(tests, [["secret/legacy", "4", "40", "JAH 22", unread],
+                                 ["secret/g/neg", "-3", "0", "EI", unread],
+                                 ["secret/g/short", "3", "3", "JAH 1", "a value of 0, S odd"],
+                                 ["secret/g/x", "2", "2", "EI", "all values equal"]])
+        self.assertIn("Limits no test reaches: n = 32767, a value of 1000 (not read in 2 tests), "
+                      "S = 1000, a half of 10+ blocks\n", out)
+        rows = {row[0]: row[1:5] for row in section(out, "strategy")[1:]}
+        self.assertEqual(rows["odd-jah-1"], ["word", "ok", "ok", "sum"])
+        self.assertEqual(rows["jah-1"], ["margin", "word", "ok", "word"])
+
     def test_stops(self):
         with tempfile.TemporaryDirectory() as scratch:
             write_tests(scratch, {"tests/a.sis": b"1\n5\n", "tests/b.sis": b"2\n1 $3E9\n"})
