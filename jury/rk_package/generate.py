@@ -18,10 +18,9 @@ import os
 import random
 import sys
 
-from .common import UsageError, shown
+from .common import COMMANDS_FILE, UsageError, shown
 
 PROGRAM = "rk-gen"
-COMMANDS_FILE = "COMMANDS.txt"
 COUNT = 2  # files per kind
 N_LIMIT = 32767
 TOTAL_LIMIT = 1000
@@ -185,16 +184,6 @@ def write(out, seed, kinds):
     with open(listing, "w", encoding="utf-8", newline="\n") as stream:
         stream.writelines(f"{name}\t{lines[name]}\n" for name in sorted(lines))
     return names
-
-
-def commands_of(folder):
-    """The commands COMMANDS.txt gives for the files of a folder rk-gen wrote: name -> command
-    (empty when the folder has no such file)."""
-    try:
-        with open(os.path.join(folder, COMMANDS_FILE), encoding="utf-8") as stream:
-            return dict(line.rstrip("\n").split("\t", 1) for line in stream if "\t" in line)
-    except OSError:
-        return {}
 
 
 class VersionAction(argparse.Action):
