@@ -68,7 +68,7 @@ def floor_pairs(build, paths, scratch):
             with open(os.path.join(scratch, f"{tool}.{index}"), "rb") as stream:
                 setattr(test, field, stream.read())
         for strategy in STRATEGIES:
-            answer = strategy.answer(test)
+            answer = strategy.answer_to(test)
             if answer not in fixed:
                 fixed[answer] = os.path.join(scratch, f"answer.{len(fixed)}")
                 with open(fixed[answer], "wb") as stream:

@@ -57,8 +57,10 @@ MANY_BLOCKS = 10
 # Above this many tests a strategy's row counts the cells of each group instead of showing them.
 GRID_TESTS = 20
 
-# The fewest pairs a run of rk-judge takes before the work is split over another.
+# The fewest pairs a run of rk-judge takes, and the fewest files a run of the other tools takes,
+# before the work is split over another.
 RUN_GROUPS = 2000
+TOOL_FILES = 1000
 
 # The longest command line of one run of a tool: Windows' is 32767 characters.
 COMMAND_LINE = 30000 if os.name == "nt" else 1 << 20
@@ -163,11 +165,12 @@ class Tools:
                              "the folder of a release archive, or a build folder)")
         self.jobs = jobs
         self.runs = []  # the tool of each run, for the summary
+        self.running = []  # every process started
 
-    def commands(self, name, options, names, width, jobs):
+    def commands(self, name, options, names, width, jobs, fewest):
         """The runs of the tool over `names` (groups of `width` arguments): one per job (but
-        none of fewer than RUN_GROUPS groups), each also short enough for the command line."""
-        groups = max(-(-len(names) // width // jobs), RUN_GROUPS)
+        none of fewer than `fewest` groups), each also short enough for the command line."""
+        groups = max(-(-len(names) // width // jobs), fewest)
         share = groups * width  # names per run, whole groups
         commands, chunk, length = [], [], 0
         for start in range(0, len(names), width):
@@ -182,31 +185,40 @@ class Tools:
             commands.append(chunk)
         return [(name, [self.paths[name]] + options + ["--"] + chunk) for chunk in commands]
 
-    def run_all(self, commands, cwd):
-        """Runs the commands ((tool, command) each) at the same time; returns (tool, exit
-        code, standard output, standard error) of each, in their order. ToolFailure when one
-        runs longer than TOOL_TIME_LIMIT (every one still running is then stopped)."""
+    def start(self, commands, cwd):
+        """Starts the commands ((tool, command) each) at once, each writing its standard output
+        and error into files of `cwd` (never a full pipe that waits for its reader)."""
         started = []
-        try:
-            for name, command in commands:
-                self.runs.append(name)
-                started.append((name, subprocess.Popen(
-                    command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                    stderr=subprocess.PIPE)))
-            results = []
-            for name, process in started:
-                try:
-                    out, err = process.communicate(timeout=TOOL_TIME_LIMIT)
-                except subprocess.TimeoutExpired:
-                    raise ToolFailure(f"{name} ran longer than its time limit of "
-                                      f"{TOOL_TIME_LIMIT} s and was stopped") from None
-                results.append((name, process.returncode, out, err))
-            return results
-        finally:
-            for _, process in started:
-                if process.poll() is None:
-                    process.kill()
-                    process.wait()
+        for name, command in commands:
+            out = os.path.join(cwd, f"run{len(self.runs)}")
+            self.runs.append(name)
+            with open(out + ".out", "wb") as stdout, open(out + ".err", "wb") as stderr:
+                process = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL,
+                                           stdout=stdout, stderr=stderr)
+            self.running.append(process)
+            started.append((name, process, out))
+        return started
+
+    def wait(self, started):
+        """The runs `started` once they end: (tool, exit code, standard output, standard error)
+        of each, in their order. ToolFailure when one runs longer than TOOL_TIME_LIMIT."""
+        results = []
+        for name, process, out in started:
+            try:
+                process.wait(timeout=TOOL_TIME_LIMIT)
+            except subprocess.TimeoutExpired:
+                raise ToolFailure(f"{name} ran longer than its time limit of {TOOL_TIME_LIMIT} s "
+                                  "and was stopped") from None
+            with open(out + ".out", "rb") as stdout, open(out + ".err", "rb") as stderr:
+                results.append((name, process.returncode, stdout.read(), stderr.read()))
+        return results
+
+    def stop(self):
+        """Stops every run still running (when the audit stops early)."""
+        for process in self.running:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
 
 # A path that the tools' lines show as it is: printable ASCII, no backslash.
@@ -215,33 +227,43 @@ VALIDATE_LINE = re.compile(rb" ok \(n = (-?[0-9]+), total ([0-9]+), (EI|JAH [0-9
 JUDGE_LINE = re.compile(rb"([0-9]+) (200|400) ([0-9]+|-) (.*)$")
 
 
-def analyse(tools, audited, scratch):
-    """n, the total and the correct answer of every test (rk-validate --as-read over them all),
-    and the answers of rk-solve and rk-greedy (one run each, all three at once), on the jury
-    files by their paths (or, for a path the tools' lines would show escaped, a copy of the
-    bytes read under a plain name). ExportStopped naming each jury file the checker rejects."""
+def jury_paths(audited, scratch):
+    """The path the tools read each test by: its jury file's, or, for a path the tools' lines
+    would show escaped, a copy of the bytes read under a plain name in `scratch`."""
     os.mkdir(os.path.join(scratch, "j"))
-    names = []
     for index, item in enumerate(audited):
         item.jury = os.path.abspath(item.test.path)
         if not PLAIN_PATH.fullmatch(os.fsencode(item.jury)):
-            # A name the tools' lines would show escaped: the bytes read, under a plain name.
             item.jury = os.path.join(scratch, "j", f"{index}.sis")
             with open(item.jury, "wb") as stream:
                 stream.write(item.test.original)
-        names.append(item.jury)
-    answers = {tool: [part for index, name in enumerate(names)
-                      for part in (name, f"{tool}/{index}")] for tool in ("rk-solve", "rk-greedy")}
-    results = tools.run_all(tools.commands("rk-validate", ["--as-read"], names, 1, 1) +
-                            [run for tool, pairs in answers.items()
-                             for run in tools.commands(tool, ["--pairs"], pairs, 2, 1)],
-                            scratch)
-    lines = iter(b"".join(o for name, _, o, _ in results if name == "rk-validate").split(b"\n"))
+
+
+def start_analysis(tools, audited, scratch):
+    """Starts rk-validate --as-read over every jury file, and rk-solve --pairs and rk-greedy
+    --pairs writing their answers into `scratch`, all at once (each split over the jobs for
+    many tests)."""
+    names = [item.jury for item in audited]
+    commands = tools.commands("rk-validate", ["--as-read"], names, 1, tools.jobs, TOOL_FILES)
+    for tool in ("rk-solve", "rk-greedy"):
+        pairs = [part for index, name in enumerate(names) for part in (name, f"{tool}/{index}")]
+        commands += tools.commands(tool, ["--pairs"], pairs, 2, tools.jobs, TOOL_FILES)
+    return tools.start(commands, scratch)
+
+
+def read_analysis(audited, results, scratch):
+    """n, the total and the correct answer of every test from rk-validate's lines, and the
+    answers of rk-solve and rk-greedy; ExportStopped naming each jury file the checker
+    rejects."""
+    # Each run's lines, but for the last line of a run over several files, which counts them
+    # (the paths are absolute: no line on a file starts with a digit).
+    lines = iter([line for name, _, out, _ in results if name == "rk-validate"
+                  for line in out.split(b"\n") if line and not line[:1].isdigit()])
     said = {}  # what rk-validate says of each file that is not ok
     line = next(lines, b"")
     for index, item in enumerate(audited):
         # rk-validate's lines on a file (in the order of the files) start with its name.
-        prefix = os.fsencode(names[index]) + b":"
+        prefix = os.fsencode(item.jury) + b":"
         while line.startswith(prefix):
             found = VALIDATE_LINE.match(line[len(prefix):])
             if found:
@@ -269,25 +291,28 @@ def analyse(tools, audited, scratch):
         item.limits = [(name, reaches(item)) for name, reaches in LIMITS]
 
 
-def judge(tools, audited, scratch):
-    """Every strategy's answer to every test, to be judged by rk-judge: each distinct answer is
-    written once (the tools' answers are their files), and the pairs go to one run per job.
-    Returns the cells in the order of the pairs, (test, strategy) each, and the runs' results."""
+def start_judging(tools, audited, scratch, strategies):
+    """Starts rk-judge on the answers of `strategies` to every test: each distinct answer is
+    written once (the tools' answers are their files), and the pairs are split over the jobs.
+    Returns the cells in the order of the pairs, (test, strategy) each, and the runs."""
     answers, pairs, cells = {}, [], []
+    if not strategies:
+        return cells, []
     for index, item in enumerate(audited):  # the tools' answers are files already
-        answers.setdefault(item.solved, f"rk-solve/{index}")
-        answers.setdefault(item.greedy, f"rk-greedy/{index}")
-    for index, item in enumerate(audited):
-        jury = item.jury
-        for strategy in STRATEGIES:
-            data = strategy.answer(item)
+        if item.solved:
+            answers.setdefault(item.solved, f"rk-solve/{index}")
+            answers.setdefault(item.greedy, f"rk-greedy/{index}")
+    for item in audited:
+        for strategy in strategies:
+            data = strategy.answer_to(item)
             if data not in answers:
                 answers[data] = f"a/{len(pairs)}"
                 with open(os.path.join(scratch, answers[data]), "wb") as stream:
                     stream.write(data)
-            pairs += [jury, answers[data]]
+            pairs += [item.jury, answers[data]]
             cells.append((item, strategy.name))
-    return cells, tools.run_all(tools.commands("rk-judge", [], pairs, 2, tools.jobs), scratch)
+    return cells, tools.start(tools.commands("rk-judge", [], pairs, 2, tools.jobs, RUN_GROUPS),
+                              scratch)
 
 
 def read_verdicts(cells, results):
@@ -420,12 +445,25 @@ def audit(settings):
     tests, not_tests = gather(settings)
     audited = [Audited(test) for test in tests]
     tools = Tools(settings.tools, settings.jobs)
+    # The answers that do not depend on the test are judged while the tools run, when they are
+    # enough for a run of rk-judge of their own; else every answer in one run after the tools.
+    fixed = [strategy for strategy in STRATEGIES if strategy.fixed is not None]
+    if len(fixed) * len(audited) < RUN_GROUPS:
+        fixed = []
+    others = [strategy for strategy in STRATEGIES if strategy not in fixed]
     with scratch_folder() as scratch:
-        for folder in ("a", "rk-solve", "rk-greedy"):
-            os.mkdir(os.path.join(scratch, folder))
-        analyse(tools, audited, scratch)
-        cells, results = judge(tools, audited, scratch)
-    judged = read_verdicts(cells, results)
+        try:
+            for folder in ("a", "rk-solve", "rk-greedy"):
+                os.mkdir(os.path.join(scratch, folder))
+            jury_paths(audited, scratch)
+            analysis = start_analysis(tools, audited, scratch)
+            first_cells, first = start_judging(tools, audited, scratch, fixed)
+            read_analysis(audited, tools.wait(analysis), scratch)
+            cells, runs = start_judging(tools, audited, scratch, others)
+            results = tools.wait(first) + tools.wait(runs)
+        finally:
+            tools.stop()
+    judged = read_verdicts(first_cells + cells, results)
     layout = cms_layout(audited)
     scores = {s.name: scores_of(s.name, audited, layout) for s in STRATEGIES}
     return Audit(settings.folder, audited, layout, scores, not_tests, judged, tools.runs)

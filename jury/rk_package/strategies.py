@@ -2,7 +2,8 @@
 verdicts on them.
 
 A strategy is a name and its answer to a test (audit.Audited: the checker's n, total and correct
-answer, rk-solve's and rk-greedy's answers). Adding a strategy is one row of STRATEGIES."""
+answer, rk-solve's and rk-greedy's answers), or one answer to every test (judged while the tools
+still run). Adding a strategy is one row of STRATEGIES."""
 
 import dataclasses
 import typing
@@ -15,8 +16,12 @@ JAH_1 = b"JAH\n1\n"
 @dataclasses.dataclass(frozen=True)
 class Strategy:
     name: str
-    words: str                 # what it answers, for the page's legend
-    answer: typing.Callable    # (audit.Audited) -> the answer's bytes
+    words: str                        # what it answers, for the page's legend
+    answer: typing.Callable = None    # (audit.Audited) -> the answer's bytes
+    fixed: bytes = None               # or the answer to every test, whatever it holds
+
+    def answer_to(self, test):
+        return self.fixed if self.fixed is not None else self.answer(test)
 
 
 def odd(test):
@@ -27,9 +32,9 @@ STRATEGIES = (
     Strategy("rk-solve", "the correct answer (rk-solve)", lambda t: t.solved),
     Strategy("rk-greedy", "blocks in descending order, each to the lighter side (rk-greedy)",
              lambda t: t.greedy),
-    Strategy("ei-empty", 'always "EI" and an empty line 2', lambda t: EI_EMPTY),
-    Strategy("jah-0", 'always "JAH" and 0', lambda t: JAH_0),
-    Strategy("jah-1", 'always "JAH" and 1', lambda t: JAH_1),
+    Strategy("ei-empty", 'always "EI" and an empty line 2', fixed=EI_EMPTY),
+    Strategy("jah-0", 'always "JAH" and 0', fixed=JAH_0),
+    Strategy("jah-1", 'always "JAH" and 1', fixed=JAH_1),
     Strategy("odd-jah-1", 'S odd: "JAH" and 1, otherwise "EI" and an empty line 2',
              lambda t: JAH_1 if odd(t) else EI_EMPTY),
     Strategy("parity-greedy", "S odd: \"JAH\" and 1, otherwise rk-greedy's answer",

@@ -202,6 +202,26 @@ class Audit(unittest.TestCase):
         self.assertEqual(rows["rk-solve"], "g1 12/12, g2 13/13 - pass 100 100")
         self.assertIn("CMS Sum, 4 points per testcase", out)
 
+    def test_tests_over_several_runs(self):
+        # 1,001 tests with two jobs: each tool over two runs, whose lines are read in order.
+        files = {f"t/{i:04d}.sis": b"2\n%d 1\n" % (i % 5) for i in range(1001)}
+        with tempfile.TemporaryDirectory() as scratch:
+            write_tests(scratch, files)
+            code, out, err = run_audit("--jobs", "2", os.path.join(scratch, "t"))
+            self.assertEqual(code, 0, err)
+            self.assertIn("7007 answers judged by rk-judge in 4 runs\n", out)
+            for number, name, total, answer in (("1", "0000", "1", "JAH 1"),
+                                                ("999", "0998", "4", "JAH 2"),
+                                                ("1000", "0999", "5", "JAH 3"),
+                                                ("1001", "1000", "1", "JAH 1")):
+                self.assertRegex(out, f"\n +{number}  secret/{name}  +2  +{total}  {answer} ")
+            with open(os.path.join(scratch, "t", "1000.sis"), "wb") as stream:
+                stream.write(b"2\n1 1001\n")
+            code, out, err = run_audit("--jobs", "2", os.path.join(scratch, "t"))
+        self.assertEqual((code, out), (1, ""))
+        self.assertEqual(err.count(".sis: "), 1, err)
+        self.assertIn("1000.sis: jury file: value 1001 (2nd) is above 1000", err)
+
     def test_irregular_files(self):
         # A legacy file the checker reads with tolerance, a negative n, a short file and a name
         # that is not UTF-8: the values of the first two are not read, the others' are.
