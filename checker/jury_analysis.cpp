@@ -116,12 +116,12 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
     }
 
     const std::int32_t half = total / 2;
-    analysis.evenSplitImpossible = total % 2 == 1 || !contains(analysis.reachableSum, half);
+    analysis.evenSplitImpossible = total % 2 == 1 || !isReachable(analysis.reachableSum, half);
     if (analysis.evenSplitImpossible) {
         std::int32_t lower = half;
-        while (lower > 0 && !contains(analysis.reachableSum, lower)) --lower;
+        while (lower > 0 && !isReachable(analysis.reachableSum, lower)) --lower;
         std::int32_t upper = half + 1;
-        while (upper < total && !contains(analysis.reachableSum, upper)) ++upper;
+        while (upper < total && !isReachable(analysis.reachableSum, upper)) ++upper;
         analysis.lowerSum = static_cast<Int16>(lower);
         analysis.upperSum = static_cast<Int16>(upper);
         if (lower + upper != total || upper - lower == 0) {

@@ -20,7 +20,7 @@ struct SumSet {
     std::uint64_t words[(TableSize + 63) / 64];
 };
 
-inline bool contains(const SumSet& set, std::int32_t total) {
+inline bool isReachable(const SumSet& set, std::int32_t total) {
     return total >= 0 && total <= ValueLimit && ((set.words[total / 64] >> (total % 64)) & 1u) != 0;
 }
 

@@ -16,6 +16,6 @@ const LegacyMessageRow& legacyMessageRow(const Outcome& outcome) {
 BoundedString legacyMessage(const Outcome& outcome) {
     const LegacyMessageRow& row = legacyMessageRow(outcome);
     BoundedString message = boundedString(row.text);
-    if (row.echoesAnswerLine) append(message, outcome.word.line);
+    if (row.echoesAnswerLine) appendToBounded(message, outcome.word.line);
     return message;
 }

@@ -65,6 +65,10 @@ bool openJuryBy(Judging& run, const char* juryName, NameRoute route) {
         setFailedOpen(outcome, FileRole::Jury, route, status);
         return false;
     }
+    if (ReadCopy* const copy = run.juryCopy; copy != nullptr) {
+        startCopy(*copy, copy->bytes, copy->capacity);
+        run.reader.copy = copy;
+    }
     return true;
 }
 

@@ -22,6 +22,10 @@ struct Judging {
     // The jury tools' way: a path is opened only as a regular file, without waiting
     // (openRegularPath); a FIFO, a device or a socket is a failed open with its kind's code.
     bool regularFilesOnly;
+    // When not null, the jury file's bytes are kept in it as the run reads them, and read on to
+    // the end when the run closes the file (ReadCopy, textio/text_reader.h): the as-read scan of
+    // checker-explain and rk-validate reads the bytes the run judged. Emptied at each jury open.
+    ReadCopy* juryCopy;
 };
 
 // Judges the answer file `answerName` against the jury file `juryName`; a null `answerName`

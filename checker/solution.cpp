@@ -55,8 +55,8 @@ void buildFewestTable(const JuryAnalysis& analysis, std::int32_t half) {
 
 }  // namespace
 
-Group correctGroup(const JuryAnalysis& analysis) {
-    Group group{};
+BlockGroup correctGroup(const JuryAnalysis& analysis) {
+    BlockGroup group{};
     const std::int32_t half = analysis.electorTotal / 2;
     buildFewestTable(analysis, half);
     // No even split: the caller does not ask then.

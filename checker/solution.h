@@ -16,21 +16,21 @@ constexpr std::int32_t HalfTotalLimit = ValueLimit / 2;
 // The most blocks a group can hold: every listed block has a value of at least 1.
 constexpr std::int32_t GroupCapacity = HalfTotalLimit;
 
-struct Group {
+struct BlockGroup {
     std::int32_t count;
     Int16 values[GroupCapacity];  // ascending
 };
 
 // The group after "EI" by the rule above, built from the jury file's counts of each value. The
 // analysis must have an even split.
-Group correctGroup(const JuryAnalysis& analysis);
+BlockGroup correctGroup(const JuryAnalysis& analysis);
 
 // What a greedy solution answers: the blocks in descending order, each to the side with the
 // smaller total (the first side on a tie). It answers "EI" with the first side's values in
 // ascending order when the two sides end equal, else "JAH" with their difference.
 struct GreedyAnswer {
     bool evenSplit;
-    Int16 margin;  // when not evenSplit
-    Group group;   // when evenSplit: the first side
+    Int16 margin;      // when not evenSplit
+    BlockGroup group;  // when evenSplit: the first side
 };
 GreedyAnswer greedyAnswer(const JuryAnalysis& analysis);

@@ -14,7 +14,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace cms_main {
+namespace {
 
 constexpr char Usage[] =
     "usage: checker-cms <input> <correct_output> <contestant_output> [batch | outputonly]\n";
@@ -47,6 +47,6 @@ int compare(int argc, char** argv) {
     return frontend::deliver(c.channels, nullptr, frontend::renderCmsOutputFailure);
 }
 
-}  // namespace cms_main
+}  // namespace
 
-int main(int argc, char** argv) { platform::exitProcess(cms_main::compare(argc, argv)); }
+int main(int argc, char** argv) { platform::exitProcess(compare(argc, argv)); }

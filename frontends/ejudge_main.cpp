@@ -14,7 +14,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace ejudge_main {
+namespace {
 
 constexpr char Usage[] = "FAIL usage: checker-ejudge <input> <output> [<answer> [more...]]\n";
 
@@ -47,6 +47,6 @@ int check(int argc, char** argv) {
     return frontend::deliver(c.channels, nullptr);
 }
 
-}  // namespace ejudge_main
+}  // namespace
 
-int main(int argc, char** argv) { platform::exitProcess(ejudge_main::check(argc, argv)); }
+int main(int argc, char** argv) { platform::exitProcess(check(argc, argv)); }

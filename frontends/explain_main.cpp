@@ -14,7 +14,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace explain_main {
+namespace {
 
 constexpr char Usage[] = "usage: checker-explain [<dir>] | checker-explain <rk.sis> <rk.val>\n";
 
@@ -29,7 +29,9 @@ constexpr char Help[] =
 // What one run owns.
 struct Explanation {
     Judging run;
-    Judging juryScanRun;  // reads the jury file again for its scan
+    ReadCopy juryCopy;    // the jury file's bytes as the run read them, for its scan
+    unsigned char juryBytes[JuryCopyCapacity];
+    TextReader juryScanReader;
     AsReadScan juryScan;
     frontend::Channels channels;
     frontend::PathText jury;
@@ -46,7 +48,8 @@ int explain(int argc, char** argv) {
     if (answerHelpOrVersion(argc, argv, "checker-explain", Help)) return 0;
     if (argc > 3) return writeUsage(Usage, frontend::ExplainExitUsage);
     useLargeBuffer(e.run);
-    useLargeBuffer(e.juryScanRun);
+    startCopy(e.juryCopy, e.juryBytes, JuryCopyCapacity);
+    e.run.juryCopy = &e.juryCopy;
     const char* juryName = e.jury.bytes;
     const char* answerName = e.answer.bytes;
     if (argc == 3) {
@@ -59,16 +62,20 @@ int explain(int argc, char** argv) {
         static_cast<void>(frontend::joinPath(e.answer, directory, "rk.val"));
     }
     judgePaths(e.run, juryName, answerName);
-    // The run may end with the jury file open, which Windows opens unshared: the scan's own open
-    // would fail.
+    // The run may end with the jury file open: closing it reads it on into the copy.
     finishRun(e.run);
-    const bool scanned = juryRead(e.run.outcome) &&
-                         scanJuryFile(e.juryScanRun, juryName, frontend::ExplainScanOptions,
-                                      e.juryScan);
-    frontend::renderExplanation(e.run, scanned ? &e.juryScan : nullptr, e.channels);
+    const bool read = juryRead(e.run.outcome);
+    // A file longer than the copy is read again through the run's large buffer, free by now.
+    useBuffer(e.juryScanReader, e.run.readBuffer, e.run.readBufferSize);
+    const std::uint16_t unscanned =
+        read ? scanJuryCopy(e.juryScanReader, e.juryCopy, frontend::ExplainScanOptions, e.juryScan)
+             : 0;
+    frontend::renderExplanation(e.run, read && unscanned == 0 ? &e.juryScan : nullptr,
+                                e.channels);
+    if (read && unscanned != 0) frontend::appendUnscannedJury(e.channels, unscanned);
     return frontend::deliver(e.channels, nullptr);
 }
 
-}  // namespace explain_main
+}  // namespace
 
-int main(int argc, char** argv) { platform::exitProcess(explain_main::explain(argc, argv)); }
+int main(int argc, char** argv) { platform::exitProcess(explain(argc, argv)); }

@@ -48,10 +48,19 @@ void placeFeedbackFile(Channels& channels, FileChannel& file, const char* feedba
 
 }  // namespace
 
+Verdict kattisVerdictOf(const Outcome& outcome) {
+    // The team output is the judge's own file or pipe: a read of it that fails (not a number
+    // that does not parse) is the judge's fault.
+    if (outcome.kind == OutcomeKind::AnswerReadFault && !isBadNumber(outcome.fault)) {
+        return Verdict::Failure;
+    }
+    return verdictOf(outcome);
+}
+
 void renderKattis(const Outcome& outcome, const char* feedbackDirectory, bool teamMessage,
                   KattisPaths& paths, Channels& channels) {
     clearChannels(channels);
-    const Verdict verdict = verdictOf(outcome);
+    const Verdict verdict = kattisVerdictOf(outcome);
     FileChannel& feedback = channels.files[0];
     if (verdict == Verdict::Accepted) {
         appendText(feedback.text, "OK\n");

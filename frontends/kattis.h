@@ -2,8 +2,12 @@
 // checker-kattis's channels: the output validator of a Kattis problem package and DOMjudge's
 // compare program.
 //
-// Exit 42 accepted, 43 wrong answer, 1 for the rest (standard input always exists for this judge,
-// so an answer that cannot be read is the judge's fault). A verdict writes
+// Exit 42 accepted, 43 wrong answer, 1 for the rest. The team output on standard input is a file
+// or pipe of the judge's own, so one that cannot be opened (a closed standard input) or read (a
+// read that fails; a number that does not parse stays a wrong answer) is the judge's fault: 1,
+// which DOMjudge takes as a crashed compare program (it records an internal error and disables
+// the program until the jury has looked) and Kattis as a judge error, never as the team's
+// verdict. A verdict writes
 // <feedback_dir>/judgemessage.txt ("OK", or the message and the facts, each a line); any other
 // outcome writes <feedback_dir>/judgeerror.txt and the same lines on standard error. With the
 // validator flag team_message a wrong answer also writes <feedback_dir>/teammessage.txt, the
@@ -26,6 +30,9 @@ bool wantsTeamMessage(int count, char* const* flags);
 
 // The exit code of `verdict`; a usage error is a failure.
 int kattisExitCode(Verdict verdict);
+
+// verdictOf for this judge: a failed read of the team output is a failure (see above).
+Verdict kattisVerdictOf(const Outcome& outcome);
 
 // The paths of the feedback files, which renderKattis builds.
 struct KattisPaths {

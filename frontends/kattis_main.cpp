@@ -13,7 +13,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace kattis_main {
+namespace {
 
 constexpr char Usage[] =
     "usage: checker-kattis <input> <judge_answer> <feedback_dir> [flags...] < team_output\n";
@@ -49,6 +49,6 @@ int validate(int argc, char** argv) {
     return frontend::deliver(v.channels, frontend::renderKattisFileFailure);
 }
 
-}  // namespace kattis_main
+}  // namespace
 
-int main(int argc, char** argv) { platform::exitProcess(kattis_main::validate(argc, argv)); }
+int main(int argc, char** argv) { platform::exitProcess(validate(argc, argv)); }

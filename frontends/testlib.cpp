@@ -82,7 +82,9 @@ void renderTestlib(const Outcome& outcome, const Utf8Text& testlibText,
 }
 
 void renderTestlibFileFailure(Channels& channels, const FileChannel& file, std::uint16_t code) {
-    clearText(channels.error);
+    // A failure that came first (a jury file that could not be opened, for want of descriptors as
+    // the result file after it) keeps its line; a verdict gives way to the failure.
+    if (channels.exitCode != testlibExitCode(Verdict::Failure)) clearText(channels.error);
     appendText(channels.error, testlibPrefix(Verdict::Failure));
     appendWriteFailure(channels.error, file.label, code);
     channels.exitCode = testlibExitCode(Verdict::Failure);

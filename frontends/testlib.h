@@ -33,7 +33,8 @@ void appendTestlibLine(Utf8Text& line, const Outcome& outcome,
 void renderTestlib(const Outcome& outcome, const Utf8Text& testlibText,
                    const char* resultPath, bool appes, Channels& channels);
 
-// The result file could not be written: standard error says so instead, and the run fails.
+// The result file could not be written: standard error says so, in place of a verdict's line or
+// after a failure's (which came first and stays), and the run fails.
 void renderTestlibFileFailure(Channels& channels, const FileChannel& file, std::uint16_t code);
 
 }  // namespace frontend

@@ -16,7 +16,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace testlib_main {
+namespace {
 
 constexpr char Usage[] =
     "FAIL usage: checker-testlib [--testset <testset>] [--group <group>] <input> <output> "
@@ -86,6 +86,6 @@ int check(int argc, char** argv) {
     return frontend::deliver(c.channels, frontend::renderTestlibFileFailure);
 }
 
-}  // namespace testlib_main
+}  // namespace
 
-int main(int argc, char** argv) { platform::exitProcess(testlib_main::check(argc, argv)); }
+int main(int argc, char** argv) { platform::exitProcess(check(argc, argv)); }

@@ -494,8 +494,12 @@ void checkChannels(const Judging& run, const Expected& e) {
     static char longDirectory[frontend::PathCapacity + 1];
     const frontend::Verdict verdict = frontend::verdictOf(outcome);
     const bool accepted = verdict == frontend::Verdict::Accepted;
+    // Kattis fails where the team output cannot be read (not a number that does not parse).
+    const bool kattisFails = e.kind == OutcomeKind::AnswerReadFault &&
+                             e.fault.status != reference::BadNumber;
     const bool wrong = verdict == frontend::Verdict::WrongAnswer;
-    const int kattisErrorLines = accepted || wrong ? 0 : 2;
+    const bool kattisWrong = wrong && !kattisFails;
+    const int kattisErrorLines = accepted || kattisWrong ? 0 : 2;
     const frontend::FileChannel& feedback = channels.files[0];
     const frontend::FileChannel& team = channels.files[1];
 
@@ -523,11 +527,11 @@ void checkChannels(const Judging& run, const Expected& e) {
     checkChannel("checker-kattis standard error, feedback written", channels.error,
                  kattisErrorLines);
     // teammessage.txt: on a wrong answer only, the feedback file's first line (the message).
-    checkChannel("checker-kattis teammessage.txt", team.text, wrong ? 1 : 0);
-    if ((team.path != nullptr) != wrong) {
+    checkChannel("checker-kattis teammessage.txt", team.text, kattisWrong ? 1 : 0);
+    if ((team.path != nullptr) != kattisWrong) {
         fail("checker-kattis: teammessage.txt written for another outcome than a wrong answer");
     }
-    if (wrong) {
+    if (kattisWrong) {
         const std::string lines(feedback.text.bytes,
                                 static_cast<std::size_t>(feedback.text.length));
         expectText("checker-kattis teammessage.txt", lines.substr(0, lines.find('\n') + 1),
@@ -537,7 +541,7 @@ void checkChannels(const Judging& run, const Expected& e) {
         if (file.path != nullptr) frontend::renderKattisFileFailure(channels, file, WriteFaultCode);
     }
     checkChannel("checker-kattis standard error, feedback writes failed", channels.error,
-                 kattisErrorLines + (wrong ? 2 : 1));
+                 kattisErrorLines + (kattisWrong ? 2 : 1));
     for (char& c : longDirectory) c = 'd';
     longDirectory[frontend::PathCapacity] = '\0';
     frontend::renderKattis(outcome, longDirectory, true, paths, channels);
@@ -545,7 +549,7 @@ void checkChannels(const Judging& run, const Expected& e) {
         fail("checker-kattis: a path too long names a file");
     }
     checkChannel("checker-kattis standard error, feedback paths too long", channels.error,
-                 kattisErrorLines + (wrong ? 2 : 1));
+                 kattisErrorLines + (kattisWrong ? 2 : 1));
 
     // CMS: the score, the contestant's line and, on a wrong answer or an answer file that does
     // not open, the admins' line: "ADMIN_MESSAGE: " and the facts of the Kattis feedback file's
@@ -592,11 +596,25 @@ void checkChannels(const Judging& run, const Expected& e) {
              "'");
     }
     frontend::renderTestlibFileFailure(channels, channels.files[0], WriteFaultCode);
-    checkChannel("checker-testlib standard error, result file not written", channels.error, 1);
+    // A failure's own line stays ahead of the write's; a verdict's gives way to it.
+    checkChannel("checker-testlib standard error, result file not written", channels.error,
+                 verdict == frontend::Verdict::Failure ? 2 : 1);
 
     frontend::renderExplanation(run, nullptr, channels);
+    // The group of the expected answer, wrapped at 100 bytes: one more line per line of values
+    // (the first, the status, is all digits too).
+    const std::string explained(channels.output.bytes,
+                                static_cast<std::size_t>(channels.output.length));
+    int groupLines = 0;
+    for (std::size_t at = 0, end = 0; at < explained.size(); at = end + 1) {
+        end = explained.find('\n', at);
+        if (end == std::string::npos) end = explained.size();
+        if (at > 0 && end > at && explained.find_first_not_of("0123456789 ", at) >= end) {
+            ++groupLines;
+        }
+    }
     checkChannel("checker-explain standard output", channels.output,
-                 (isCheckerFailure(outcome.kind) ? 2 : 3) + 4);
+                 (isCheckerFailure(outcome.kind) ? 2 : 3) + 4 + groupLines);
 }
 
 }  // namespace

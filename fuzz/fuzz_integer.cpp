@@ -39,7 +39,8 @@ void checkParse(const std::uint8_t* data, std::size_t size) {
     // The BoundedString form, on the first 255 bytes.
     const std::size_t shortSize = size < 255 ? size : 255;
     BoundedString token = emptyBoundedString();
-    append(token, reinterpret_cast<const char*>(data), static_cast<std::int32_t>(shortSize));
+    appendToBounded(token, reinterpret_cast<const char*>(data),
+                    static_cast<std::int32_t>(shortSize));
     const reference::Parsed shortExpected = reference::parse(data, shortSize);
     const ParsedInteger shortGot = parseInteger(token);
     if (shortGot.errorPosition != shortExpected.errorPosition ||

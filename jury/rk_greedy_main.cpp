@@ -14,7 +14,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace rk_greedy_main {
+namespace {
 
 constexpr char Help[] =
     "usage: rk-greedy [--crlf] [--] [FILE]\n"
@@ -35,15 +35,15 @@ void writeGreedyAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) 
     }
 }
 
-}  // namespace rk_greedy_main
+}  // namespace
 
 int main(int argc, char** argv) {
     std::uint16_t status = 0;
-    if (answerHelpOrVersion(argc, argv, "rk-greedy", rk_greedy_main::Help, &status)) {
+    if (answerHelpOrVersion(argc, argv, "rk-greedy", Help, &status)) {
         noteToolOutput(status);
         platform::exitProcess(toolExitCode("rk-greedy", 0));
     }
     const int code = runAnswerTool(argc, argv, "usage: rk-greedy [--crlf] [--] [FILE]\n",
-                                   rk_greedy_main::writeGreedyAnswer);
+                                   writeGreedyAnswer);
     platform::exitProcess(toolExitCode("rk-greedy", code));
 }

@@ -20,7 +20,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace rk_solve_main {
+namespace {
 
 #ifdef RK_SOLVE_TASK_FILES
 constexpr bool TaskFiles = true;
@@ -46,19 +46,19 @@ void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf)
     }
 }
 
-}  // namespace rk_solve_main
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (rk_solve_main::TaskFiles) {
+    if (TaskFiles) {
         platform::exitProcess(
-            runTaskProgram("rk.sis", "rk.val", rk_solve_main::writeCorrectAnswer));
+            runTaskProgram("rk.sis", "rk.val", writeCorrectAnswer));
     }
     std::uint16_t status = 0;
-    if (answerHelpOrVersion(argc, argv, "rk-solve", rk_solve_main::Help, &status)) {
+    if (answerHelpOrVersion(argc, argv, "rk-solve", Help, &status)) {
         noteToolOutput(status);
         platform::exitProcess(toolExitCode("rk-solve", 0));
     }
     const int code = runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [--] [FILE]\n",
-                                   rk_solve_main::writeCorrectAnswer);
+                                   writeCorrectAnswer);
     platform::exitProcess(toolExitCode("rk-solve", code));
 }

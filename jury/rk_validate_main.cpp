@@ -24,7 +24,7 @@
 #include "version/command_line.h"
 #include "version/product_version.h"
 
-namespace rk_validate_main {
+namespace {
 
 constexpr int ExitValid = 0;
 constexpr int ExitInvalid = 1;
@@ -43,6 +43,8 @@ struct Arguments {
 struct Validation {
     Judging run;
     StrictResult strict;
+    ReadCopy juryCopy;  // the bytes of a file validated as read, as the checker's reading read them
+    unsigned char juryBytes[JuryCopyCapacity];
     AsReadScan scan;
     Utf8Text line;  // the line being written
     bool warned;    // the file being validated got a warning line
@@ -171,7 +173,7 @@ void startLine(Utf8Text& text, const char* name, const FilePlace* place) {
     appendText(text, ": ");
 }
 
-void endLine(Utf8Text& text) {
+void finishLine(Utf8Text& text) {
     appendText(text, "\n");
     writeToolOutput(text);
     clearText(text);
@@ -201,14 +203,14 @@ void closeJury(Validation& v) {
 int cannotOpen(Validation& v, const char* name) {
     startLine(v.line, name, nullptr);
     appendFacts(v.line, v.run.outcome);
-    endLine(v.line);
+    finishLine(v.line);
     if (v.run.outcome.kind == OutcomeKind::JuryOpenFailed &&
         platform::isFolder(v.run.outcome.fault.status)) {
         // One set of discovery rules: rk-package's.
         startLine(v.line, name, nullptr);
         appendText(v.line, "a folder: rk-validate checks jury files; to check a folder of tests "
                            "as rk-package finds them, run rk-package --tests FOLDER --dry-run");
-        endLine(v.line);
+        finishLine(v.line);
     }
     return ExitTrouble;
 }
@@ -231,7 +233,7 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
         const FilePlace place{1, r.line, r.column};
         startLine(v.line, name, &place);
         appendStrictProblem(v.line, r);
-        endLine(v.line);
+        finishLine(v.line);
         return r.problem == StrictProblem::ReadFailed ? ExitTrouble : ExitInvalid;
     }
     // The summary is the checker's own; on a strict-valid file it reads what the check read.
@@ -239,18 +241,18 @@ int validateStrict(Validation& v, const char* name, const StrictOptions& limits)
     if (!loadJury(v.run, name)) {
         appendText(v.line, "strict-valid, but the checker rejects it: ");
         appendFacts(v.line, v.run.outcome);
-        endLine(v.line);
+        finishLine(v.line);
         return ExitInvalid;
     }
     const JuryAnalysis& analysis = v.run.analysis;
     if (analysis.blockCount != r.blockCount || analysis.electorTotal != r.electorTotal ||
         !sameCounts(analysis.valueCount, r.valueCount)) {
         appendText(v.line, "strict-valid, but the checker reads other values from it");
-        endLine(v.line);
+        finishLine(v.line);
         return ExitInvalid;
     }
     appendSummary(v.line, analysis);
-    endLine(v.line);
+    finishLine(v.line);
     return ExitValid;
 }
 
@@ -263,21 +265,28 @@ void writeWarnings(Validation& v, const char* name) {
         appendText(v.line, "warning: ");
         v.warned = true;
         appendAsReadWarning(v.line, v.scan, order[i]);
-        endLine(v.line);
+        finishLine(v.line);
     }
 }
 
-// Scans `name` as read, to the end or to the value asked for; false when it cannot be opened.
-bool scanJury(Validation& v, const char* name, const StrictOptions& limits,
-              std::int32_t stopAfterValue, std::int64_t locateOffset) {
+// Scans the file the checker's reading just read, the bytes it read (scanJuryCopy), to the end or
+// to the value asked for; returns 0, or the code of the failure to read it again.
+std::uint16_t scanJury(Validation& v, const StrictOptions& limits, std::int32_t stopAfterValue,
+                       std::int64_t locateOffset) {
     const AsReadOptions options{limits.crlf, limits.maxN,  limits.maxTotal, stopAfterValue,
                                 locateOffset, nullptr,     nullptr};
-    return scanJuryFile(v.run, name, options, v.scan);
+    // A reading that failed left the file open: closing it reads it on into the copy.
+    finishRun(v.run);
+    takeIoStatus();
+    return scanJuryCopy(v.run.reader, v.juryCopy, options, v.scan);
 }
 
 // One file in as-read mode: its line and warnings, and the exit code it calls for.
 int validateAsRead(Validation& v, const char* name, const StrictOptions& limits) {
-    if (!loadJury(v.run, name)) {
+    v.run.juryCopy = &v.juryCopy;
+    const bool loaded = loadJury(v.run, name);
+    v.run.juryCopy = nullptr;
+    if (!loaded) {
         const Outcome failure = v.run.outcome;
         const OutcomeKind kind = failure.kind;
         if (kind == OutcomeKind::JuryOpenFailed || kind == OutcomeKind::PathTooLong) {
@@ -287,8 +296,8 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         const bool outOfRange = failure.kind == OutcomeKind::JuryOutOfRange;
         // The place of the failure, where the scan finds it: the value out of range, or the byte
         // where the token that does not parse begins.
-        const bool scanned = scanJury(v, name, limits, outOfRange ? failure.jury.position : 0,
-                                      badNumber ? failure.fault.tokenOffset : 0);
+        const bool scanned = scanJury(v, limits, outOfRange ? failure.jury.position : 0,
+                                      badNumber ? failure.fault.tokenOffset : 0) == 0;
         const FilePlace* place = nullptr;
         if (scanned && outOfRange && v.scan.end == AsReadEnd::StoppedAtValue) {
             place = &v.scan.endPlace;
@@ -297,22 +306,26 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         }
         startLine(v.line, name, place);
         appendFacts(v.line, failure);
-        endLine(v.line);
+        finishLine(v.line);
         if (scanned) writeWarnings(v, name);
         return failureCode(failure);
     }
     const JuryAnalysis& analysis = v.run.analysis;
     startLine(v.line, name, nullptr);
     appendSummary(v.line, analysis);
-    endLine(v.line);
-    if (!scanJury(v, name, limits, 0, 0)) {
+    finishLine(v.line);
+    if (const std::uint16_t code = scanJury(v, limits, 0, 0); code != 0) {
         startLine(v.line, name, nullptr);
-        appendText(v.line, "warning: cannot open the file again to scan it: ");
+        appendText(v.line, "warning: not scanned: the file is longer than the ");
+        appendDecimal(v.line, JuryCopyCapacity);
+        appendText(v.line, " bytes kept of it and cannot be read again: ");
         v.warned = true;
-        appendFacts(v.line, v.run.outcome);
-        endLine(v.line);
+        appendSystemError(v.line, code, platform::systemErrorText(code));
+        finishLine(v.line);
         return ExitValid;
     }
+    // The scan read the bytes the checker's reading read, so it takes the values that reading
+    // took (the as-read fuzz target holds it to that).
     const AsReadScan& scan = v.scan;
     writeWarnings(v, name);
     if (scan.end == AsReadEnd::ReadFailed) {
@@ -320,15 +333,7 @@ int validateAsRead(Validation& v, const char* name, const StrictOptions& limits)
         appendText(v.line, "warning: the scan cannot read on: ");
         v.warned = true;
         appendSystemError(v.line, scan.status, platform::systemErrorText(scan.status));
-        endLine(v.line);
-    } else if (scan.end != AsReadEnd::EndOfFile || scan.blockCount != analysis.blockCount ||
-               scan.total != analysis.electorTotal ||
-               !sameCounts(scan.valueCount, analysis.valueCount)) {
-        startLine(v.line, name, nullptr);
-        v.warned = true;
-        appendText(v.line, "warning: the scan of the bytes does not agree with the "
-                                 "checker's reading, so these warnings may be wrong");
-        endLine(v.line);
+        finishLine(v.line);
     }
     return ExitValid;
 }
@@ -393,7 +398,7 @@ void writeTally(Utf8Text& line, const Tally& tally) {
         appendDecimal(line, tally.warned);
         appendText(line, " with warnings");
     }
-    endLine(line);
+    finishLine(line);
 }
 
 int validate(int argc, const char* const* argv) {
@@ -405,6 +410,7 @@ int validate(int argc, const char* const* argv) {
     }
     useLargeBuffer(v.run);
     v.run.regularFilesOnly = true;
+    startCopy(v.juryCopy, v.juryBytes, JuryCopyCapacity);
     Arguments arguments{};
     if (!parseArguments(argc, argv, arguments, v.line)) {
         return writeUsage(Usage, ExitTrouble);
@@ -425,7 +431,7 @@ int validate(int argc, const char* const* argv) {
         if (namesStandardInput(name)) {
             startLine(v.line, name, nullptr);
             appendText(v.line, StandardInputNamed);
-            endLine(v.line);
+            finishLine(v.line);
         } else {
             fileCode = arguments.asRead ? validateAsRead(v, name, arguments.limits)
                                         : validateStrict(v, name, arguments.limits);
@@ -437,8 +443,8 @@ int validate(int argc, const char* const* argv) {
     return code;
 }
 
-}  // namespace rk_validate_main
+}  // namespace
 
 int main(int argc, char** argv) {
-    platform::exitProcess(toolExitCode("rk-validate", rk_validate_main::validate(argc, argv)));
+    platform::exitProcess(toolExitCode("rk-validate", validate(argc, argv)));
 }

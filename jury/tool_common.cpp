@@ -3,7 +3,7 @@
 #include "checker/large_buffer.h"
 #include "platform/platform.h"
 
-namespace tool_common_detail {
+namespace {
 
 void appendLineEnd(Utf8Text& text, bool crlf) { appendText(text, crlf ? "\r\n" : "\n"); }
 
@@ -17,19 +17,49 @@ struct StreamFailures {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the run's one record.
 StreamFailures failures;
 
-}  // namespace tool_common_detail
+// What one run of a tool owns.
+struct AnswerRun {
+    Judging run;
+    Utf8Text text;
+};
+
+AnswerRun& answerRun() {
+    static AnswerRun state;
+    return state;
+}
+
+// Reads the jury file `file` (standard input when null; by name, a regular file only) as the
+// checker reads it, and sets answerRun().text to the answer of `writeAnswer`. On a jury file the
+// checker rejects, writes its reason on standard error and returns false.
+bool answerJuryFile(const char* file, AnswerWriter writeAnswer, bool crlf) {
+    Judging& toolRun = answerRun().run;
+    Utf8Text& toolText = answerRun().text;
+    clearText(toolText);
+    useLargeBuffer(toolRun);
+    toolRun.regularFilesOnly = true;
+    if (!loadJury(toolRun, file)) {
+        writeFileName(toolText, file, writeToolError);
+        appendText(toolText, ": ");
+        appendFacts(toolText, toolRun.outcome);
+        appendText(toolText, "\n");
+        writeToolError(toolText);
+        return false;
+    }
+    writeAnswer(toolText, toolRun.analysis, crlf);
+    return true;
+}
+
+}  // namespace
 
 void writeToolOutput(const Utf8Text& text) {
-    if (tool_common_detail::failures.output == 0) noteToolOutput(writeOutput(text));
+    if (failures.output == 0) noteToolOutput(writeOutput(text));
 }
 
 void writeToolError(const Utf8Text& text) {
-    using namespace tool_common_detail;
     if (failures.error == 0) failures.error = writeError(text);
 }
 
 int toolExitCode(const char* program, int code) {
-    using namespace tool_common_detail;
     if (failures.output == 0 && failures.error == 0) return code;
     static Utf8Text line;
     clearText(line);
@@ -43,22 +73,19 @@ int toolExitCode(const char* program, int code) {
 }
 
 void noteToolOutput(std::uint16_t status) {
-    using namespace tool_common_detail;
     if (failures.output != 0) return;
     failures.output = status;
     if (failures.output != 0 && failures.error == 0) failures.outputFirst = true;
 }
 
 void appendJahAnswer(Utf8Text& text, Int16 margin, bool crlf) {
-    using namespace tool_common_detail;
     appendText(text, "JAH");
     appendLineEnd(text, crlf);
     appendDecimal(text, margin);
     appendLineEnd(text, crlf);
 }
 
-void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf) {
-    using namespace tool_common_detail;
+void appendEiAnswer(Utf8Text& text, const BlockGroup& group, bool crlf) {
     appendText(text, "EI");
     appendLineEnd(text, crlf);
     for (std::int32_t i = 0; i < group.count; ++i) {
@@ -71,7 +98,6 @@ void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf) {
 bool namesStandardInput(const char* name) { return sameText(name, "/dev/stdin"); }
 
 void appendFileName(Utf8Text& text, const char* name) {
-    using namespace tool_common_detail;
     if (name == nullptr) {
         appendText(text, "standard input");
         return;
@@ -85,7 +111,6 @@ void appendFileName(Utf8Text& text, const char* name) {
 }
 
 void writeFileName(Utf8Text& text, const char* name, TextWriter write) {
-    using namespace tool_common_detail;
     clearText(text);
     if (name == nullptr) {
         appendFileName(text, nullptr);
@@ -127,44 +152,7 @@ bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, con
     return true;
 }
 
-namespace tool_common_detail {
-
-// What one run of a tool owns.
-struct AnswerRun {
-    Judging run;
-    Utf8Text text;
-};
-
-AnswerRun& answerRun() {
-    static AnswerRun state;
-    return state;
-}
-
-// Reads the jury file `file` (standard input when null; by name, a regular file only) as the
-// checker reads it, and sets answerRun().text to the answer of `writeAnswer`. On a jury file the
-// checker rejects, writes its reason on standard error and returns false.
-bool answerJuryFile(const char* file, AnswerWriter writeAnswer, bool crlf) {
-    Judging& toolRun = answerRun().run;
-    Utf8Text& toolText = answerRun().text;
-    clearText(toolText);
-    useLargeBuffer(toolRun);
-    toolRun.regularFilesOnly = true;
-    if (!loadJury(toolRun, file)) {
-        writeFileName(toolText, file, writeToolError);
-        appendText(toolText, ": ");
-        appendFacts(toolText, toolRun.outcome);
-        appendText(toolText, "\n");
-        writeToolError(toolText);
-        return false;
-    }
-    writeAnswer(toolText, toolRun.analysis, crlf);
-    return true;
-}
-
-}  // namespace tool_common_detail
-
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer) {
-    using namespace tool_common_detail;
     bool crlf = false;
     const char* file = nullptr;
     if (!parseAnswerToolArguments(argc, argv, crlf, file)) return writeUsage(usage, 2);
@@ -183,7 +171,6 @@ int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWr
 }
 
 int runTaskProgram(const char* juryPath, const char* answerPath, AnswerWriter writeAnswer) {
-    using namespace tool_common_detail;
     if (!answerJuryFile(juryPath, writeAnswer, false)) return 1;
     Utf8Text& text = answerRun().text;
     const std::uint16_t code = writeFile(answerPath, text);

@@ -11,7 +11,7 @@
 // An answer file: "JAH" and `margin`, or "EI" and the values of `group` separated by single
 // spaces (an empty line for an empty group); every line ends with LF, or with CR LF when `crlf`.
 void appendJahAnswer(Utf8Text& text, Int16 margin, bool crlf);
-void appendEiAnswer(Utf8Text& text, const Group& group, bool crlf);
+void appendEiAnswer(Utf8Text& text, const BlockGroup& group, bool crlf);
 
 // The arguments of rk-solve and rk-greedy after the program name: "--crlf" and at most one file
 // name, in any order; "--" ends the options (the argument after it is the file name, even one

@@ -234,12 +234,68 @@ bool readCount(Scan& s) {
     }
 }
 
+// Value `i`, `read` from the token at `place` (whose own notes are made): what the scan notes and
+// counts of it. False when the scan ends there.
+bool takeTokenValue(Scan& s, std::int32_t i, std::int32_t read, const FilePlace& place,
+                    std::int64_t expectedLine) {
+    if (place.line != expectedLine) meet(s, AsReadIrregularity::ValuesOffLine, place);
+    AsReadNote& spread = noteFor(s, AsReadIrregularity::ValuesOffLine);
+    if (spread.value == 0) spread.value = place.line;
+    spread.other = place.line;
+    takeValue(s, i, false, read, place);
+    if (s.bytes.failed) return false;
+    if (i == s.options.stopAfterValue) {
+        s.result.end = AsReadEnd::StoppedAtValue;
+        s.result.endPlace = place;
+        return false;
+    }
+    return true;
+}
+
+// At the read position, before value `i`: takes values i to i + 3 at once where the eight bytes
+// from there are a space and a digit in turn and the ninth is a blank, each as the byte path takes
+// a space and a one-digit token (no note but those of the value itself, the place asked for
+// located). Returns how many it took (0: the bytes are of another kind, nothing taken), or -1
+// when the scan ends at one of them.
+std::int32_t takeSpacedDigits(Scan& s, std::int32_t i, std::int64_t expectedLine) {
+    static const unsigned char Spaces[8] = {' ', 0, ' ', 0, ' ', 0, ' ', 0};
+    static const unsigned char SpaceLanes[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+    const unsigned char* at = nullptr;
+    if (bufferedBytes(s.bytes, at) < 9 || at[8] > byte_scan::Space) return 0;
+    const std::uint64_t word = byte_scan::loadWord(at);
+    const std::uint64_t spaceLanes = byte_scan::loadWord(SpaceLanes);
+    if ((word & spaceLanes) != byte_scan::loadWord(Spaces) ||
+        (integer_reading::digitBytes(word) | (spaceLanes & byte_scan::HighBits)) !=
+            byte_scan::HighBits) {
+        return 0;
+    }
+    for (std::int32_t k = 0; k < 4; ++k) {
+        const FilePlace space = here(s);
+        const std::int64_t locate = s.options.locateOffset;
+        if (locate == space.offset || locate == space.offset + 1) {
+            s.result.located =
+                FilePlace{locate, space.line, space.column + (locate - space.offset)};
+        }
+        takeBytes(s.bytes, 2);
+        const FilePlace digit{space.offset + 1, space.line, space.column + 1};
+        if (!takeTokenValue(s, i + k, at[2 * k + 1] - '0', digit, expectedLine)) return -1;
+    }
+    return 4;
+}
+
 // The n values. False when the scan ends.
 bool readValues(Scan& s) {
-    AsReadScan& r = s.result;
-    const std::int32_t n = r.blockCount;
+    const std::int32_t n = s.result.blockCount;
     const std::int64_t expectedLine = s.bytes.place.line;
     for (std::int32_t i = 1; i <= n; ++i) {
+        if (n - i >= 3) {
+            const std::int32_t taken = takeSpacedDigits(s, i, expectedLine);
+            if (taken < 0) return false;
+            if (taken > 0) {
+                i += taken - 1;
+                continue;
+            }
+        }
         const int b = skipToNumber(s);
         if (b == ReadFault) return false;
         if (b == EndOfFile || b == byte_scan::CtrlZ) {
@@ -258,19 +314,7 @@ bool readValues(Scan& s) {
         if (!readToken(s, b, token)) return false;
         std::int32_t read = 0;
         if (!takeToken(s, token, read)) return false;
-        if (token.place.line != expectedLine) {
-            meet(s, AsReadIrregularity::ValuesOffLine, token.place);
-        }
-        AsReadNote& spread = noteFor(s, AsReadIrregularity::ValuesOffLine);
-        if (spread.value == 0) spread.value = token.place.line;
-        spread.other = token.place.line;
-        takeValue(s, i, false, read, token.place);
-        if (s.bytes.failed) return false;
-        if (i == s.options.stopAfterValue) {
-            r.end = AsReadEnd::StoppedAtValue;
-            r.endPlace = token.place;
-            return false;
-        }
+        if (!takeTokenValue(s, i, read, token.place, expectedLine)) return false;
     }
     return true;
 }
@@ -325,11 +369,19 @@ std::int32_t notesInOrder(const AsReadScan& scan,
     }
 }
 
-bool scanJuryFile(Judging& run, const char* name, const AsReadOptions& options, AsReadScan& scan) {
-    if (!reopenJury(run, name)) return false;
-    ByteCursor bytes = startCursor(run.reader);
+std::uint16_t scanJuryCopy(TextReader& reader, ReadCopy& copy, const AsReadOptions& options,
+                           AsReadScan& scan) {
+    if (!copy.overflowed) {
+        openCopy(reader, copy);
+    } else if (copy.kept != platform::NoFile) {
+        openKeptFile(reader, copy);
+    } else {
+        return copy.failure != 0 ? copy.failure : StatusNotOpen;
+    }
+    if (const std::uint16_t status = takeIoStatus(); status != 0) return status;
+    ByteCursor bytes = startCursor(reader);
     scanAsRead(bytes, options, scan);
-    close(run.reader);
+    close(reader);
     takeIoStatus();
-    return true;
+    return 0;
 }

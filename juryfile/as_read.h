@@ -110,7 +110,15 @@ inline const AsReadNote& noteOf(const AsReadScan& scan, AsReadIrregularity kind)
 std::int32_t notesInOrder(const AsReadScan& scan,
                           AsReadIrregularity (&order)[AsReadIrregularityCount]);
 
-// Opens the jury file `name` on the run's reader (a file a failed reading left open closed
-// first), scans it with `options` into `scan` and closes it; false, with the failure in
-// run.outcome, when it cannot be opened.
-bool scanJuryFile(Judging& run, const char* name, const AsReadOptions& options, AsReadScan& scan);
+// The room checker-explain and rk-validate keep for the bytes of a jury file (Judging::juryCopy),
+// so that the scan reads the bytes the run judged: a jury file of the largest n (32767), its
+// values plain or padded, fits many times over.
+constexpr std::int64_t JuryCopyCapacity = 256 * 1024;
+
+// Scans the jury file whose run has kept it in `copy` and closed it, with `options` into `scan`,
+// through `reader`, which is left closed: the kept bytes, exactly as the run read them; or, for a
+// file longer than the copy holds, the same open file once more from its first byte (never by its
+// name again). Returns 0, or the code of the failure to read it again (a file that has no first
+// byte to go back to, a pipe; a read that failed while the copy was filled): no scan is made.
+std::uint16_t scanJuryCopy(TextReader& reader, ReadCopy& copy, const AsReadOptions& options,
+                           AsReadScan& scan);

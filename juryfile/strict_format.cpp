@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "textio/byte_scan.h"
+#include "textio/integer_reading.h"
 
 namespace {
 
@@ -215,6 +216,35 @@ bool lineOne(Parse& p, int b, std::int32_t& n) {
     return false;
 }
 
+// At the first byte of a value, `b`: takes four values at once where the eight bytes from there
+// are a digit and a space in turn and the ninth a digit, the next value's first, and none of the
+// four is the n-th value or lifts the total above its limit; the byte path's checks all pass for
+// such values, and it leaves the same counts, total and place (the quote it leaves is made anew
+// by the n-th value at the latest). Leaves `b` on the ninth byte. False, with nothing taken, for
+// any other bytes.
+bool takeFourValues(Parse& p, std::int32_t n, std::int32_t& count, std::int32_t& total, int& b) {
+    static const unsigned char Spaces[8] = {0, ' ', 0, ' ', 0, ' ', 0, ' '};
+    static const unsigned char SpaceLanes[8] = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+    const unsigned char* at = nullptr;
+    if (count + 4 >= n || bufferedBytes(p.bytes, at) < 9 || !isDigit(at[8])) return false;
+    const std::uint64_t word = byte_scan::loadWord(at);
+    const std::uint64_t spaceLanes = byte_scan::loadWord(SpaceLanes);
+    if ((word & spaceLanes) != byte_scan::loadWord(Spaces) ||
+        (integer_reading::digitBytes(word) | (spaceLanes & byte_scan::HighBits)) !=
+            byte_scan::HighBits) {
+        return false;
+    }
+    const std::int32_t sum = at[0] + at[2] + at[4] + at[6] - 4 * '0';
+    if (total + sum > p.maxTotal) return false;
+    StrictResult& r = p.result;
+    for (std::int32_t i = 0; i < 8; i += 2) ++r.valueCount[at[i] - '0'];
+    count += 4;
+    total += sum;
+    b = at[8];
+    takeBytes(p.bytes, 8);
+    return true;
+}
+
 // Line 2 with its `n` values, through its line end, or to the end of the file when n is 0 and
 // line 2 is absent.
 bool lineTwo(Parse& p, std::int32_t n) {
@@ -237,6 +267,7 @@ bool lineTwo(Parse& p, std::int32_t n) {
     std::int32_t total = 0;
     for (;;) {
         // b: the first byte of a value, no blank, line end, tab or Ctrl-Z.
+        if (takeFourValues(p, n, count, total, b)) continue;
         const std::int64_t start = columnHere(p);
         std::int32_t value = 0;
         if (!readNumber(p, b, Role::Value, ValueLimit, value)) return false;

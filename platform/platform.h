@@ -74,6 +74,12 @@ std::uint16_t attachStandardInput(FileHandle& handle);
 std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity,
                        std::int32_t& count);
 
+// Moves the read position of the open file `handle` back to its first byte, for a second reading
+// of the same open file (never by its name again). Returns 0, or a nonzero code: for anything but
+// a regular file (POSIX ESPIPE; Win32, not a file on a disk, ERROR_SEEK_ON_DEVICE), or the
+// system's error.
+std::uint16_t rewindFile(FileHandle handle);
+
 // Closes `handle`, unless it is one of the standard handles the process was started with or a
 // character device. The outcome is not reported.
 void closeFile(FileHandle handle);
@@ -88,15 +94,19 @@ std::uint16_t writeStandardOutput(const char* bytes, std::int32_t count);
 std::uint16_t writeStandardError(const char* bytes, std::int32_t count);
 
 // Creates the file `name` (NUL-terminated), or empties an existing one, writes `count` bytes to
-// it and closes it. Returns 0, or a nonzero code derived from the system's error of the step that
-// failed, which may leave the file incomplete; never ends the process.
+// it and closes it. A symbolic link is followed, and a FIFO or a device written, but the open
+// never waits: a FIFO without a reader is a failure (POSIX ENXIO), as Windows never waits for a
+// pipe. Returns 0, or a nonzero code derived from the system's error of the step that failed,
+// which may leave the file incomplete; never ends the process.
 std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count);
 
 // As writeWholeFile, for a regular file only: `name` is created, or emptied when it is a regular
 // file already, and written. A symbolic link standing at `name` is never followed (whether its
 // target exists or not), and a name that is anything else but a regular file (a FIFO, a device,
-// a directory) is neither waited for nor written: each is a failure with a nonzero code, and
-// what stands there is left as it was.
+// a directory) is neither waited for nor written, and nor is a regular file that has another name
+// (a hard link, which may stand outside the caller's directory: POSIX EMLINK, Win32
+// ERROR_TOO_MANY_LINKS): each is a failure with a nonzero code, and what stands there is left as
+// it was.
 std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t count);
 
 // Ends the process with exit code `code`.

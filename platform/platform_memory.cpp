@@ -236,6 +236,16 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
     return Done;
 }
 
+std::uint16_t rewindFile(FileHandle handle) {
+    MemoryFile* file = fileOf(handle);
+    if (file == nullptr || !file->open) return InvalidHandle;
+    // Standard input is a pipe, as far as the tests go: it has no first byte to go back to.
+    constexpr std::uint16_t IllegalSeek = 29;  // POSIX's ESPIPE
+    if (handle == StandardInputHandle || file->characterDevice) return IllegalSeek;
+    file->position = 0;
+    return Done;
+}
+
 void closeFile(FileHandle handle) {
     MemoryFile* file = fileOf(handle);
     if (file == nullptr || file->characterDevice || handle == StandardInputHandle) return;

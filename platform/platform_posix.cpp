@@ -106,6 +106,17 @@ int kindError(int fd, bool (*accepted)(mode_t), int refusal) {
     return accepted(info.st_mode) ? 0 : refusal;
 }
 
+// Clears O_NONBLOCK of `fd`, so that its reads and writes wait as they would have without it (a
+// FIFO's reader that is slow, a mandatory lock). Returns 0, or fcntl's error.
+int clearNonBlocking(int fd) {
+    // fcntl(2) is declared variadic for its optional argument.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    const int flags = ::fcntl(fd, F_GETFL);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return errno;
+    return 0;
+}
+
 }  // namespace
 
 std::int32_t longestPath() { return LongestPathOfAnyLayer; }
@@ -147,13 +158,7 @@ std::uint16_t openRegularFile(const char* name, FileHandle& handle) {
     } else if (!S_ISREG(info.st_mode)) {
         error = NotRegularOther;
     }
-    if (error == 0) {
-        // Reads of the file wait as they would without O_NONBLOCK (a mandatory lock).
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
-        const int flags = ::fcntl(fd, F_GETFL);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
-        if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) error = errno;
-    }
+    if (error == 0) error = clearNonBlocking(fd);
     if (error != 0) {
         ::close(fd);
         return statusFromError(error);
@@ -196,6 +201,15 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
     }
 }
 
+std::uint16_t rewindFile(FileHandle handle) {
+    const int fd = static_cast<int>(handle);
+    // Only a regular file: Windows refuses to seek anything but a file on a disk.
+    const int error = kindError(fd, [](mode_t mode) { return S_ISREG(mode); }, ESPIPE);
+    if (error != 0) return statusFromError(error);
+    if (::lseek(fd, 0, SEEK_SET) != 0) return statusFromError(errno);
+    return 0;
+}
+
 void closeFile(FileHandle handle) {
     const int fd = static_cast<int>(handle);
     if (isStandardDescriptor(fd)) return;
@@ -219,9 +233,13 @@ std::uint16_t writeStandardError(const char* bytes, std::int32_t count) {
 std::uint16_t writeWholeFile(const char* name, const char* bytes, std::int32_t count) {
     recordStandardDescriptors();
     ignoreOutputSignals();
-    const int fd = openRetrying(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    // O_NONBLOCK: a FIFO without a reader fails the open with ENXIO instead of waiting for one, as
+    // Windows never waits; one with a reader, a device or a file is written as without it.
+    const int fd = openRetrying(
+        name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return statusFromError(errno);
-    int error = writeAll(fd, bytes, count);
+    int error = clearNonBlocking(fd);
+    if (error == 0) error = writeAll(fd, bytes, count);
     // An interrupted close has still released the descriptor (Linux); any other failure of it
     // may mean the bytes did not reach the file.
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
@@ -236,15 +254,19 @@ std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t
     const int fd = openRetrying(
         name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return statusFromError(errno);
-    // A FIFO that has a reader, a device: refused as a FIFO without one is.
-    int error = kindError(fd, [](mode_t mode) { return S_ISREG(mode); }, ENXIO);
-    if (error == 0) {
-        // Writes to the file wait as they would without O_NONBLOCK (a mandatory lock).
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
-        const int flags = ::fcntl(fd, F_GETFL);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl(2) is variadic, as above.
-        if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) error = errno;
+    // A FIFO that has a reader, a device: refused as a FIFO without one is. A regular file with
+    // another name (a hard link, which may stand outside the caller's directory): refused with
+    // EMLINK, as Windows refuses one.
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = ENXIO;
+    } else if (info.st_nlink > 1) {
+        error = EMLINK;
     }
+    if (error == 0) error = clearNonBlocking(fd);
     while (error == 0 && ::ftruncate(fd, 0) != 0) {
         if (errno != EINTR) error = errno;
     }

@@ -48,9 +48,10 @@ DWORD writeAll(HANDLE output, const char* bytes, std::int32_t count) {
     return 0;
 }
 
-// 0 when `file` is a plain file on a disk; ERROR_CANT_ACCESS_FILE for a symbolic link (a reparse
-// point), a directory or a device ("NUL", "CON"), or the error of the query that failed. Named
-// pipes have no names in a directory, so none stands at a file's name.
+// 0 when `file` is a plain file on a disk with one name; ERROR_CANT_ACCESS_FILE for a symbolic
+// link (a reparse point), a directory or a device ("NUL", "CON"), ERROR_TOO_MANY_LINKS for a file
+// with more than one name, or the error of the query that failed. Named pipes have no names in a
+// directory, so none stands at a file's name.
 DWORD plainFileError(HANDLE file) {
     if (::GetFileType(file) != FILE_TYPE_DISK) return ERROR_CANT_ACCESS_FILE;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -59,7 +60,9 @@ DWORD plainFileError(HANDLE file) {
         return error != 0 ? error : ERROR_GEN_FAILURE;
     }
     const DWORD special = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
-    return (info.dwFileAttributes & special) != 0 ? ERROR_CANT_ACCESS_FILE : 0;
+    if ((info.dwFileAttributes & special) != 0) return ERROR_CANT_ACCESS_FILE;
+    // A file with another name (a hard link, which may stand outside the caller's directory).
+    return info.nNumberOfLinks > 1 ? ERROR_TOO_MANY_LINKS : 0;
 }
 
 // Writes to the standard handle `which`: 0, or the code of the failure, a missing handle
@@ -134,6 +137,14 @@ std::uint16_t readFile(FileHandle handle, unsigned char* buffer, std::int32_t ca
     }
     if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
     return statusFromLastError();
+}
+
+std::uint16_t rewindFile(FileHandle handle) {
+    const HANDLE file = toHandle(handle);
+    if (::GetFileType(file) != FILE_TYPE_DISK) return statusFromError(ERROR_SEEK_ON_DEVICE);
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return statusFromLastError();
+    return 0;
 }
 
 void closeFile(FileHandle handle) {

@@ -19,18 +19,16 @@ enum class Choice : std::uint8_t {
 };
 
 // The fields of the warnings: the note's figures, its quoted bytes, the value as an escaped byte,
-// and the value and the other figure as names of line ends. WarningField gives their indices.
+// and the value and the other figure as names of line ends. The constants below give their indices.
 constexpr const char* WarningFields[] = {"count",     "value",    "other",   "quote",
                                          "valueByte", "valueEnd", "otherEnd"};
-enum WarningField : std::int32_t {
-    CountField,
-    ValueField,
-    OtherField,
-    QuoteField,
-    ValueByteField,
-    ValueEndField,
-    OtherEndField
-};
+constexpr std::int32_t CountField = 0;
+constexpr std::int32_t ValueField = 1;
+constexpr std::int32_t OtherField = 2;
+constexpr std::int32_t QuoteField = 3;
+constexpr std::int32_t ValueByteField = 4;
+constexpr std::int32_t ValueEndField = 5;
+constexpr std::int32_t OtherEndField = 6;
 static_assert(std::size(WarningFields) == OtherEndField + 1, "a name for every field");
 
 struct Warning {
@@ -154,6 +152,19 @@ void appendAsReadWarning(Utf8Text& text, const AsReadScan& scan, AsReadIrregular
     if (index >= std::size(Warnings)) return;
     const Warning& warning = Warnings[index];
     const AsReadNote& note = noteOf(scan, kind);
+    // The file's first line end of the other kind: most likely every line end is, and the jury
+    // meant the other option (the strict check's hint, in the same words).
+    const auto crLf = static_cast<std::int32_t>(LineEndKind::CrLf);
+    const auto lf = static_cast<std::int32_t>(LineEndKind::Lf);
+    if (kind == AsReadIrregularity::LineEnd && note.first.line == 1) {
+        const bool crLfMet = note.value == crLf && note.other == lf;
+        if (crLfMet || (note.value == lf && note.other == crLf)) {
+            appendText(text, crLfMet ? "line ends are CR LF; give --crlf if that is meant"
+                                     : "line ends are LF; leave out --crlf if that is meant");
+            appendInAll(text, note, warning.counted);
+            return;
+        }
+    }
     field_template::appendFilled(text, holds(warning.choice, note) ? warning.text
                                                                    : warning.otherwise,
                                 WarningFields, [&note](Utf8Text& out, std::int32_t field) {

@@ -8,14 +8,12 @@
 namespace {
 
 // The fields of the messages: the result's figures, and the quoted file bytes in double quotes
-// or bare (the digits of a number). ProblemField gives their indices.
+// or bare (the digits of a number). The constants below give their indices.
 constexpr const char* ProblemFields[] = {"number", "bound", "quote", "digits"};
-enum ProblemField : std::int32_t {
-    ProblemNumberField,
-    ProblemBoundField,
-    ProblemQuoteField,
-    ProblemDigitsField
-};
+constexpr std::int32_t ProblemNumberField = 0;
+constexpr std::int32_t ProblemBoundField = 1;
+constexpr std::int32_t ProblemQuoteField = 2;
+constexpr std::int32_t ProblemDigitsField = 3;
 static_assert(std::size(ProblemFields) == ProblemDigitsField + 1, "a name for every field");
 
 struct StrictMessage {

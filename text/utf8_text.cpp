@@ -89,6 +89,25 @@ void appendCharacters(Utf8Text& text, const char* bytes, std::int32_t count,
     }
 }
 
+// The bytes escaped and cut, and a double quote written "\"" when `quoted`.
+void appendEscapedBytes(Utf8Text& text, const char* bytes, std::int32_t count, bool quoted) {
+    constexpr char Hex[] = "0123456789abcdef";
+    const std::int32_t shown = count < EscapedByteLimit ? count : EscapedByteLimit;
+    for (std::int32_t i = 0; i < shown; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\\' || (quoted && byte == '"')) {
+            const char escape[] = {'\\', bytes[i]};
+            appendPiece(text, escape, 2);
+        } else if (byte >= 0x20u && byte <= 0x7Eu) {
+            appendPiece(text, bytes + i, 1);
+        } else {
+            const char escape[] = {'\\', 'x', Hex[byte >> 4], Hex[byte & 0x0Fu]};
+            appendPiece(text, escape, 4);
+        }
+    }
+    if (count > EscapedByteLimit) appendPiece(text, "...", 3);
+}
+
 }  // namespace
 
 void clearText(Utf8Text& text) {
@@ -128,29 +147,6 @@ void appendOrdinal(Utf8Text& text, std::int64_t value) {
     }
     appendPiece(text, suffix, 2);
 }
-
-namespace {
-
-// The bytes escaped and cut, and a double quote written "\"" when `quoted`.
-void appendEscapedBytes(Utf8Text& text, const char* bytes, std::int32_t count, bool quoted) {
-    constexpr char Hex[] = "0123456789abcdef";
-    const std::int32_t shown = count < EscapedByteLimit ? count : EscapedByteLimit;
-    for (std::int32_t i = 0; i < shown; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\\' || (quoted && byte == '"')) {
-            const char escape[] = {'\\', bytes[i]};
-            appendPiece(text, escape, 2);
-        } else if (byte >= 0x20u && byte <= 0x7Eu) {
-            appendPiece(text, bytes + i, 1);
-        } else {
-            const char escape[] = {'\\', 'x', Hex[byte >> 4], Hex[byte & 0x0Fu]};
-            appendPiece(text, escape, 4);
-        }
-    }
-    if (count > EscapedByteLimit) appendPiece(text, "...", 3);
-}
-
-}  // namespace
 
 void appendEscaped(Utf8Text& text, const char* bytes, std::int32_t count) {
     appendEscapedBytes(text, bytes, count, false);

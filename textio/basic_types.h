@@ -37,7 +37,7 @@ struct BoundedString {
 constexpr BoundedString emptyBoundedString() { return BoundedString{0, {}}; }
 
 // Appends `count` bytes, keeping at most 255 in all.
-inline void append(BoundedString& text, const char* bytes, std::int32_t count) {
+inline void appendToBounded(BoundedString& text, const char* bytes, std::int32_t count) {
     std::int32_t length = text.length;
     for (std::int32_t i = 0; i < count && length < BoundedStringCapacity; ++i) {
         text.bytes[length++] = bytes[i];
@@ -46,20 +46,20 @@ inline void append(BoundedString& text, const char* bytes, std::int32_t count) {
 }
 
 // Appends a NUL-terminated text, keeping at most 255 bytes in all.
-inline void append(BoundedString& text, const char* literal) {
+inline void appendToBounded(BoundedString& text, const char* literal) {
     std::int32_t count = 0;
     while (count < BoundedStringCapacity && literal[count] != '\0') ++count;
-    append(text, literal, count);
+    appendToBounded(text, literal, count);
 }
 
-inline void append(BoundedString& text, const BoundedString& tail) {
-    append(text, tail.bytes, tail.length);
+inline void appendToBounded(BoundedString& text, const BoundedString& tail) {
+    appendToBounded(text, tail.bytes, tail.length);
 }
 
 // The first 255 bytes of a NUL-terminated text.
 inline BoundedString boundedString(const char* literal) {
     BoundedString text = emptyBoundedString();
-    append(text, literal);
+    appendToBounded(text, literal);
     return text;
 }
 

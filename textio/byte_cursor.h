@@ -66,6 +66,24 @@ inline void takeByte(ByteCursor& cursor) {
     ++cursor.place.column;
 }
 
+// The bytes of the reader's buffer from the read position on, without a read: their count, with
+// `bytes` at the first; 0 once the cursor has failed. For a parser's fast path, which moves past
+// those it has judged with takeBytes.
+inline std::int32_t bufferedBytes(const ByteCursor& cursor, const unsigned char*& bytes) {
+    if (cursor.failed) return 0;
+    const TextReader& reader = *cursor.reader;
+    bytes = reader.buffer + reader.bufPos;
+    return reader.bufEnd - reader.bufPos;
+}
+
+// Moves past `count` of the bytes bufferedBytes has shown, within their line: no CR or LF among
+// them.
+inline void takeBytes(ByteCursor& cursor, std::int32_t count) {
+    cursor.reader->bufPos += count;
+    cursor.place.offset += count;
+    cursor.place.column += count;
+}
+
 // At the CR or LF `first` that peekByte has just given: takes it, and the LF right after a CR, and
 // starts the next line. LineEndKind::None when the read after a CR fails: the CR is taken, and the
 // line goes on.

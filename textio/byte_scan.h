@@ -7,6 +7,7 @@
 // index of the first byte in [pos, end) that it stops at, or `end` when there is none. A scan
 // reads no byte outside [pos, end), and every load is a memcpy, at any alignment.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -92,14 +93,15 @@ inline void foldBlock(ByteVector& result, const unsigned char* block, Prepare pr
     ByteVector v5;
     ByteVector v6;
     ByteVector v7;
+    constexpr std::ptrdiff_t Lane = VectorBytes;
     loadVector(result, block);
-    loadVector(v1, block + VectorBytes);
-    loadVector(v2, block + 2 * VectorBytes);
-    loadVector(v3, block + 3 * VectorBytes);
-    loadVector(v4, block + 4 * VectorBytes);
-    loadVector(v5, block + 5 * VectorBytes);
-    loadVector(v6, block + 6 * VectorBytes);
-    loadVector(v7, block + 7 * VectorBytes);
+    loadVector(v1, block + Lane);
+    loadVector(v2, block + 2 * Lane);
+    loadVector(v3, block + 3 * Lane);
+    loadVector(v4, block + 4 * Lane);
+    loadVector(v5, block + 5 * Lane);
+    loadVector(v6, block + 6 * Lane);
+    loadVector(v7, block + 7 * Lane);
     prepare(result);
     prepare(v1);
     prepare(v2);

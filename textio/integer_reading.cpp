@@ -31,7 +31,7 @@ std::int32_t finishToken(TextReader& reader, const unsigned char* token, std::in
         if (IoStatus == 0) {
             IoStatus = StatusBadNumber;
             reader.badToken.length = 0;
-            append(reader.badToken, reinterpret_cast<const char*>(token), length);
+            appendToBounded(reader.badToken, reinterpret_cast<const char*>(token), length);
         }
         return 0;
     }
@@ -135,12 +135,12 @@ std::int32_t integer_reading::detail::readAnyInteger(TextReader& reader) {
 
     // The token runs on past the buffer: collect it across refills.
     BoundedString token = emptyBoundedString();
-    append(token, reinterpret_cast<const char*>(reader.buffer + start), stop - start);
+    appendToBounded(token, reinterpret_cast<const char*>(reader.buffer + start), stop - start);
     while (token.length < BoundedStringCapacity && refill(reader)) {
         limit = BoundedStringCapacity - token.length;
         if (limit > reader.bufEnd) limit = reader.bufEnd;
         stop = byte_scan::findBlank(reader.buffer, 0, limit);
-        append(token, reinterpret_cast<const char*>(reader.buffer), stop);
+        appendToBounded(token, reinterpret_cast<const char*>(reader.buffer), stop);
         reader.bufPos = stop;
         if (stop < reader.bufEnd) break;
     }

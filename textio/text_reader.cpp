@@ -23,26 +23,71 @@ bool hasByte(TextReader& reader) {
     return reader.bufPos < reader.bufEnd || refill(reader);
 }
 
+// The common start of openForReading and openStandardInput: closes an open reader, and resets the
+// reader to reading from the start of a file. False when IoStatus stops the open.
+bool startReading(TextReader& reader) {
+    if (IoStatus != 0) return false;
+    if (reader.buffer == nullptr) useBuffer(reader, reader.ownBuffer, ReaderBufferSize);
+    if (reader.mode == ReaderMode::Reading) close(reader);
+    reader.mode = ReaderMode::Reading;
+    reader.bufPos = 0;
+    reader.bufEnd = 0;
+    reader.ended = false;
+    reader.endStatus = 0;
+    reader.bufferStart = 0;
+    reader.tokenStart = 0;
+    return true;
+}
+
+// The end of both opens: a failure goes to IoStatus and leaves the reader closed.
+void finishOpen(TextReader& reader, std::uint16_t code) {
+    if (code != 0) {
+        IoStatus = code;
+        reader.handle = platform::NoFile;
+        reader.mode = ReaderMode::Closed;
+    }
+}
+
+// Keeps the `count` bytes just read in the reader's copy, as far as it has room.
+void keep(ReadCopy& copy, const unsigned char* bytes, std::int32_t count) {
+    if (copy.overflowed) return;
+    if (count > copy.capacity - copy.length) {
+        copy.overflowed = true;
+        return;
+    }
+    for (std::int32_t i = 0; i < count; ++i) copy.bytes[copy.length + i] = bytes[i];
+    copy.length += count;
+}
+
 }  // namespace
 
 bool refill(TextReader& reader) {
     reader.bufferStart += reader.bufEnd;
     reader.bufPos = 0;
     reader.bufEnd = 0;
-    if (reader.ended) return false;
+    if (reader.ended) {
+        if (reader.endStatus != 0 && IoStatus == 0) IoStatus = reader.endStatus;
+        return false;
+    }
     std::int32_t count = 0;
     const std::uint16_t code =
         platform::readFile(reader.handle, reader.buffer, reader.bufferSize, count);
     if (code != 0) {
         if (IoStatus == 0) IoStatus = code;
+        if (reader.copy != nullptr && reader.copy->failure == 0) reader.copy->failure = code;
         return false;
     }
     if (count == 0) {
         reader.ended = true;
         return false;
     }
+    if (reader.copy != nullptr) keep(*reader.copy, reader.buffer, count);
     reader.bufEnd = count;
     return true;
+}
+
+void startCopy(ReadCopy& copy, unsigned char* storage, std::int64_t capacity) {
+    copy = ReadCopy{storage, capacity, 0, false, 0, platform::NoFile};
 }
 
 int peekAfterRefill(TextReader& reader) {
@@ -68,35 +113,9 @@ void assign(TextReader& reader, const char* name) {
     reader.bufferStart = 0;
     reader.tokenStart = 0;
     reader.badToken.length = 0;
+    reader.copy = nullptr;
+    reader.endStatus = 0;
 }
-
-namespace {
-
-// The common start of openForReading and openStandardInput: closes an open reader, and resets the
-// reader to reading from the start of a file. False when IoStatus stops the open.
-bool startReading(TextReader& reader) {
-    if (IoStatus != 0) return false;
-    if (reader.buffer == nullptr) useBuffer(reader, reader.ownBuffer, ReaderBufferSize);
-    if (reader.mode == ReaderMode::Reading) close(reader);
-    reader.mode = ReaderMode::Reading;
-    reader.bufPos = 0;
-    reader.bufEnd = 0;
-    reader.ended = false;
-    reader.bufferStart = 0;
-    reader.tokenStart = 0;
-    return true;
-}
-
-// The end of both opens: a failure goes to IoStatus and leaves the reader closed.
-void finishOpen(TextReader& reader, std::uint16_t code) {
-    if (code != 0) {
-        IoStatus = code;
-        reader.handle = platform::NoFile;
-        reader.mode = ReaderMode::Closed;
-    }
-}
-
-}  // namespace
 
 void openForReading(TextReader& reader) {
     if (!startReading(reader)) return;
@@ -136,7 +155,7 @@ BoundedString readLineRest(TextReader& reader, std::int32_t maxLength) {
         std::int32_t limit = reader.bufPos + (maxLength - line.length);
         if (limit > reader.bufEnd) limit = reader.bufEnd;
         const std::int32_t stop = byte_scan::findLineEnd(reader.buffer, reader.bufPos, limit);
-        append(line, reinterpret_cast<const char*>(reader.buffer + reader.bufPos),
+        appendToBounded(line, reinterpret_cast<const char*>(reader.buffer + reader.bufPos),
                stop - reader.bufPos);
         reader.bufPos = stop;
         if (line.length >= maxLength || stop < limit) return line;
@@ -179,8 +198,46 @@ void close(TextReader& reader) {
         IoStatus = StatusNotOpen;
         return;
     }
-    platform::closeFile(reader.handle);
+    if (ReadCopy* const copy = reader.copy; copy != nullptr) {
+        // The rest of the file into the copy; a failed read ends it there, for the copy only.
+        reader.bufPos = reader.bufEnd;
+        while (!copy->overflowed && copy->failure == 0 && refill(reader)) {
+            reader.bufPos = reader.bufEnd;
+        }
+        IoStatus = 0;
+        reader.copy = nullptr;
+        if (copy->overflowed && copy->failure == 0) {
+            copy->kept = reader.handle;
+            reader.handle = platform::NoFile;
+        }
+    }
+    if (reader.handle != platform::NoFile) platform::closeFile(reader.handle);
     reader.mode = ReaderMode::Closed;
     reader.bufPos = 0;
     reader.bufEnd = 0;
+}
+
+void openCopy(TextReader& reader, const ReadCopy& copy) {
+    if (!startReading(reader)) return;
+    reader.name = emptyBoundedString();
+    reader.badToken.length = 0;
+    reader.handle = platform::NoFile;
+    reader.copy = nullptr;
+    reader.buffer = copy.bytes;
+    reader.bufferSize = static_cast<std::int32_t>(copy.length);
+    reader.bufEnd = static_cast<std::int32_t>(copy.length);
+    reader.ended = true;
+    reader.endStatus = copy.failure;
+}
+
+void openKeptFile(TextReader& reader, ReadCopy& copy) {
+    if (!startReading(reader)) return;
+    reader.name = emptyBoundedString();
+    reader.badToken.length = 0;
+    reader.copy = nullptr;
+    reader.handle = copy.kept;
+    copy.kept = platform::NoFile;
+    const std::uint16_t code = platform::rewindFile(reader.handle);
+    if (code != 0) platform::closeFile(reader.handle);
+    finishOpen(reader, code);
 }

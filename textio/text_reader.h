@@ -27,6 +27,23 @@ constexpr std::uint16_t StatusBadNumber = 106;
 
 enum class ReaderMode : std::uint8_t { Closed, Reading };
 
+// The bytes a reader delivers from one file, kept in the owner's storage for a second reading of
+// exactly those bytes (the as-read scan of checker-explain and rk-validate). A reader with a copy
+// keeps every byte it reads; closing it first reads the file on to its end into the copy, then
+// lets the copy go.
+struct ReadCopy {
+    unsigned char* bytes;
+    std::int64_t capacity;
+    std::int64_t length;        // bytes kept, from the file's first byte on
+    bool overflowed;            // the file holds more than `capacity` bytes: the copy is not whole
+    std::uint16_t failure;      // the status of a read that failed after `length` bytes, or 0
+    platform::FileHandle kept;  // overflowed: the file, left open at the close for a reading
+                                // from its start (openKeptFile); else NoFile
+};
+
+// Makes `copy` an empty copy in `storage` of `capacity` bytes.
+void startCopy(ReadCopy& copy, unsigned char* storage, std::int64_t capacity);
+
 struct TextReader {
     platform::FileHandle handle;
     ReaderMode mode;
@@ -43,6 +60,8 @@ struct TextReader {
     std::int64_t tokenStart;   // 0-based offset of the last token read (readInteger): of its first
                                // byte, or where a missing number was met
     BoundedString badToken;    // the last token that did not parse, set with StatusBadNumber
+    ReadCopy* copy;            // where the bytes read are kept, or null (see ReadCopy)
+    std::uint16_t endStatus;   // once ended, the status a refill gives (openCopy's failure)
 };
 
 // The first failure of any reader operation, 0 when none; cleared only by takeIoStatus.
@@ -115,8 +134,20 @@ inline int peekByte(TextReader& reader) {
 inline void takeByte(TextReader& reader) { ++reader.bufPos; }
 
 // Closes the file (standard handles and character devices stay open). Never sets a status on an
-// open reader; sets StatusNotOpen on one that is not open.
+// open reader; sets StatusNotOpen on one that is not open. With a copy (ReadCopy), the file is
+// first read on to its end into it; a copy that overflows keeps the file open instead of closing
+// it. The copy is let go either way.
 void close(TextReader& reader);
+
+// Attaches the reader to the bytes of `copy`, read as a file that holds them: from the first, in
+// one buffer, no system call made, ending where the copy ends, with the copy's failure there (in
+// IoStatus, as a failed read) when it has one. `copy` must not have overflowed.
+void openCopy(TextReader& reader, const ReadCopy& copy);
+
+// Attaches the reader to the file an overflowed copy kept open, read again from its first byte
+// (platform::rewindFile); the copy no longer keeps it. On failure IoStatus gets the system's code
+// and the file is closed.
+void openKeptFile(TextReader& reader, ReadCopy& copy);
 
 // Returns IoStatus and resets it to 0.
 inline std::uint16_t takeIoStatus() {

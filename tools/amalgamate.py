@@ -12,12 +12,14 @@ alone. The project's own `#include` lines and `#pragma once` are dropped, a repe
 include is dropped, and a comment marks where each file starts. DIR also receives
 single_files.txt, one line per file written: name, platforms, case runner, tab-separated.
 
-The generator stops with a message naming the files when the concatenation could change what the
-code means: two files that declare the same name with internal linkage (or one with internal and
-one with external linkage) in the same namespace, a using-directive or using-declaration at
-namespace scope, a macro of one source file that a later file uses, a project include inside a
-conditional, or a test of _WIN32 outside the platform files. Exit code 0 on success, 1 on such a
-fault, 2 for a usage error.
+The single files rest on the include order and on the naming rule, which the generator checks
+line by line, without reading C++ (see "The naming rule" below): each source file keeps its
+internal names in one unnamed namespace and declares nothing else a header does not declare; no
+internal name is declared by two files of one single file, or by a header of it. It stops with a
+message naming the files and lines when the rule is broken, or when a using-directive or
+using-declaration stands at namespace scope, a macro of one source file is used by a later file,
+a project include stands inside a conditional, or _WIN32 is tested outside the platform files.
+Exit code 0 on success, 1 on such a fault, 2 for a usage error.
 """
 
 import argparse
@@ -239,281 +241,154 @@ def collect(project, executable):
         platform["win32"] if executable.platforms == BOTH else None)
 
 
-# ---- The scan for names that concatenation could make meet ----
+# ---- The naming rule ----
+#
+# The files of one single source share one translation unit, so their internal names must not
+# meet. The rule that keeps them apart is checked line by line, on the layout every product file
+# has (declarations at namespace scope start in column 0, what is inside a declaration is
+# indented), without reading C++ itself:
+# - each source file keeps its internal names in one unnamed namespace, opened by a line
+#   "namespace {" and closed by a line "}  // namespace"; outside it a source file declares only
+#   what a header declares (and main), and nothing static;
+# - no unscoped enum in an unnamed namespace (its enumerators would be internal names too);
+# - no two files of one single source declare one internal name, and no internal name is one
+#   that a header of the single source declares;
+# - no using-directive or using-declaration at namespace scope, which reaches every later file;
+# - a macro a source file defines is used by no later file.
 
-TOKEN_RE = re.compile(r"""
-    (?P<space>\s+)
-  | (?P<comment>//[^\n]*|/\*.*?\*/)
-  | (?P<string>(?:u8|u|U|L)?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)"
-              |(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*"
-              |(?:u8|u|U|L)?'(?:\\.|[^'\\\n])*')
-  | (?P<number>\.?\d(?:[\w.']|[eEpP][+-])*)
-  | (?P<name>[A-Za-z_]\w*)
-  | (?P<punct>::|.)
-""", re.VERBOSE | re.DOTALL)
-
-
-def tokens_of(source):
-    """The tokens of a file outside preprocessor lines, comments and literals, as
-    (text, line number); literals become the token '""'."""
-    text_lines = []
-    continued = False
-    for line in source.lines:
-        directive = continued or line.lstrip().startswith("#")
-        continued = directive and line.rstrip("\n").endswith("\\")
-        text_lines.append("\n" if directive else line)
-    text = "".join(text_lines)
-    result = []
-    line = 1
-    for match in TOKEN_RE.finditer(text):
-        kind = match.lastgroup if match.lastgroup != "delim" else "string"
-        value = match.group(0)
-        if kind == "string":
-            result.append(('""', line))
-        elif kind in ("name", "punct", "number"):
-            result.append((value, line))
-        line += value.count("\n")
-    return result
-
-
-DECLARATION_KEYWORDS = {"struct", "class", "union", "enum"}
-SPECIFIERS = {"static", "inline", "constexpr", "const", "extern", "volatile", "typename",
-              "unsigned", "signed", "thread_local", "consteval", "constinit", "mutable"}
-
-
-def skip_group(tokens, i, open_char, close_char):
-    """The index after the group that opens at tokens[i]."""
-    depth = 0
-    while i < len(tokens):
-        if tokens[i][0] == open_char:
-            depth += 1
-        elif tokens[i][0] == close_char:
-            depth -= 1
-            if depth == 0:
-                return i + 1
-        i += 1
-    return i
+SPECIFIERS_RE = re.compile(r"^(?:template\s*<[^>]*>\s*)?"
+                           r"(?:(?:static|inline|constexpr|const|extern|volatile|unsigned|signed)"
+                           r"\s+|__attribute__\(\([^)]*\)\)\s*|\[\[\w+\]\]\s*)*")
+TYPE_RE = re.compile(r"^(?:struct|class|union|enum(?:\s+class|\s+struct)?)\s+([A-Za-z_]\w*)")
+ALIAS_RE = re.compile(r"^using\s+([A-Za-z_]\w*)\s*=")
+# The first name followed by what ends a declarator: a parameter list, an initializer, an array
+# bound, a body, or the end of the declaration.
+DECLARATOR_RE = re.compile(r"([A-Za-z_]\w*)\s*(?:\(|=|\[|\{|;)")
+USING_RE = re.compile(r"^using\s+(?:namespace\b|[\w:]*::)")
+UNNAMED_OPEN = "namespace {"
+UNNAMED_CLOSE = "}  // namespace"
+NOT_DECLARATIONS = ("//", "/*", "*", "#", "}", "{", ")", "static_assert", "namespace",
+                    "extern \"C\"", "template")
 
 
 @dataclass
-class Declared:
-    name: str       # qualified by the named namespaces around it; "using" for a using-directive
-    internal: bool  # or using-declaration, which reaches every later file
-    external_declaration: bool  # declared `extern` here
+class Declaration:
+    name: str
+    kind: str  # "type", "alias", "constant", "static", or "function or variable"
     line: int
 
 
-def declaration_name(decl):
-    """The declared name (with its qualifiers) and whether it is a function or a type, from the
-    tokens of one declaration up to its body or initializer; None for none."""
-    i = 0
-    # template <...>, [[attributes]], __attribute__((...)), alignas(...)
-    cleaned = []
-    while i < len(decl):
-        text = decl[i][0]
-        if text == "template" and i + 1 < len(decl) and decl[i + 1][0] == "<":
-            i = skip_group(decl, i + 1, "<", ">")
+def declaration(text, number):
+    """The declaration a column-0 line starts, or None (no declaration, or one that names an
+    operator)."""
+    if not text[:1].strip() or text.startswith(NOT_DECLARATIONS) or USING_RE.match(text):
+        return None
+    specifiers = SPECIFIERS_RE.match(text).group(0)
+    rest = text[len(specifiers):]
+    match = TYPE_RE.match(rest)
+    if match:
+        return Declaration(match.group(1), "type", number)
+    match = ALIAS_RE.match(rest)
+    if match:
+        return Declaration(match.group(1), "alias", number)
+    match = DECLARATOR_RE.search(rest)
+    if not match or re.search(r"\boperator\b", rest[:match.end()]):
+        return None
+    kind = "function or variable"
+    if re.search(r"\bstatic\b", specifiers):
+        kind = "static"
+    elif re.search(r"\b(?:constexpr|const)\b", specifiers) and rest[match.end() - 1] != "(":
+        kind = "constant"
+    return Declaration(match.group(1), kind, number)
+
+
+@dataclass
+class Names:
+    internal: list  # declarations in the unnamed namespace
+    outside: list   # declarations at namespace scope outside it
+    problems: list  # breaches of the rule, each a message naming the place
+
+
+def names_of(source):
+    """The names one file declares at namespace scope, by where they stand."""
+    names = Names([], [], [])
+    unnamed = 0     # unnamed namespaces opened
+    inside = False
+    for number, line in enumerate(source.lines, 1):
+        text = line.rstrip("\n")
+        where = f"{source.label}:{number}"
+        if USING_RE.match(text):
+            names.problems.append(f"{where}: a using-directive or using-declaration at namespace "
+                                  "scope reaches every later file")
             continue
-        if text == "[" and i + 1 < len(decl) and decl[i + 1][0] == "[":
-            i = skip_group(decl, i, "[", "]")
+        if text.rstrip() == UNNAMED_OPEN:
+            unnamed += 1
+            inside = True
+            if unnamed == 2:
+                names.problems.append(f"{where}: a second unnamed namespace; keep the file's "
+                                      "internal names in one")
             continue
-        if text in ("__attribute__", "alignas", "__declspec") and i + 1 < len(decl) \
-                and decl[i + 1][0] == "(":
-            i = skip_group(decl, i + 1, "(", ")")
+        if inside and text.startswith(UNNAMED_CLOSE) and text.rstrip() == UNNAMED_CLOSE:
+            inside = False
             continue
-        cleaned.append(decl[i])
-        i += 1
-    decl = cleaned
-    texts = [token[0] for token in decl]
-    if not texts or texts[0] in ("using", "static_assert", "friend", "typedef"):
-        if texts and texts[0] == "using" and len(texts) > 2 and texts[2] == "=":
-            return texts[1], "type"
-        if texts and texts[0] == "typedef":
-            names = [t for t in texts if re.match(r"[A-Za-z_]", t)]
-            return (names[-1], "type") if names else (None, None)
-        return None, None
-    for position, text in enumerate(texts):
-        if text in DECLARATION_KEYWORDS and "(" not in texts[:position]:
-            rest = [t for t in texts[position + 1:] if t not in ("class", "struct")]
-            if rest and re.match(r"[A-Za-z_]", rest[0]):
-                return rest[0], "type"
-            return None, None
-    stop = len(texts)
-    kind = "variable"
-    for position, text in enumerate(texts):
-        if text in ("(", "=", "[", "{", ";", ":"):
-            stop = position
-            kind = "function" if text == "(" else "variable"
-            break
-    if stop == 0:
-        return None, None
-    name_end = stop
-    if texts[stop - 1] != "operator" and "operator" in texts[:stop]:
-        name_end = texts.index("operator") + 1
-    name = texts[name_end - 1]
-    if name == "operator":
-        name = "operator" + "".join(texts[name_end:stop + (2 if stop < len(texts) and
-                                                             texts[stop] == "(" and
-                                                             texts[stop:stop + 2] == ["(", ")"]
-                                                             else 0)])
-    elif not re.match(r"[A-Za-z_]", name):
-        return None, None
-    qualifiers = []
-    j = name_end - 2
-    while j >= 1 and texts[j] == "::" and re.match(r"[A-Za-z_]", texts[j - 1]):
-        qualifiers.insert(0, texts[j - 1])
-        j -= 2
-    return "::".join(qualifiers + [name]), kind
+        found = declaration(text, number)
+        if found is None:
+            continue
+        if inside:
+            if re.match(r"^enum\s+(?!class\b|struct\b)", SPECIFIERS_RE.sub("", text, 1)):
+                names.problems.append(f"{where}: the unscoped enum {found.name} makes its "
+                                      "enumerators internal names; make it an enum class")
+            names.internal.append(found)
+        else:
+            names.outside.append(found)
+    if inside:
+        names.problems.append(f"{source.label}: the unnamed namespace is not closed by a line "
+                              f'"{UNNAMED_CLOSE}"')
+    return names
 
 
-def scan_names(source):
-    """Every name declared at namespace scope in `source`."""
-    tokens = tokens_of(source)
-    found = []
-    n = len(tokens)
-
-    def scope(i, path, anonymous):
-        while i < n:
-            text = tokens[i][0]
-            if text == "}":
-                return i + 1
-            if text == ";":
-                i += 1
-                continue
-            if text == "namespace":
-                j = i + 1
-                names = []
-                while j < n and tokens[j][0] not in ("{", "=", ";"):
-                    if tokens[j][0] != "::" and tokens[j][0] != "inline":
-                        names.append(tokens[j][0])
-                    j += 1
-                if j < n and tokens[j][0] == "{":
-                    i = scope(j + 1, path + names, anonymous or not names)
-                else:
-                    while j < n and tokens[j][0] != ";":
-                        j += 1
-                    i = j + 1
-                continue
-            if text == "extern" and i + 2 < n and tokens[i + 1][0] == '""' \
-                    and tokens[i + 2][0] == "{":
-                i = scope(i + 3, path, anonymous)
-                continue
-            i = declaration(i, path, anonymous)
-        return i
-
-    def declaration(i, path, anonymous):
-        start = i
-        head = None  # the tokens before the body or initializer
-        parens = 0
-        while i < n:
-            text = tokens[i][0]
-            if text == "(":
-                parens += 1
-            elif text == ")":
-                parens -= 1
-            elif parens == 0 and text == "=" and head is None:
-                head = tokens[start:i]
-            elif parens == 0 and text == "{":
-                before = head if head is not None else tokens[start:i]
-                texts = [t[0] for t in before]
-                is_type = any(t in DECLARATION_KEYWORDS for t in texts) and "(" not in texts
-                is_function = head is None and "(" in texts and not is_type
-                if head is None:
-                    head = before
-                if is_type:
-                    end = skip_group(tokens, i, "{", "}")
-                    if "enum" in texts and "class" not in texts and "struct" not in texts:
-                        enumerators(tokens[i + 1:end - 1], path, anonymous, texts)
-                    i = end
-                    continue
-                i = skip_group(tokens, i, "{", "}")
-                if is_function:
-                    record(head, path, anonymous)
-                    return i
-                continue
-            elif parens == 0 and text == ";":
-                record(head if head is not None else tokens[start:i], path, anonymous)
-                return i + 1
-            elif parens == 0 and text == "}":
-                record(head if head is not None else tokens[start:i], path, anonymous)
-                return i
-            i += 1
-        return i
-
-    def enumerators(body, path, anonymous, head_texts):
-        internal = anonymous or "static" in head_texts
-        expect = True
-        depth = 0
-        for text, line in body:
-            if text in "([{":
-                depth += 1
-            elif text in ")]}":
-                depth -= 1
-            elif text == "," and depth == 0:
-                expect = True
-            elif expect and re.match(r"[A-Za-z_]", text):
-                found.append(Declared("::".join(path + [text]), internal, False, line))
-                expect = False
-
-    def record(head, path, anonymous):
-        if not head:
-            return
-        texts = [t[0] for t in head]
-        if texts[0] == "using" and ("namespace" in texts or "::" in texts):
-            found.append(Declared("using", False, False, head[0][1]))
-            return
-        name, kind = declaration_name(head)
-        if name is None:
-            return
-        extern = "extern" in texts
-        internal = anonymous or "static" in texts
-        if kind == "variable" and not extern and "inline" not in texts:
-            # A namespace-scope constant has internal linkage. (A pointer to const has not, but
-            # two files that define one name meet whatever its linkage.)
-            if "constexpr" in texts or "const" in texts:
-                internal = True
-        found.append(Declared("::".join(path + [name]), internal, extern, head[-1][1]))
-
-    scope(0, [], False)
-    return found
-
-
-def check_names(project, labels):
-    """Raises Fault when two of `labels` (in this order in one file) declare a name that meets."""
-    declared = {}
-    for label in labels:
-        for item in scan_names(project.files[label]):
-            declared.setdefault(item.name, {}).setdefault(label, []).append(item)
+def check_naming_rule(project, labels):
+    """Raises Fault when the files `labels`, in this order in one single source, break the
+    naming rule."""
     problems = []
-    for label, items in declared.pop("using", {}).items():
-        problems.append(f"{label}:{items[0].line}: a using-directive or using-declaration at "
-                        "namespace scope reaches every later file")
-    for name, by_file in declared.items():
-        if len(by_file) < 2:
+    public = {}    # name -> the header that declares it
+    internal = {}  # name -> the places that declare it in an unnamed namespace
+    for label in labels:
+        names = names_of(project.files[label])
+        problems += names.problems
+        if label.endswith(".h") or label.endswith("(generated)"):
+            for item in names.outside + names.internal:
+                public.setdefault(item.name, f"{label}:{item.line}")
             continue
-        if any(item.external_declaration for items in by_file.values() for item in items):
-            continue
-        internal = [label for label, items in by_file.items() if any(i.internal for i in items)]
-        if internal:
-            places = ", ".join(f"{label}:{items[0].line}" for label, items in by_file.items())
-            problems.append(f"{name} is declared in {places}, with internal linkage in "
-                            f"{', '.join(internal)}: give each its own name, or each file's "
-                            "helpers a namespace of their own")
+        for item in names.internal:
+            internal.setdefault(item.name, []).append(f"{label}:{item.line}")
+        for item in names.outside:
+            if item.kind == "static":
+                problems.append(f"{label}:{item.line}: {item.name} is static outside the unnamed "
+                                "namespace; move it inside")
+            elif item.name not in public and item.name != "main":
+                problems.append(f"{label}:{item.line}: {item.name} ({item.kind}) is declared in no "
+                                "header; move it into the unnamed namespace")
+    for name, places in internal.items():
+        if len(set(p.split(":")[0] for p in places)) > 1:
+            problems.append(f"the internal name {name} is declared in {', '.join(places)}: give "
+                            "each its own name")
+        if name in public:
+            problems.append(f"the internal name {name} of {places[0]} is also declared in "
+                            f"{public[name]}: give it a name of its own")
     # A macro that a source file defines reaches every later file.
     for index, label in enumerate(labels):
         if label.endswith(".h") or label.endswith("(generated)"):
             continue
-        macros = {}
         for number, line in enumerate(project.files[label].lines, 1):
             match = DEFINE_RE.match(line)
-            if match:
-                macros[match.group(1)] = number
-        for later in labels[index + 1:]:
-            used = {text for text, _ in tokens_of(project.files[later])}
-            for macro, number in macros.items():
-                if macro in used:
-                    problems.append(f"the macro {macro} of {label}:{number} reaches {later}, "
-                                    "which uses that name")
+            if not match:
+                continue
+            word = re.compile(r"\b" + re.escape(match.group(1)) + r"\b")
+            for later in labels[index + 1:]:
+                if any(word.search(text) for text in project.files[later].lines):
+                    problems.append(f"the macro {match.group(1)} of {label}:{number} reaches "
+                                    f"{later}, which uses that name")
     if problems:
         raise Fault("concatenation would change the meaning of the code:\n  " +
                     "\n  ".join(problems))
@@ -554,9 +429,9 @@ def amalgamate(project, executable, version, commit):
             if PLATFORM_TEST_RE.match(line):
                 raise Fault(f"{label}:{number}: tests _WIN32; only the platform files "
                             "(x_posix.cpp, x_win32.cpp) may")
-    check_names(project, portable + posix)
+    check_naming_rule(project, portable + posix)
     if win32 is not None:
-        check_names(project, portable + win32)
+        check_naming_rule(project, portable + win32)
 
     files = portable + posix + (win32 or [])
     out = [

@@ -16,7 +16,8 @@ import amalgamate  # noqa: E402  (after the path is set)
 from amalgamate import BOTH, POSIX, Executable, Fault, Project  # noqa: E402
 
 # A project shaped like the checker's: an entry, two layers with sources, a generated header and
-# a platform layer with both implementations.
+# a platform layer with both implementations, laid out as the product's files are (declarations
+# at namespace scope in column 0).
 LAYERED = {
     "main.cpp": """
         #include "front/front.h"
@@ -75,6 +76,7 @@ LAYERED = {
         int sysWrite(Value value) { return code(value); }
     """,
 }
+LAYERED = {label: textwrap.dedent(text).lstrip("\n") for label, text in LAYERED.items()}
 GENERATED = {"version.h": '#pragma once\n#define VERSION "1.2.3"\n'}
 
 
@@ -166,47 +168,59 @@ class Refusals(Fixture):
             self.assertIn(part, str(caught.exception))
 
     def test_rows(self):
+        core, front = LAYERED["core/core.cpp"], LAYERED["front/front.cpp"]
+
+        def inside(text, added):
+            """`text` with `added` at the end of its unnamed namespace."""
+            return text.replace("}  // namespace", added + "}  // namespace")
+
+        def unnamed(added):
+            return "namespace {\n" + added + "}  // namespace\n"
+
         rows = [
-            # Two anonymous namespaces with one name.
-            ({"front/front.cpp": LAYERED["front/front.cpp"] +
-              "namespace { int twice(int v) { return v + v; } }\n"},
-             ["twice", "core/core.cpp", "front/front.cpp"]),
-            # A static function against an anonymous-namespace one.
-            ({"front/front.cpp": LAYERED["front/front.cpp"] +
-              "static int twice(long v) { return int(v); }\n"},
-             ["twice", "front/front.cpp"]),
-            # An internal name against a function a header declares.
-            ({"front/front.cpp": LAYERED["front/front.cpp"] +
-              "namespace { int coreValue(int) { return 0; } }\n"},
+            # One internal name in the unnamed namespaces of two files.
+            ({"front/front.cpp": front + unnamed("int twice(int v) { return v + v; }\n")},
+             ["twice", "core/core.cpp:4", "front/front.cpp:6"]),
+            ({"core/core.cpp": inside(core, "struct Buffer {};\n"),
+              "front/front.cpp": front + unnamed("struct Buffer;\n")}, ["Buffer"]),
+            ({"core/core.cpp": inside(core, "constexpr int Limit = 3;\n"),
+              "front/front.cpp": front + unnamed("constexpr long Limit = 4;\n")}, ["Limit"]),
+            ({"core/core.cpp": inside(core, "using Count = int;\n"),
+              "front/front.cpp": front + unnamed("using Count = long;\n")}, ["Count"]),
+            # An internal name that a header of the single source declares.
+            ({"front/front.cpp": front + unnamed("int coreValue(int) { return 0; }\n")},
              ["coreValue", "core/core.h"]),
-            # Namespace-scope constants have internal linkage.
-            ({"core/core.cpp": LAYERED["core/core.cpp"] + "constexpr int Limit = 3;\n",
-              "front/front.cpp": LAYERED["front/front.cpp"] + "constexpr long Limit = 4;\n"},
-             ["Limit"]),
-            ({"core/core.cpp": LAYERED["core/core.cpp"] + "const int Limit = 3;\n",
-              "front/front.cpp": LAYERED["front/front.cpp"] + "const int Limit = 4;\n"},
-             ["Limit"]),
-            # A type in an anonymous namespace.
-            ({"core/core.cpp": LAYERED["core/core.cpp"] + "namespace { struct Buffer {}; }\n",
-              "front/front.cpp": LAYERED["front/front.cpp"] + "namespace { struct Buffer; }\n"},
-             ["Buffer"]),
             # A clash inside one platform layer with the portable code.
-            ({"sys/sys_win32.cpp": LAYERED["sys/sys_win32.cpp"] +
-              "namespace { int twice(int v) { return v; } }\n"},
+            ({"sys/sys_win32.cpp": inside(LAYERED["sys/sys_win32.cpp"],
+                                          "int twice(int v) { return v; }\n")},
              ["twice", "sys/sys_win32.cpp"]),
+            # Internal names outside the one unnamed namespace.
+            ({"front/front.cpp": front + "static int helper(long v) { return int(v); }\n"},
+             ["front/front.cpp:5", "helper", "static"]),
+            ({"front/front.cpp": front + "int helper() { return 1; }\n"},
+             ["front/front.cpp:5", "helper", "no header"]),
+            ({"front/front.cpp": front + "constexpr int Limit = 3;\n"},
+             ["front/front.cpp:5", "Limit", "no header"]),
+            ({"front/front.cpp": front + "struct Holder {\n    int twice;\n};\n"},
+             ["front/front.cpp:5", "Holder", "no header"]),
+            ({"core/core.cpp": core + unnamed("int more() { return 1; }\n")},
+             ["core/core.cpp:7", "second unnamed namespace"]),
+            ({"core/core.cpp": core.replace("}  // namespace", "}")}, ["not closed"]),
+            ({"core/core.cpp": inside(core, "enum Kind { Plain, Odd };\n")},
+             ["core/core.cpp:5", "Kind", "enum class"]),
             # A macro of a source that a later file uses.
-            ({"core/core.cpp": "#define run runCore\n" + LAYERED["core/core.cpp"]},
+            ({"core/core.cpp": "#define run runCore\n" + core},
              ["macro run", "core/core.cpp", "front/front.cpp"]),
-            ({"core/core.cpp": LAYERED["core/core.cpp"] + "namespace n {}\nusing namespace n;\n"},
+            ({"core/core.cpp": core + "namespace n {}\nusing namespace n;\n"},
              ["core/core.cpp:8", "using-directive"]),
-            ({"core/core.h": LAYERED["core/core.h"] + "namespace n { using std::int32_t; }\n"},
-             ["core/core.h:5", "using-declaration"]),
-            ({"front/front.cpp": '#if 1\n#include "core/types.h"\n#endif\n' +
-              LAYERED["front/front.cpp"]}, ["front/front.cpp:2", "#if"]),
+            ({"core/core.h": LAYERED["core/core.h"] + "namespace n {\nusing std::int32_t;\n}\n"},
+             ["core/core.h:6", "using-declaration"]),
+            ({"front/front.cpp": '#if 1\n#include "core/types.h"\n#endif\n' + front},
+             ["front/front.cpp:2", "#if"]),
             ({"core/types.h": LAYERED["core/types.h"] + '#include "core/core.h"\n'},
              ["include cycle", "core/types.h", "core/core.h"]),
             ({"core/core.cpp": '#include "core/missing.h"\n'}, ["core/core.cpp", "missing.h"]),
-            ({"front/front.cpp": "#ifdef _WIN32\n#endif\n" + LAYERED["front/front.cpp"]},
+            ({"front/front.cpp": "#ifdef _WIN32\n#endif\n" + front},
              ["front/front.cpp:1", "_WIN32"]),
         ]
         for changes, expected in rows:
@@ -226,25 +240,28 @@ class Accepted(Fixture):
     """Names that meet nothing: the generator must not refuse them."""
 
     def test_rows(self):
+        core, front = LAYERED["core/core.cpp"], LAYERED["front/front.cpp"]
         rows = [
             # The same internal name in the two platform layers, which never meet (the fixture).
             {},
-            # Another named namespace.
-            {"front/front.cpp": LAYERED["front/front.cpp"] +
-             "namespace ui { namespace { int twice(int v) { return v; } } }\n"},
-            # Function-local statics and using-directives, class members and parameters.
-            {"front/front.cpp": LAYERED["front/front.cpp"] +
-             "struct Holder { static int twice(); int Limit; };\n"
-             "int counter() { using namespace std; static int twice = 0; return ++twice; }\n"},
-            # An external function declared in a header and defined in its source.
-            {"core/core.cpp": LAYERED["core/core.cpp"] + "extern const int Shared;\n"
-             "const int Shared = 1;\n",
-             "front/front.cpp": LAYERED["front/front.cpp"] + "extern const int Shared;\n"},
+            # Members, parameters, function-local statics and using-directives are indented.
+            {"front/front.cpp": front + "namespace {\n"
+             "struct Holder {\n    static int twice();\n    int Limit;\n};\n"
+             "int counter() {\n    using namespace std;\n    static int twice = 0;\n"
+             "    return ++twice;\n}\n}  // namespace\n"},
+            # What a header declares, defined in a source outside its unnamed namespace; main.
+            {"core/core.h": LAYERED["core/core.h"] + "extern const int Shared;\n"
+             "struct Totals;\n",
+             "core/core.cpp": core + "const int Shared = 1;\nstruct Totals {\n    int sum;\n};\n"},
+            # An unnamed namespace inside a named one; an enum class in the unnamed namespace.
+            {"front/front.cpp": front + "namespace ui {\nnamespace {\n"
+             "enum class Kind { Plain, Odd };\nint ui() { return 0; }\n}  // namespace\n"
+             "}  // namespace ui\n"},
             # A macro its own file alone uses, and names inside comments and strings.
-            {"core/core.cpp": "#define LOCAL_ONLY 1\n" + LAYERED["core/core.cpp"] +
-             "int local() { return LOCAL_ONLY; }\n",
-             "front/front.cpp": LAYERED["front/front.cpp"] +
-             '// namespace { int twice; }\nconst char* text() { return "static int twice;"; }\n'},
+            {"core/core.cpp": "#define LOCAL_ONLY 1\n" + core.replace(
+                "}  // namespace", "int local() { return LOCAL_ONLY; }\n"
+                "// int twice;\nconst char* text() { return \"static int coreValue;\"; }\n"
+                "}  // namespace")},
         ]
         for changes in rows:
             with self.subTest(changed=sorted(changes)):

@@ -289,20 +289,22 @@ check_testlib() {
     "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"$outcome\">$(
       fe_xml "$fe_text")</result>"$'\n' "$scratch/result.xml"
 
-  # Result files that cannot be written even by root: a path through a file, a full device.
-  local not_a_directory=20 disk_full=28
+  # Result files that cannot be written even by root: a path through a file, a full device. A
+  # failure's own line comes first and stays; a verdict's gives way.
+  local not_a_directory=20 disk_full=28 first=
   if [ $windows = 1 ]; then not_a_directory=3 disk_full=112; fi
+  [ "$verdict" = failure ] && first="$fe_prefix$fe_text"$'\n'
   : >"$scratch/plain"
   fe_run "unwritable result file" "$fe_dir" /dev/null "$fe_jury" "$fe_answer" \
     "$scratch/no-such.ans" "$scratch/plain/result.txt"
   fe_expect_code "unwritable result file" 3 "$fe_code"
   fe_expect "unwritable result file: standard error" \
-    "FAIL cannot write the result file: error $not_a_directory"$'\n' "$scratch/err"
+    "${first}FAIL cannot write the result file: error $not_a_directory"$'\n' "$scratch/err"
   fe_run "full result file" "$fe_dir" /dev/null "$fe_jury" "$fe_answer" "$scratch/no-such.ans" \
     /dev/full -APPES
   fe_expect_code "full result file" 3 "$fe_code"
   fe_expect "full result file: standard error" \
-    "FAIL cannot write the result file: error $disk_full"$'\n' "$scratch/err"
+    "${first}FAIL cannot write the result file: error $disk_full"$'\n' "$scratch/err"
 }
 
 check_ejudge() {
@@ -341,8 +343,18 @@ check_explain() {
     return
   fi
   rest=${rest:${#report}}
-  local lines
-  mapfile -t lines < <(printf '%s' "${rest%.}")
+  local lines wrapped line
+  mapfile -t wrapped < <(printf '%s' "${rest%.}")
+  # The group of the expected answer, wrapped at its width, goes on in lines of values only:
+  # joined again here.
+  lines=()
+  for line in "${wrapped[@]}"; do
+    if [[ $line =~ ^[0-9]+(\ [0-9]+)*$ ]] && [ ${#lines[@]} -gt 0 ]; then
+      lines[-1]+=" $line"
+    else
+      lines+=("$line")
+    fi
+  done
   expected_line=${lines[0]:-} says_line=${lines[1]:-} facts_line=${lines[2]:-}
   [ "${#lines[@]}" -ge 3 ] && [ "${rest: -2}" = $'\n.' ] ||
     fe_fail "explain: not three lines after the report"

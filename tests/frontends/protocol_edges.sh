@@ -206,19 +206,21 @@ case "$FE" in
         fe_fail "$label: the feedback directory holds: $(fe_listing "$scratch/feedback")"
       rm -f "$scratch/feedback"/*
     done
-    # A feedback file's name that already stands as something else than a regular file is not
-    # written: a symbolic link to a file outside the feedback directory (which stays as it was),
-    # one to a file that does not exist (which is not made), a FIFO that nobody reads (the run
-    # does not wait for a reader). The failure is said on standard error, the other feedback
-    # file is written and the verdict stays.
+    # A feedback file's name that already stands as something else than a regular file of its
+    # own is not written: a symbolic link to a file outside the feedback directory (which stays
+    # as it was), one to a file that does not exist (which is not made), a FIFO that nobody reads
+    # (the run does not wait for a reader), a hard link to a file outside (which stays as it
+    # was). The failure is said on standard error, the other feedback file is written and the
+    # verdict stays.
     for row in "judgemessage.txt link 40" "judgemessage.txt dangling 40" \
-        "judgemessage.txt fifo 6" "teammessage.txt link 40" "teammessage.txt dangling 40" \
-        "teammessage.txt fifo 6"; do
+        "judgemessage.txt fifo 6" "judgemessage.txt hardlink 31" "teammessage.txt link 40" \
+        "teammessage.txt dangling 40" "teammessage.txt fifo 6" "teammessage.txt hardlink 31"; do
       read -r name kind code <<<"$row"
       case "$kind" in
         link) label="$name a symbolic link out of the feedback directory" ;;
         dangling) label="$name a symbolic link to no file" ;;
         fifo) label="$name a FIFO" ;;
+        hardlink) label="$name a hard link to a file outside the feedback directory" ;;
       esac
       rm -rf "$scratch/feedback" "$scratch/made"
       mkdir "$scratch/feedback"
@@ -227,6 +229,7 @@ case "$FE" in
         link) ln -s "$scratch/outside" "$scratch/feedback/$name" ;;
         dangling) ln -s "$scratch/made" "$scratch/feedback/$name" ;;
         fifo) mkfifo "$scratch/feedback/$name" ;;
+        hardlink) ln "$scratch/outside" "$scratch/feedback/$name" ;;
       esac
       fe_code=0
       (cd "$dir" && exec timeout 10 "$FE_EXE" rk.sis rk.val "$scratch/feedback" team_message \
@@ -243,6 +246,8 @@ case "$FE" in
       fi
       if [ "$kind" = fifo ]; then
         [ -p "$scratch/feedback/$name" ] || fe_fail "$label: the FIFO is gone"
+      elif [ "$kind" = hardlink ]; then
+        [ "$(stat -c %h "$scratch/outside")" = 2 ] || fe_fail "$label: the link is gone"
       else
         [ -L "$scratch/feedback/$name" ] || fe_fail "$label: the link is gone"
       fi
@@ -378,6 +383,45 @@ answer file is too long for the system: error 36"$'\n' "$scratch/err"
         esac
         fe_expect "$label: result file" "$expected" "$scratch/result.txt"
       done
+      # Three descriptors: the jury file cannot be opened, nor can the result file after it;
+      # both failures are said, the first one first. (A build whose loader needs a descriptor
+      # for its shared libraries, a sanitizer's, cannot start so: the row is left out.)
+      label="three descriptors, a result file"
+      three=${four/ulimit -n 4/ulimit -n 3}
+      if bash -c "$three" "$FE_EXE" --version </dev/null >/dev/null 2>&1; then
+        rm -f "$scratch/result.txt"
+        fe_code=0
+        (cd "$dir" && exec bash -c "$three" "$FE_EXE" rk.sis rk.val ans "$scratch/result.txt" \
+          </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+        fe_expect_code "$label" 3 "$fe_code"
+        fe_expect "$label: standard error" "FAIL Viga sisendfaili avamisel: cannot open the \
+jury file: error 24"$'\n'"FAIL cannot write the result file: error 24"$'\n' "$scratch/err"
+      else
+        echo "$label: left out, the executable does not start with three descriptors"
+      fi
+      # A result file that is a FIFO: without a reader the run does not wait for one, and fails;
+      # with one, the result goes into it, as testlib's fopen would write it.
+      rm -f "$scratch/result.fifo"
+      mkfifo "$scratch/result.fifo"
+      fe_code=0
+      (cd "$dir" && exec timeout 10 "$FE_EXE" rk.sis rk.val ans "$scratch/result.fifo" \
+        </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+      fe_expect_code "result file a FIFO without a reader" 3 "$fe_code"
+      fe_expect "result file a FIFO without a reader: standard error" \
+        "FAIL cannot write the result file: error 6"$'\n' "$scratch/err"
+      # (The test holds the FIFO open for reading, and for writing, so that it never ends: what
+      # arrived is read until a second passes with nothing more.)
+      exec 9<>"$scratch/result.fifo"
+      fe_code=0
+      (cd "$dir" && exec timeout 10 "$FE_EXE" rk.sis rk.val ans "$scratch/result.fifo" \
+        </dev/null >"$scratch/out" 2>"$scratch/err" 9<&-) || fe_code=$?
+      got=
+      IFS= read -r -d '' -t 1 -u 9 got || true
+      exec 9<&-
+      printf '%s' "$got" >"$scratch/from-fifo"
+      fe_expect_code "result file a FIFO with a reader" 1 "$fe_code"
+      fe_expect "result file a FIFO with a reader: what it read" "$message: $facts" \
+        "$scratch/from-fifo"
       rm "$dir/ei.val" "$dir/bad.sis"
       size_limited rk.sis rk.val ans "$scratch/limited.txt"
       fe_expect_code "file size limit, result file" 3 "$fe_code"
@@ -420,6 +464,31 @@ how the jury file was read:
 3:4 (byte 22): a Ctrl-Z byte: the reading ends here
 3:6 (byte 24): 1 token after the values is never read: \"9\"
 " "$scratch/out"
+    # The same through a pipe (process substitution), which is read once: the explanation is of
+    # the bytes judged. One longer than the bytes kept of it cannot be read again, and says so.
+    if [ $native = 1 ]; then
+      cp "$scratch/out" "$scratch/by-name"
+      fe_code=0
+      (cd "$scratch/legacy" && "$FE_EXE" <(cat rk.sis) rk.val </dev/null >"$scratch/out" \
+        2>"$scratch/err") || fe_code=$?
+      fe_expect_code "a legacy jury file through a pipe" 0 "$fe_code"
+      cmp -s "$scratch/out" "$scratch/by-name" ||
+        fe_fail "a legacy jury file through a pipe: $(cat "$scratch/out")"
+      printf 'JAH\n5\n' >"$scratch/legacy/five.val"
+      (cd "$scratch/legacy" && "$FE_EXE" <(printf '1\n'; head -c 300000 /dev/zero | tr '\0' ' '
+        printf '5\n') five.val </dev/null >"$scratch/out" 2>"$scratch/err") || fe_code=$?
+      fe_expect "a long jury file through a pipe" "200
+Score: 100
+Error: OK
+
+the expected answer: JAH, the smallest possible difference is 5
+the answer file says: JAH, then the difference 5
+OK
+
+how the jury file was read: not shown, the file is longer than the 262144 bytes kept of it and \
+cannot be read again: error 29
+" "$scratch/out"
+    fi
     printf '3\r\n1 2 $3E9\r\n' >"$scratch/legacy/rk.sis"
     fe_run "a rejected legacy jury file" "$scratch" /dev/null legacy
     fe_expect "a rejected legacy jury file" "400
@@ -432,6 +501,19 @@ jury file: value 1001 (3rd) is above 1000
 how the jury file was read:
 2:5 (byte 8): \"\$3E9\" is not plain decimal: read as 1001
 " "$scratch/out"
+    # A large group is wrapped at 100 bytes a line: 1000 blocks of 1 give 500 values, 18 of them
+    # after the words on the first line (99 bytes), then 9 lines of 50 (99 bytes each), then the
+    # last 32.
+    mkdir "$scratch/wide"
+    { printf '1000\n'; printf '1 %.0s' {1..1000}; printf '\n'; } >"$scratch/wide/rk.sis"
+    printf 'EI\n1\n' >"$scratch/wide/rk.val"
+    fe_run "a group of 500 values" "$scratch" /dev/null wide
+    ones() { printf '1'; printf ' 1%.0s' $(seq 2 "$1"); }
+    expected="the expected answer: EI, one group must reach 500, for example: $(ones 18)"$'\n'
+    for _ in {1..9}; do expected+="$(ones 50)"$'\n'; done
+    expected+="$(ones 32)"
+    [ "$(sed -n '5,15p' "$scratch/out")" = "$expected" ] ||
+      fe_fail "a group of 500 values: $(sed -n '5,16p' "$scratch/out")"
     # An answer path too long to open: the run reads no file, and shows no reading of one.
     fe_run "a rejected legacy jury file, the answer's path too long" "$scratch" /dev/null \
       legacy/rk.sis "$(printf 'x%.0s' $(seq 1 $((limit + 1))))"

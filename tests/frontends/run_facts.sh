@@ -54,6 +54,9 @@ run_row() {
   [ "$platform" = wine ] && [ -n "$facts_wine" ] && facts=$facts_wine
   local verdict
   verdict=$(verdict_of "$kind")
+  # The team output is the judge's own standard input: one that cannot be read is the judge's
+  # failure, not the team's wrong answer.
+  [ "$FE" = kattis ] && [ "$answer" = "(unreadable)" ] && verdict=failure
   if [ "$FE" = kattis ] && { [ "$answer" = "(none)" ] || [ "$answer" = "(long)" ]; }; then
     echo "$kind ($answer answer): cannot exist under kattis, whose answer is standard input"
     return

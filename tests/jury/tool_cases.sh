@@ -89,6 +89,12 @@ expect "solve, a device" 1 '' "$not_regular" /dev/null "$solve" "$device"
 expect "as read, a device and a file" 2 \
   "${not_regular}a.sis: ok (n = 3, total 13, JAH 1)\n2 files: 1 valid, 0 invalid, 1 cannot be opened or read\n" \
   '' /dev/null "$validate" --as-read --crlf "$device" a.sis
+# A file longer than the bytes kept for the scan: read once more from its start, through the same
+# open file (Windows: SetFilePointerEx).
+{ printf '2\n1'; head -c 300000 /dev/zero | tr '\0' ' '; printf '$2 x\n'; } >long.sis
+expect "as read, a file longer than the bytes kept" 0 \
+  'long.sis: ok (n = 2, total 3, JAH 1)\nlong.sis:2:300002: warning: "$2" is not plain decimal: read as 2\nlong.sis:2:300005: warning: 1 token after the values is never read: "x"\n' \
+  '' /dev/null "$validate" --as-read long.sis
 expect "greedy, /dev/stdin named" 2 '' \
   '/dev/stdin: standard input is read when no file is named: leave the name out\n' a.sis \
   "$greedy" /dev/stdin
@@ -127,6 +133,15 @@ if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
     /dev/null "${eio[@]}" "$validate" --crlf a.sis
   expect "Kattis, EIO on the first read" 2 '' \
     'standard input:1:1: the file cannot be read (error 5)\n' a.sis "${eio[@]}" "$validate" --crlf
+fi
+
+# A jury file validated as read is read once: its bytes, then the read that finds its end; the
+# scan reads the bytes the checker's reading read (strace counts the reads of that file only).
+if [ ${#launcher[@]} = 0 ] && command -v strace >/dev/null; then
+  strace -o once.trace -P "$scratch/a.sis" -e trace=read "$validate" --as-read --crlf \
+    "$scratch/a.sis" </dev/null >/dev/null 2>&1
+  reads=$(grep -c '^read(' once.trace)
+  [ "$reads" = 2 ] || { echo "FAILED: rk-validate --as-read read a.sis $reads times"; failed=1; }
 fi
 
 # --version and --help, each as the only argument: the tool's name and the version it keeps, or

@@ -564,7 +564,7 @@ def group_stderr(group):
 # writeRegularFile): created or emptied, written in full, failures returned. A regular file only
 # is never written through a symbolic link, into a FIFO or a device, and never waits for one.
 
-ELOOP, ENXIO = 40, 6
+ELOOP, ENXIO, EMLINK = 40, 6, 31
 
 
 def group_create(group):
@@ -633,6 +633,8 @@ def create_rows(group, command, have_strace):
             # EPERM is error 1, the smallest code there is.
             ("?open,openat:error=EPERM:when=1", "?open,openat", 1, None),
             ("close:error=EIO:when=1", "close", 5, text)]
+    if not regular:
+        rows += [("fcntl:error=EBADF:when=2", "fcntl", 9, "")]
     if regular:
         # The steps between the open and the first write: each failure is returned and leaves
         # the file it found as it was; an interrupted emptying is done again.
@@ -654,7 +656,8 @@ def create_rows(group, command, have_strace):
         group.row(command + ": injected " + inject, problems)
 
     # The open's flags and mode, which no failure above shows: a regular file only is emptied
-    # after the open, once it is known to be one, and written without O_NONBLOCK.
+    # after the open, once it is known to be one; both open without waiting and write without
+    # O_NONBLOCK.
     where = scratch()
     target = os.path.join(where, "result.txt")
     log = os.path.join(where, ".trace")
@@ -662,30 +665,29 @@ def create_rows(group, command, have_strace):
     opens = calls(log, "openat")
     flags = re.search(r", (O_[A-Z_|]+), (0\d+)\)", opens[0]) if len(opens) == 1 else None
     expected = ["O_WRONLY", "O_CREAT", "O_CLOEXEC", "O_NOCTTY"]
-    expected += ["O_NOFOLLOW", "O_NONBLOCK"] if regular else ["O_TRUNC"]
+    expected += ["O_NONBLOCK"] + (["O_NOFOLLOW"] if regular else ["O_TRUNC"])
     if flags is None:
         problems = ["open not found in %r" % opens]
     else:
         problems = compare("flags", sorted(flags.group(1).split("|")), sorted(expected))
         problems += compare("mode", flags.group(2), "0644")
-    if regular:
-        set_flags = [line for line in calls(log, "fcntl") if "F_SETFL" in line]
-        if len(set_flags) != 1 or "O_NONBLOCK" in set_flags[0]:
-            problems.append("O_NONBLOCK not cleared: %r" % set_flags)
+    set_flags = [line for line in calls(log, "fcntl") if "F_SETFL" in line]
+    if len(set_flags) != 1 or "O_NONBLOCK" in set_flags[0]:
+        problems.append("O_NONBLOCK not cleared: %r" % set_flags)
     group.row(command + ": open flags and mode", problems)
 
 
 def regular_only_rows(group, have_strace):
     """What stands at the name and is not a regular file: each is refused, left as it was, and
-    never waited for; writeWholeFile follows a link and writes into a FIFO that has a reader."""
+    never waited for; writeWholeFile follows a link, writes into a FIFO that has a reader and
+    refuses one without, never waiting for a reader either."""
     for name, kind, status, whole_status in [
             ("a symbolic link to a file", "link", ELOOP, 0),
             ("a symbolic link to no file", "dangling", ELOOP, 0),
-            ("a FIFO without a reader", "fifo", ENXIO, None),
-            ("a FIFO with a reader", "fifo+reader", ENXIO, 0)]:
+            ("a FIFO without a reader", "fifo", ENXIO, ENXIO),
+            ("a FIFO with a reader", "fifo+reader", ENXIO, 0),
+            ("a hard link to a file", "hardlink", EMLINK, 0)]:
         for command in ("regular", "create"):
-            if command == "create" and whole_status is None:
-                continue  # it waits for a reader, as fopen does
             where = case_dir({"outside": b"outside"})
             target = os.path.join(where, "result.txt")
             outside = os.path.join(where, "outside")
@@ -693,6 +695,8 @@ def regular_only_rows(group, have_strace):
             reader = None
             if kind == "link":
                 os.symlink(outside, target)
+            elif kind == "hardlink":
+                os.link(outside, target)
             elif kind == "dangling":
                 os.symlink(made, target)
             else:
@@ -710,14 +714,18 @@ def regular_only_rows(group, have_strace):
                     got = b""
                 os.close(reader)
                 problems += compare("bytes in the FIFO", got, written)
-            if kind == "link":
+            if kind in ("link", "hardlink"):
                 problems += compare("the file outside", read(outside),
                                     written or b"outside")
             if kind == "dangling":
                 problems += compare("the link's target made", os.path.exists(made),
                                     command == "create")
-            kept = os.path.islink(target) if kind in ("link", "dangling") else \
-                os.path.exists(target) and not os.path.isfile(target)
+            if kind in ("link", "dangling"):
+                kept = os.path.islink(target)
+            elif kind == "hardlink":
+                kept = os.stat(target).st_nlink == 2
+            else:
+                kept = os.path.exists(target) and not os.path.isfile(target)
             problems += compare("what stands there kept", kept, True)
             group.row("%s: %s" % (command, name), problems)
 

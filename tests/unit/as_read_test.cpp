@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <dirent.h>
 #include <fstream>
@@ -233,6 +234,85 @@ std::string messyFile(std::mt19937& random) {
     return text;
 }
 
+bool samePlace(const FilePlace& a, const FilePlace& b) {
+    return a.offset == b.offset && a.line == b.line && a.column == b.column;
+}
+
+// Every field of two scans.
+bool sameScan(const AsReadScan& a, const AsReadScan& b) {
+    if (a.end != b.end || a.status != b.status || !samePlace(a.endPlace, b.endPlace) ||
+        !samePlace(a.located, b.located) || a.blockCount != b.blockCount ||
+        !samePlace(a.nPlace, b.nPlace) || a.tokensTaken != b.tokensTaken ||
+        a.valuesTaken != b.valuesTaken || a.total != b.total || a.beyondTables != b.beyondTables) {
+        return false;
+    }
+    for (std::int32_t v = 0; v < TableSize; ++v) {
+        if (a.valueCount[v] != b.valueCount[v]) return false;
+    }
+    for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
+        const AsReadNote& x = a.notes[k];
+        const AsReadNote& y = b.notes[k];
+        if (x.count != y.count || x.countStopped != y.countStopped ||
+            !samePlace(x.first, y.first) || x.value != y.value || x.other != y.other ||
+            std::string(x.quote.bytes, x.quote.bytes + x.quote.length) !=
+                std::string(y.quote.bytes, y.quote.bytes + y.quote.length)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The scan of the same bytes read whole, where values of one digit after single spaces are taken
+// four at a time, and in reads of one byte, where each goes byte by byte: every byte of a few
+// layouts of the values replaced in turn by one that bends or breaks the layout, with the place
+// of every offset asked for, the scan stopped after every value, and a small total limit, gives
+// the same scan and the same numbers.
+TEST(AsRead, ValuesTakenFourAtATimeAgreeWithBytes) {
+    using jury_file_table::repeat;
+    const std::string layouts[] = {
+        repeat("0 ", 20) + "0", repeat("1 0 2 0 9 0 0 0 ", 3) + "0",
+        "0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 17 0 0 0 0 0 0 0 0 0",
+    };
+    const std::string planted = "059 \t\r\n\x1a\x01x-/:!"s;
+    int failures = 0;
+    for (const std::string& layout : layouts) {
+        const std::int32_t values = 1 + static_cast<std::int32_t>(
+            std::count_if(layout.begin(), layout.end(), [](char c) { return c <= ' '; }));
+        for (std::size_t at = 0; at <= layout.size(); ++at) {
+            for (const char byte : planted) {
+                std::string line = layout;
+                if (at < line.size()) {
+                    line[at] = byte;
+                } else {
+                    line += byte;
+                }
+                const std::string file = std::to_string(values - 1) + "\n" + line + "\n";
+                const auto offsets = static_cast<std::int64_t>(file.size()) + 1;
+                // Each run asks for one place and stops after one value (0: neither), in turn.
+                for (std::int64_t k = 0; k <= std::max<std::int64_t>(offsets, values); ++k) {
+                    AsReadOptions options = Defaults;
+                    options.maxTotal = 12;
+                    options.locateOffset = k <= offsets ? k : 0;
+                    options.stopAfterValue = k <= values ? static_cast<std::int32_t>(k) : 0;
+                    std::vector<Number> wholeNumbers;
+                    std::vector<Number> byteNumbers;
+                    serve(file, 0);
+                    const AsReadScan whole = scanServed(options, &wholeNumbers);
+                    serve(file, 1);
+                    const AsReadScan bytes = scanServed(options, &byteNumbers);
+                    if ((!sameScan(whole, bytes) || wholeNumbers != byteNumbers) &&
+                        ++failures <= 5) {
+                        ADD_FAILURE() << "\"" << reader_script::visible(file) << "\", place of "
+                                      << options.locateOffset << ", stop after "
+                                      << options.stopAfterValue << ": the scans differ";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 TEST(AsRead, TiedToTheCheckersReading) {
     std::vector<std::pair<std::string, std::string>> files = caseJuryFiles();
     for (const auto& row : jury_file_table::validRows()) files.emplace_back(row.name, row.bytes);
@@ -249,6 +329,70 @@ TEST(AsRead, TiedToTheCheckersReading) {
             if (HasFatalFailure()) return;
         }
     }
+}
+
+// The scan of the bytes a run kept (scanJuryCopy) is the scan of the file read once more: the
+// same end, place, counts and notes, whether the file fits the copy or overflows it (then read
+// again from its start), whether the checker's reading stopped early (the rest read at its close)
+// or a read fails on the way. Only a copy that overflowed and then met a failed read is not
+// scanned, with that read's status.
+TEST(AsRead, TheScanOfTheKeptBytesIsTheScanOfTheFile) {
+    std::vector<std::pair<std::string, std::string>> files = caseJuryFiles();
+    for (const auto& row : jury_file_table::invalidRows()) files.emplace_back(row.name, row.bytes);
+    std::mt19937 random(20240615);
+    for (int i = 0; i < 60; ++i) files.emplace_back("messy " + std::to_string(i), messyFile(random));
+    static Judging run;
+    static ReadCopy copy;
+    static unsigned char storage[1 << 16];
+    static TextReader scanReader;
+    static AsReadScan kept;
+    int overflowed = 0;
+    int failed = 0;
+    for (const auto& file : files) {
+        const std::size_t size = file.second.size();
+        for (const std::size_t failAt : {SIZE_MAX, size / 2, size > 0 ? size - 1 : 0}) {
+            for (const std::int64_t capacity : {std::int64_t{sizeof storage}, std::int64_t{5}}) {
+                SCOPED_TRACE(file.first + ", capacity " + std::to_string(capacity) +
+                             ", a read failing at " + std::to_string(failAt));
+                serve(file.second, 7, failAt);
+                const AsReadScan direct = scanServed(Defaults);
+                serve(file.second, 7, failAt);
+                run = Judging{};
+                startCopy(copy, storage, capacity);
+                run.juryCopy = &copy;
+                static_cast<void>(loadJury(run, "rk.sis"));
+                finishRun(run);
+                EXPECT_EQ(takeIoStatus(), 0);
+                const bool fits = !copy.overflowed;
+                overflowed += fits ? 0 : 1;
+                const std::uint16_t code = scanJuryCopy(scanReader, copy, Defaults, kept);
+                EXPECT_EQ(IoStatus, 0);
+                if (!fits && copy.failure != 0) {
+                    EXPECT_EQ(code, reader_script::SystemFault);
+                    ++failed;
+                    continue;
+                }
+                ASSERT_EQ(code, 0);
+                if (fits) {
+                    EXPECT_EQ(copy.length, static_cast<std::int64_t>(std::min(size, failAt)));
+                }
+                EXPECT_EQ(kept.end, direct.end);
+                EXPECT_EQ(kept.status, direct.status);
+                EXPECT_EQ(kept.endPlace.offset, direct.endPlace.offset);
+                EXPECT_EQ(kept.blockCount, direct.blockCount);
+                EXPECT_EQ(kept.valuesTaken, direct.valuesTaken);
+                EXPECT_EQ(kept.total, direct.total);
+                for (std::int32_t k = 0; k < AsReadIrregularityCount; ++k) {
+                    EXPECT_EQ(kept.notes[k].count, direct.notes[k].count) << "kind " << k;
+                    EXPECT_EQ(kept.notes[k].first.offset, direct.notes[k].first.offset)
+                        << "kind " << k;
+                }
+                if (HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(overflowed, 100) << "files longer than a copy of 5 bytes";
+    EXPECT_GT(failed, 10) << "overflowed copies whose file then failed";
 }
 
 std::string warning(const AsReadScan& scan, Kind kind) {
@@ -379,9 +523,16 @@ TEST(AsRead, EachIrregularityIsNotedWhereItFirstOccurs) {
           {Kind::TextAfterValues, 2, 2, "1 token after the values is never read: \"3\""}}},
         {"a Ctrl-Z after the values", "3\n1 2 3\n\x1a", Defaults,
          {{Kind::CtrlZ, 3, 1, "a Ctrl-Z byte after the values"}}},
-        {"CR LF where LF is expected", "3\r\n1 2 3\r\n", Defaults,
+        // The first line end of the other kind: the option is most likely the wrong one.
+        {"CR LF where LF is expected, from line 1 on", "3\r\n1 2 3\r\n", Defaults,
          {{Kind::LineEnd, 1, 2,
-           "a CR LF line end in a file of LF line ends (2 line ends of another kind in all)"}}},
+           "line ends are CR LF; give --crlf if that is meant (2 line ends of another kind in "
+           "all)"}}},
+        {"LF where CR LF is expected, from line 1 on", "3\n1 2 3\n", crlf,
+         {{Kind::LineEnd, 1, 2, "line ends are LF; leave out --crlf if that is meant (2 line "
+                                "ends of another kind in all)"}}},
+        {"CR LF where LF is expected, on line 2", "3\n1 2 3\r\n", Defaults,
+         {{Kind::LineEnd, 2, 6, "a CR LF line end in a file of LF line ends"}}},
         {"LF where CR LF is expected", "3\r\n1 2 3\n", crlf,
          {{Kind::LineEnd, 2, 6, "an LF line end in a file of CR LF line ends"}}},
         {"CR line ends", "3\r1 2 3\r", Defaults,

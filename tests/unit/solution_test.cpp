@@ -24,7 +24,7 @@ Judging& analysed(const std::string& jury) {
     return run;
 }
 
-std::vector<int> values(const Group& group) {
+std::vector<int> values(const BlockGroup& group) {
     return std::vector<int>(group.values, group.values + group.count);
 }
 

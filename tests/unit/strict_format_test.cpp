@@ -136,6 +136,61 @@ TEST(StrictFormat, LongRunsOfBlanksAreQuotedAndCountedInColumns) {
     }
 }
 
+// The check in reads of one byte, where every value is taken byte by byte, against the same
+// bytes read whole, where line 2's values of one digit are taken four at a time: every byte of a
+// few layouts of line 2 replaced in turn by one that bends or breaks the layout, n the layout's
+// count of values and one less and one more, under the default limits and a small total limit,
+// must give the same result to the last field.
+TEST(StrictFormat, ValuesTakenFourAtATimeAgreeWithBytes) {
+    const std::string layouts[] = {
+        repeat("0 ", 23) + "0", repeat("1 0 2 0 9 0 0 0 ", 3), "0 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0",
+        repeat("0 ", 15) + "0 1000 " + repeat("0 ", 6) + "0",
+    };
+    const std::string planted = "059 \t\r\n\x1ax-/:"s;
+    int failures = 0;
+    for (const std::string& layout : layouts) {
+        const std::int32_t values =
+            static_cast<std::int32_t>(std::count(layout.begin(), layout.end(), ' ')) + 1;
+        for (std::int32_t n = values - 1; n <= values + 1; ++n) {
+            for (const StrictOptions& options : {LfFile, limits(StrictLargestN, 12)}) {
+                for (std::size_t at = 0; at <= layout.size(); ++at) {
+                    for (const char byte : planted) {
+                        std::string line = layout;
+                        if (at < line.size()) {
+                            line[at] = byte;
+                        } else {
+                            line += byte;
+                        }
+                        const std::string file = std::to_string(n) + "\n" + line + "\n";
+                        const StrictResult whole = checkBytes(file, 0, options);
+                        const StrictResult bytes = checkBytes(file, 1, options);
+                        const bool same =
+                            whole.problem == bytes.problem && whole.line == bytes.line &&
+                            whole.column == bytes.column && whole.number == bytes.number &&
+                            whole.bound == bytes.bound &&
+                            std::string(whole.quote.bytes,
+                                        whole.quote.bytes + whole.quote.length) ==
+                                std::string(bytes.quote.bytes,
+                                            bytes.quote.bytes + bytes.quote.length) &&
+                            whole.blockCount == bytes.blockCount &&
+                            whole.electorTotal == bytes.electorTotal &&
+                            std::equal(std::begin(whole.valueCount), std::end(whole.valueCount),
+                                       std::begin(bytes.valueCount));
+                        if (!same && ++failures <= 5) {
+                            ADD_FAILURE() << "\"" << file << "\", max total " << options.maxTotal
+                                          << ": read whole " << message(whole) << " at "
+                                          << whole.line << ":" << whole.column
+                                          << "; byte by byte " << message(bytes) << " at "
+                                          << bytes.line << ":" << bytes.column;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 // The line and column of byte `offset` of `bytes` (one past the end for the end of the file).
 void placeOf(const std::string& bytes, std::size_t offset, std::int32_t& line,
              std::int64_t& column) {

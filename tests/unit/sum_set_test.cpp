@@ -38,8 +38,9 @@ TEST(SumSet, AgreesWithTheFlagTableForRandomBlockLists) {
             addBlock(set, value);
             addBlock(bounded, value, total);
             for (std::int32_t t = 0; t < TableSize; ++t) {
-                ASSERT_EQ(contains(set, t), reachable[t]) << "total " << t << ", blocks" << blocks;
-                ASSERT_EQ(contains(bounded, t), reachable[t])
+                ASSERT_EQ(isReachable(set, t), reachable[t])
+                    << "total " << t << ", blocks" << blocks;
+                ASSERT_EQ(isReachable(bounded, t), reachable[t])
                     << "total " << t << ", bounded by " << total << ", blocks" << blocks;
             }
             if (last) break;

@@ -23,7 +23,7 @@ std::string str(const Utf8Text& text) { return std::string(text.bytes, text.leng
 
 BoundedString bounded(const std::string& bytes) {
     BoundedString text = emptyBoundedString();
-    append(text, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    appendToBounded(text, bytes.data(), static_cast<std::int32_t>(bytes.size()));
     return text;
 }
 
