@@ -115,7 +115,6 @@ class Settings:
     dry_run: bool = False   # check and summarize, write nothing
     uuid: str = None        # 2025-09: --uuid in lower case; None: derived from the problem
     authors: tuple = ()     # 2025-09: each --author, in order
-    added: tuple = ()       # each --added folder, in order
 
 
 def time_limit(value):
@@ -151,10 +150,6 @@ def argument_parser():
     parser.add_argument("--samples", metavar="DIR",
                         help="the sample tests, in the same form but without groups; they "
                         "must be strict-valid")
-    parser.add_argument("--added", metavar="DIR", action="append", default=[],
-                        help="added tests (rk-gen's counter-tests), files NAME.sis or NAME.in "
-                        "or folders holding rk.sis, as a group of their own, data/secret/added/ "
-                        "(repeatable); rk-gen's COMMANDS.txt there gives the command of each")
     parser.add_argument("--short-name", required=True, metavar="NAME",
                         help="the package folder's name: lower-case letters and digits")
     parser.add_argument("--name", required=True, metavar="TEXT",
@@ -326,8 +321,7 @@ def parse_arguments(argv):
                     format=args.format, time_limit=args.time_limit or row.time_limit,
                     stdio=args.stdio, score_mode=args.score_mode, public=args.public or "all",
                     feedback_level=args.feedback_level or "restricted", previous=args.previous,
-                    uuid=checked_uuid(args.uuid), authors=tuple(args.author or ()),
-                    added=tuple(args.added))
+                    uuid=checked_uuid(args.uuid), authors=tuple(args.author or ()))
 
 
 def is_pdf(path):

@@ -9,11 +9,6 @@ import typing
 PROGRAM = "rk-package"
 
 JURY_FILE = "rk.sis"
-
-# The group of the tests of --added (rk-gen's counter-tests), and the file in such a folder
-# that gives the command of each.
-ADDED_GROUP = "added"
-COMMANDS_FILE = "COMMANDS.txt"
 ANSWER_FILE = "rk.val"
 
 # The first bytes of a PDF file.
@@ -46,8 +41,6 @@ class Test:
     converted: bool = False  # CR LF line ends written as LF
     strict_problem: str = ""  # rk-validate's line when the written bytes are not strict-valid
     answer: bytes = b""
-    added: bool = False     # from --added: in the group ADDED_GROUP
-    command: str = ""       # an added test's command in rk-gen's COMMANDS.txt, if any
 
     @property
     def package_name(self):

@@ -6,8 +6,7 @@ import fnmatch
 import os
 import stat
 
-from .common import (ADDED_GROUP, COMMANDS_FILE, ExportStopped, JURY_FILE, Test, UsageError,
-                     shown)
+from .common import ExportStopped, JURY_FILE, Test, UsageError, shown
 from .names import assign_names, check_package_paths, natural_key
 
 TEST_SUFFIXES = (".sis", ".in")
@@ -164,11 +163,10 @@ def read_tests(tests):
 
 def package_order(test):
     """The package's order: the samples, then the secret tests outside groups, then each group,
-    groups in natural order ignoring letter case (g1, g2, G10), the added tests last, and the
-    tests of a folder in the byte order of their names, which their padding makes natural order
-    (2 before 10)."""
+    groups in natural order ignoring letter case (g1, g2, G10) and the tests of a folder in the
+    byte order of their names, which their padding makes natural order (2 before 10)."""
     group = (natural_key(test.group.lower()), test.group.encode()) if test.group else ()
-    return (test.folder != "sample", test.added, group, test.name.encode())
+    return (test.folder != "sample", group, test.name.encode())
 
 
 class LeftOut:
@@ -204,28 +202,6 @@ class LeftOut:
         return [p for p in self.patterns if p not in self.matched]
 
 
-def collect_added(folders):
-    """The tests of each --added folder (no groups; rk-gen's COMMANDS.txt is not a test but gives
-    each file's command) as secret tests of the group ADDED_GROUP, and the entries that are not
-    tests, paths shown with their folder."""
-    tests, not_tests = [], []
-    for folder in folders:
-        listing = os.path.join(folder, COMMANDS_FILE)
-        found = collect_tests(folder, "added", groups=False,
-                              leave_out=lambda path, where, _: path == listing)
-        commands = {}
-        if os.path.isfile(listing):
-            with open(listing, encoding="utf-8", errors="replace") as stream:
-                commands = dict(line.rstrip("\n").split("\t", 1) for line in stream
-                                if "\t" in line)
-        for test in found.tests:
-            test.folder, test.group_source, test.added = "secret", ADDED_GROUP, True
-            test.command = commands.get(test.relative, "")
-        tests += found.tests
-        not_tests += [(os.path.join(folder, path), why) for path, why in found.not_tests]
-    return tests, not_tests
-
-
 def gather_tests(settings, export_format):
     """The sample and secret tests, named (their paths in the package checked against each
     other and the format's own) and read, the entries that are not tests (path shown with its
@@ -237,15 +213,10 @@ def gather_tests(settings, export_format):
     not_tests = ([(os.path.join(settings.samples, path), why)
                   for path, why in sample_found.not_tests] +
                  [(os.path.join(settings.tests, path), why) for path, why in found.not_tests])
-    added, added_not_tests = collect_added(settings.added)
-    not_tests += added_not_tests
     if not_tests and settings.strict_discovery:
         raise ExportStopped("--strict-discovery: these are not tests:\n  " +
                             "\n  ".join(f"{shown(path)}: {why}" for path, why in not_tests))
-    if added and any(t.group_source.lower() == ADDED_GROUP for t in found.tests):
-        raise ExportStopped(f'--tests {shown(settings.tests)} has a group "{ADDED_GROUP}", the '
-                            "group of the added tests: rename its folder")
-    tests = sample_found.tests + found.tests + added
+    tests = sample_found.tests + found.tests
     assign_names(tests)
     check_package_paths(tests, export_format)
     tests.sort(key=package_order)

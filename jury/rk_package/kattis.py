@@ -115,15 +115,9 @@ exec "$(dirname "$0")/{binary}" "$@"
 
 def names_file(tests):
     """data/NAMES.txt: a line per test, its package name (relative to data/), a tab and the
-    path of its jury file in --tests or --samples, in the package's order; for an added test
-    the path of its file, a tab, "added", and a tab and its command when rk-gen's COMMANDS.txt
-    gives one."""
-    def line(test):
-        if not test.added:
-            return f"{test.package_name}\t{shown(test.relative or test.path, backslash=True)}\n"
-        command = f"\t{shown(test.command, backslash=True)}" if test.command else ""
-        return f"{test.package_name}\t{shown(test.path, backslash=True)}\tadded{command}\n"
-    return "".join(line(test) for test in tests).encode("utf-8")
+    path of its jury file in --tests or --samples, in the package's order."""
+    return "".join(f"{test.package_name}\t{shown(test.relative or test.path, backslash=True)}\n"
+                   for test in tests).encode("utf-8")
 
 def build_package(settings, tools, samples, secret, scratch, root):
     """Writes the package into the empty folder `root`; returns whether the tests catch

@@ -193,21 +193,6 @@ def greedy_message(tools, tests, scratch):
     return None
 
 
-def generators_readme(secret):
-    """generators/README.txt: how the added tests were made, a line per added test, its file in
-    data/ and the command that writes it again (rk-gen's COMMANDS.txt); None without added
-    tests."""
-    added = [test for test in secret if test.added]
-    if not added:
-        return None
-    lines = ["The added tests (rk-package --added), each with the command that writes it again",
-             "(rk-gen, from the checker's release archive, with DIR the folder it writes in):",
-             ""]
-    lines += [f"data/{test.package_name}.in: {test.command or '(no command given)'}"
-              for test in added]
-    return ("\n".join(lines) + "\n").encode("utf-8")
-
-
 def submissions_yaml(message):
     lines = ["# Written by rk-package: the jury solutions and the verdicts they must get.",
              "accepted/rk-solve.cpp:",
@@ -251,9 +236,6 @@ def build_package(settings, tools, samples, secret, scratch, root):
         write_file(root, f"data/{test.package_name}.in", test.written)
         write_file(root, f"data/{test.package_name}.ans", test.answer)
     write_file(root, "data/NAMES.txt", names_file(samples + secret))
-    generators = generators_readme(secret)
-    if generators:
-        write_file(root, "generators/README.txt", generators)
     test_groups(root, secret, as_read)
     write_output_cases(tools, cases, scratch, root)
     write_invalid_inputs(tools, cases, scratch, root)

@@ -166,8 +166,7 @@ def report_export(settings, export_format, samples, secret, not_tests, greedy_ca
         groups.setdefault(test.group, []).append(test)
     counts = ""
     if any(groups):
-        counts = " (" + ", ".join(f"{group or 'no group'}"
-                                  f"{' (--added)' if members[0].added else ''}: {len(members)}"
+        counts = " (" + ", ".join(f"{group or 'no group'}: {len(members)}"
                                   for group, members in groups.items()) + ")"
     if greedy_caught is None:
         print(f"{PROGRAM}: dry run, nothing written: {tests_counted(samples, secret)}{counts} "

@@ -290,88 +290,37 @@ def run_gen(*arguments):
     return result.returncode, result.stdout, result.stderr
 
 
-def tool(name, *arguments):
-    result = subprocess.run([os.path.join(BUILD, name)] + list(arguments), capture_output=True,
-                            check=False)
-    return result.returncode, result.stdout.decode()
-
-
-def folder_bytes(folder):
-    out = {}
-    for name in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, name), "rb") as stream:
-            out[name] = stream.read()
-    return out
-
-
-class CounterTests(unittest.TestCase):
-    def test_same_seed_same_bytes(self):
+class AddedTests(unittest.TestCase):
+    def test_rk_gens_tests_stop_every_cheap_strategy(self):
+        # rk-gen's tests as their own group, after the folder's: every strategy but rk-solve
+        # fails one of them, and each loses the group under GroupMin.
         with tempfile.TemporaryDirectory() as scratch:
-            first, again, other, some = (os.path.join(scratch, name)
-                                         for name in ("a", "b", "c", "d"))
-            for out, seed in ((first, "7"), (again, "7"), (other, "8")):
-                self.assertEqual(run_gen("--out", out, "--seed", seed)[0], 0)
-            self.assertEqual(run_gen("--out", some, "--seed", "7", "odd-margin", "n-limit")[0],
-                             0)
-            written = folder_bytes(first)
-            self.assertEqual(written, folder_bytes(again))
-            self.assertNotEqual(written, folder_bytes(other))
-            # A file depends only on the seed, its kind and its number.
-            chosen = folder_bytes(some)
-            self.assertEqual(sorted(chosen), ["COMMANDS.txt", "n-limit-1.sis", "n-limit-2.sis",
-                                              "odd-margin-1.sis", "odd-margin-2.sis"])
-            for name in chosen:
-                if name.endswith(".sis"):
-                    self.assertEqual(chosen[name], written[name])
-            self.assertIn(b"odd-margin-2.sis\trk-gen --out DIR --seed 7 odd-margin\n",
-                          chosen["COMMANDS.txt"])
-            self.assertEqual(run_gen("--out", some, "--seed", "7", "greedy")[0], 2)
-
-    def test_each_kind(self):
-        # Each kind as the built tools see it: strict-valid, and what its name promises.
-        with tempfile.TemporaryDirectory() as scratch:
-            self.assertEqual(run_gen("--out", scratch, "--seed", "3")[0], 0)
-            names = sorted(name for name in os.listdir(scratch) if name.endswith(".sis"))
-            self.assertEqual(len(names), 14)
-            for name in names:
-                path = os.path.join(scratch, name)
-                code, said = tool("rk-validate", "--", path)
-                self.assertEqual(code, 0, said)
-                found = re.search(r"ok \(n = ([0-9]+), total ([0-9]+), (EI|JAH ([0-9]+))\)",
-                                  said)
-                n, total, answer = int(found.group(1)), int(found.group(2)), found.group(3)
-                greedy = tool("rk-greedy", "--", path)[1]
-                solved = tool("rk-solve", "--", path)[1]
-                kind = name.rsplit("-", 1)[0]
-                promised = {
-                    "greedy-killer": answer == "EI" and greedy.startswith("JAH"),
-                    "odd-margin": total % 2 == 1 and answer not in ("JAH 1", "EI"),
-                    "n-limit": n == 32767 and answer == "EI",
-                    "total-1000": total == 1000,
-                    "many-blocks": answer == "EI" and len(solved.split("\n")[1].split()) >= 10,
-                    "all-zeros": total == 0 and n > 0,
-                    "big-margin": total % 2 == 0 and answer.startswith("JAH"),
-                }[kind]
-                self.assertTrue(promised, f"{name}: {said} / {greedy!r}")
-
-    def test_added_tests_stop_every_cheap_strategy(self):
-        with tempfile.TemporaryDirectory() as scratch:
-            self.assertEqual(run_gen("--out", scratch)[0], 0)
+            self.assertEqual(run_gen("--out", scratch, "--seed", "1")[0], 0)
             code, out, err = run_audit("--added", scratch, "examples")
         self.assertEqual(code, 0, err)
+        self.assertNotIn("COMMANDS.txt", err)
         tests = [line.split()[1] for line in out.split("\n") if re.match(r"  +[0-9]+  ", line)]
-        self.assertEqual(len(tests), 19)
-        added = [i for i, name in enumerate(tests) if name.startswith("secret/added/")]
-        self.assertEqual(added, list(range(5, 19)))
-        rows = {row[0]: row for row in section(out, "strategy")[1:]}
-        self.assertEqual(set(rows["rk-solve"][1:20]), {"ok"})
+        self.assertEqual(tests[:5], ["secret/even_split", "secret/no_even_split",
+                                     "secret/unreadable_value", "secret/value_not_available",
+                                     "secret/wrong_margin"])
+        self.assertTrue(all(name.startswith("secret/added/") for name in tests[5:]), tests)
+        rows = {row[0]: " ".join(row[1:]) for row in section(out, "strategy")[1:]}
         for name, row in rows.items():
-            if name != "rk-solve":
-                self.assertTrue(any(row[1 + i] != "ok" for i in added), name)
+            added = re.search(r"added ([0-9]+)/([0-9]+)", row)
+            self.assertEqual(added.group(2), str(len(tests) - 5))
+            self.assertEqual(added.group(1) == added.group(2), name == "rk-solve", row)
         self.assertIn("CMS GroupMin, no group 50, added 50 points", out)
         scores = {row[0]: " ".join(row) for row in section(out, "strategy", 1)[1:]}
         for name in ("rk-greedy", "parity-greedy"):
             self.assertTrue(scores[name].endswith("no group 50/50, added 0/50"), scores[name])
+
+    def test_a_group_named_added_stops(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            write_tests(scratch, {"t/Added/a.sis": b"1\n1\n", "more/b.sis": b"1\n1\n"})
+            code, out, err = run_audit("--added", os.path.join(scratch, "more"),
+                                       os.path.join(scratch, "t"))
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn('the folder has a group "added"', err)
 
 
 if __name__ == "__main__":

@@ -469,18 +469,6 @@ class Kattis2025(unittest.TestCase):
             with self.subTest(report=report):
                 self.assertEqual(rk_2025.legacy_message(report), message)
 
-    def test_generators_readme_gives_each_added_tests_command(self):
-        tests = [rk_common.Test("a", "a.sis"),
-                 rk_common.Test("k-1", "k-1.sis", group_source="added", added=True,
-                                command="rk-gen x"),
-                 rk_common.Test("k-2", "k-2.sis", group_source="added", added=True)]
-        for test in tests:
-            test.name, test.group = test.source, test.group_source
-        self.assertIsNone(rk_2025.generators_readme(tests[:1]))
-        text = rk_2025.generators_readme(tests).decode()
-        self.assertTrue(text.endswith("\n\ndata/secret/added/k-1.in: rk-gen x\n"
-                                      "data/secret/added/k-2.in: (no command given)\n"), text)
-
     def test_submissions_yaml(self):
         self.assertEqual(rk_2025.submissions_yaml(None).splitlines()[1:],
                          ["accepted/rk-solve.cpp:", "  model_solution: true"])
@@ -929,41 +917,6 @@ class Export(unittest.TestCase):
         self.assertIn("check/checker: the tools' checker-cms, a static Linux executable\n",
                       stderr)
         self.assertNotIn("license", stderr)
-
-    def test_added_tests_are_a_group_of_their_own_after_the_others(self):
-        """--added: the tests of each folder as the group "added", after every other group (even
-        one that sorts after it), marked in NAMES.txt with the command COMMANDS.txt gives, in
-        the summary, and as a group of its own in CMS's GroupMin; a folder of the jury's named
-        "added" stops the export."""
-        added = os.path.join(self.root, "added")
-        make_tree(added, {"k-1.sis": "0\n", "k-2.IN": "0\n", "notes.md": "",
-                          "COMMANDS.txt": "k-1.sis\trk-gen --out DIR --seed 4 k\n"})
-        make_tree(self.tests, {"zz/5.sis": "0\n"})
-        out = os.path.join(self.root, "out")
-        code, stdout, stderr = export(["--tests", self.tests, "--added", added, "--out", out],
-                                      self.tools)
-        self.assertEqual(code, 0, stderr)
-        with open(os.path.join(out, "rk", "data", "NAMES.txt")) as stream:
-            names = stream.read().split("\n")
-        self.assertEqual(names[-4:], ["secret/zz/05\tzz/5.sis",
-                                      f"secret/added/k-1\t{added}/k-1.sis\tadded\t"
-                                      "rk-gen --out DIR --seed 4 k",
-                                      f"secret/added/k-2\t{added}/k-2.IN\tadded", ""])
-        self.assertIn("(no group: 3, GROUP: 1, group_2: 2, zz: 1, added (--added): 2)", stdout)
-        self.assertIn(f"{added}/notes.md: not a jury file", stderr)
-        self.assertNotIn("COMMANDS.txt", stderr)
-        code, stdout, stderr = export(["--format", "cms", "--tests", self.tests, "--added",
-                                       added, "--out", os.path.join(self.root, "cms")],
-                                      self.tools)
-        self.assertEqual(code, 0, stderr)
-        with open(os.path.join(self.root, "cms", "rk", "task.yaml")) as stream:
-            self.assertIn("score_type_parameters: [[20, 3], [20, 1], [20, 2], [20, 1], [20, 2]]",
-                          stream.read())
-        make_tree(self.tests, {"Added/6.sis": "0\n"})
-        code, _, stderr = export(["--tests", self.tests, "--added", added, "--out",
-                                  os.path.join(self.root, "again")], self.tools)
-        self.assertEqual(code, 1)
-        self.assertIn('has a group "added", the group of the added tests', stderr)
 
     def test_a_cms_task_against_a_previous_one(self):
         """With --previous, NAMES.txt and the summary give each testcase's word against the
