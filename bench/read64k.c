@@ -1,6 +1,7 @@
 /* The floor of reading an input at the speed of the disk: reads standard input, or each named
- * file ("-": standard input), in order, to its end in 64 KiB reads and does nothing else;
- * exits 0. */
+ * file ("-": standard input), in order, to its end in 64 KiB reads and does nothing else; exits
+ * 0. With "-o FILE" first, it then writes one line to FILE, created or emptied, as a front end
+ * writes its feedback file. */
 #include <fcntl.h>
 #include <string.h>
 #include <unistd.h>
@@ -13,8 +14,14 @@ static void readToEnd(int fd) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 1) readToEnd(0);
-    for (int i = 1; i < argc; ++i) {
+    const char* output = 0;
+    int first = 1;
+    if (argc >= 3 && strcmp(argv[1], "-o") == 0) {
+        output = argv[2];
+        first = 3;
+    }
+    if (argc == first) readToEnd(0);
+    for (int i = first; i < argc; ++i) {
         if (strcmp(argv[i], "-") == 0) {
             readToEnd(0);
             continue;
@@ -23,6 +30,13 @@ int main(int argc, char** argv) {
         if (fd < 0) continue;
         readToEnd(fd);
         close(fd);
+    }
+    if (output != 0) {
+        int fd = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            (void)!write(fd, "OK\n", 3);
+            close(fd);
+        }
     }
     _exit(0);
 }

@@ -256,20 +256,21 @@ for r in "${!disk_shapes[@]}"; do
   target=${disk_targets[$r]}
   for j in 0 1 2; do
     # The front end, and the floor reading what it reads, as it reads it: checker-kattis the jury
-    # file by name and the answer on standard input, checker-testlib both by name.
+    # file by name and the answer on standard input, then its feedback file written; checker-testlib
+    # both files by name.
     case $j in
       0) how="<rk.val" how_kind=file fe_label="checker-kattis, answer from a file"
-         fe_args=(rk.sis rk.sis feedback) floor_args=(rk.sis -)
+         fe_args=(rk.sis rk.sis feedback) floor_args=(-o feedback/judgemessage.txt rk.sis -)
          invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit fresh=feedback/judgemessage.txt" ;;
       1) how="<|rk.val" how_kind=pipe fe_label="checker-kattis, answer from a pipe"
-         fe_args=(rk.sis rk.sis feedback) floor_args=(rk.sis -)
+         fe_args=(rk.sis rk.sis feedback) floor_args=(-o feedback/judgemessage.txt rk.sis -)
          invocation="$kattis rk.sis rk.sis feedback $how exit=$kattis_exit fresh=feedback/judgemessage.txt" ;;
       2) how="<rk.val" how_kind=none fe_label="checker-testlib"
          fe_args=(rk.sis rk.val rk.sis) floor_args=(rk.sis rk.val)
          invocation="$testlib rk.sis rk.val rk.sis exit=$testlib_exit" ;;
     esac
     floor_invocation="$read64k ${floor_args[*]}"
-    [ $j = 2 ] || floor_invocation+=" $how"
+    [ $j = 2 ] || floor_invocation+=" $how fresh=feedback/judgemessage.txt"
     result=$("$refs/harness" "$dir" "${disk_pairs[$r]}" "$work/out" "$invocation" \
       "$floor_invocation" "$python $validator $how exit=$py_exit")
     read -r _ f_med f_p25 f_p75 _ _ rss_frontend _ <<<"$(grep '^read64k ' <<<"$result")"

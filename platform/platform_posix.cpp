@@ -267,7 +267,9 @@ std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t
         error = EMLINK;
     }
     if (error == 0) error = clearNonBlocking(fd);
-    while (error == 0 && ::ftruncate(fd, 0) != 0) {
+    // An empty file, as one the open has just made, is left as it is: emptying it too costs a
+    // judge's fresh feedback file about a twentieth of a short run (ext4).
+    while (error == 0 && info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         if (errno != EINTR) error = errno;
     }
     if (error == 0) error = writeAll(fd, bytes, count);

@@ -1,8 +1,8 @@
 """rk-package: turns a folder of legacy tests into a problem package for DOMjudge and Kattis, or
 a task for CMS.
 
-    rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT [--format kattis]
-               [--statement FILE] [--language CODE] [--source TEXT] [--license LICENSE]
+    rk-package --tests DIR [--samples DIR] [--added DIR]... --short-name NAME --name TEXT
+               [--format kattis] [--statement FILE] [--language CODE] [--source TEXT] [--license LICENSE]
                [--memory-limit MIB] (--out DIR | --zip FILE | both) [--keep-bytes]
                [--strict-discovery] [--tools DIR]
     rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT --format kattis-2025-09
@@ -40,7 +40,11 @@ file is first read as the checker reads it (rk-validate --as-read); one the chec
 the export before anything is written. A test that is strict-valid but for CR LF line ends is
 written with LF, once rk-validate and rk-solve have given the same analysis and answer for both
 forms; any other irregular test keeps its bytes, and then the input validator runs in as-read
-mode for the secret tests. Samples must be strict-valid. data/NAMES.txt maps each package name to
+mode for the secret tests. Samples must be strict-valid. --added DIR (repeatable; rk-gen's
+counter-tests) adds the tests of DIR as a group of their own, "added", after the others (in
+CMS's GroupMin a group of its own), marked in data/NAMES.txt with the command that rk-gen's
+COMMANDS.txt gives for each (the 2025-09 package writes the commands to generators/README.txt
+instead). data/NAMES.txt maps each package name to
 its source.
 
 --tools DIR holds the executables rk-validate, rk-solve, rk-greedy and checker, and the single

@@ -36,7 +36,7 @@ import tempfile
 import threading
 import types
 
-from . import cms, discovery, generate, names
+from . import cms, discovery
 from .common import ExportStopped, ToolFailure, UsageError, shown, text
 from .report import SHOWN_ITEMS, shortened
 from .strategies import MARKS, STRATEGIES, Cell, mark_of
@@ -408,32 +408,13 @@ class Audit:
     runs: list
 
 
-# The group of the tests of --added.
-ADDED_GROUP = "added"
-
-
 def gather(settings):
     """The tests of the folder as rk-package finds them, named, in the package's order, read;
-    then the tests of each --added folder (rk-gen's: its COMMANDS.txt is not a test) as one
-    group of their own, ADDED_GROUP, after all the others."""
+    the tests of each --added folder (rk-gen's) last, as rk-package's group of added tests."""
     found = types.SimpleNamespace(tests=settings.folder, samples=settings.samples, exclude=[],
-                                  strict_discovery=False, added=())
+                                  strict_discovery=False, added=settings.added)
     samples, secret, not_tests, _ = discovery.gather_tests(found, cms.FORMAT)
-    if settings.added and any(t.group.lower() == ADDED_GROUP for t in secret):
-        raise ExportStopped(f'the folder has a group "{ADDED_GROUP}", the name of the group of '
-                            "--added: rename it")
-    added = []
-    for folder in settings.added:
-        listing = os.path.join(folder, generate.COMMANDS_FILE)
-        more = discovery.collect_tests(folder, "added", groups=False,
-                                       leave_out=lambda path, where, _: path == listing)
-        not_tests += [(os.path.join(folder, path), why) for path, why in more.not_tests]
-        added += more.tests
-    for test in added:
-        test.folder, test.group_source = "secret", ADDED_GROUP
-    names.assign_names(added)
-    discovery.read_tests(added)
-    return samples + secret + added, not_tests
+    return samples + secret, not_tests
 
 
 # A file system in memory, where the system has one: the scratch files are many and small.

@@ -115,6 +115,7 @@ class Settings:
     dry_run: bool = False   # check and summarize, write nothing
     uuid: str = None        # 2025-09: --uuid in lower case; None: derived from the problem
     authors: tuple = ()     # 2025-09: each --author, in order
+    added: tuple = ()       # each --added folder, in order
 
 
 def time_limit(value):
@@ -147,6 +148,13 @@ def argument_parser():
                         help="the secret tests: folders holding rk.sis, or files NAME.sis or "
                         "NAME.in (any letter case); a folder holding such tests and no rk.sis "
                         "of its own is a group of tests, data/secret/<group>/ (one level deep)")
+    parser.add_argument("--added", action="append", default=[], metavar="DIR",
+                        help="tests added to the legacy ones, such as rk-gen's counter-tests, "
+                        "in the same form but without groups: a secret group of their own, "
+                        "data/secret/added/ (in a CMS task a GroupMin group of its own), "
+                        "marked as added in NAMES.txt with the command of each from DIR's "
+                        "COMMANDS.txt (2025-09: in generators/README.txt); repeatable, every "
+                        "folder's tests in the one group")
     parser.add_argument("--samples", metavar="DIR",
                         help="the sample tests, in the same form but without groups; they "
                         "must be strict-valid")
@@ -267,6 +275,17 @@ def inside(path, folder):
     return os.path.commonpath([path, folder]) == folder
 
 
+def checked_added(args):
+    """UsageError for an --added folder that is --tests, --samples or lies in either (its tests
+    would be found twice), or that holds one of them."""
+    for folder in args.added:
+        for option, other in (("--tests", args.tests), ("--samples", args.samples)):
+            if other and (inside(folder, other) or inside(other, folder)):
+                raise UsageError(f"--added {folder}: {option} {other} "
+                                 f"{'holds it' if inside(folder, other) else 'lies in it'}; "
+                                 "give the added tests a folder of their own")
+
+
 def checked_outputs(args):
     """UsageError when --out or --zip cannot be written as given: --out not a folder, the
     package folder or the zip there already, the zip inside the package folder."""
@@ -305,6 +324,7 @@ def parse_arguments(argv):
     if args.statement and not os.path.isfile(args.statement):
         raise UsageError(f"--statement {args.statement}: no such file")
     checked_format(args)
+    checked_added(args)
     license_name = checked_license(args)
     checked_outputs(args)
     if args.zip:
@@ -321,7 +341,8 @@ def parse_arguments(argv):
                     format=args.format, time_limit=args.time_limit or row.time_limit,
                     stdio=args.stdio, score_mode=args.score_mode, public=args.public or "all",
                     feedback_level=args.feedback_level or "restricted", previous=args.previous,
-                    uuid=checked_uuid(args.uuid), authors=tuple(args.author or ()))
+                    uuid=checked_uuid(args.uuid), authors=tuple(args.author or ()),
+                    added=tuple(args.added))
 
 
 def is_pdf(path):

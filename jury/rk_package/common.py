@@ -9,6 +9,11 @@ import typing
 PROGRAM = "rk-package"
 
 JURY_FILE = "rk.sis"
+
+# The group of the tests of --added (rk-gen's counter-tests), after every other group, and the
+# file in such a folder that gives the command of each.
+ADDED_GROUP = "added"
+COMMANDS_FILE = "COMMANDS.txt"
 ANSWER_FILE = "rk.val"
 
 # The first bytes of a PDF file.
@@ -41,6 +46,8 @@ class Test:
     converted: bool = False  # CR LF line ends written as LF
     strict_problem: str = ""  # rk-validate's line when the written bytes are not strict-valid
     answer: bytes = b""
+    added: bool = False     # from an --added folder, in the group ADDED_GROUP
+    command: str = ""       # an added test's command in its folder's COMMANDS.txt (rk-gen's)
 
     @property
     def package_name(self):
@@ -87,7 +94,8 @@ class Format:
     test_files: tuple = ()
     reserved: tuple = ()
     # (samples, secret) -> None: ExportStopped for tests the format cannot hold, checked once
-    # they are found, before any tool runs; None: none.
+    # they are found, before any tool runs (and where the format's layout asks, their groups
+    # set as it holds them); None: none.
     check_tests: typing.Callable = None
     takes: tuple = ()        # the options only some formats take (cli.FORMAT_OPTIONS) it takes
     memory_limit: int = None  # the memory limit (MiB) without --memory-limit

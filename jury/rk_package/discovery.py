@@ -6,7 +6,9 @@ import fnmatch
 import os
 import stat
 
-from .common import ExportStopped, JURY_FILE, Test, UsageError, shown
+from .common import (ADDED_GROUP, COMMANDS_FILE, ExportStopped, JURY_FILE, Test, UsageError,
+                     shown)
+from .generate import commands_of
 from .names import assign_names, check_package_paths, natural_key
 
 TEST_SUFFIXES = (".sis", ".in")
@@ -163,10 +165,11 @@ def read_tests(tests):
 
 def package_order(test):
     """The package's order: the samples, then the secret tests outside groups, then each group,
-    groups in natural order ignoring letter case (g1, g2, G10) and the tests of a folder in the
-    byte order of their names, which their padding makes natural order (2 before 10)."""
+    groups in natural order ignoring letter case (g1, g2, G10), the added tests last, and the
+    tests of a folder in the byte order of their names, which their padding makes natural order
+    (2 before 10)."""
     group = (natural_key(test.group.lower()), test.group.encode()) if test.group else ()
-    return (test.folder != "sample", group, test.name.encode())
+    return (test.folder != "sample", test.added, group, test.name.encode())
 
 
 class LeftOut:
@@ -202,6 +205,25 @@ class LeftOut:
         return [p for p in self.patterns if p not in self.matched]
 
 
+def collect_added(folders):
+    """The tests of each --added folder (its files and test folders; a COMMANDS.txt at its top is
+    rk-gen's list, not a test) as the secret group ADDED_GROUP, each with the command that list
+    gives for it (its path stays the one in its folder), and the entries that are not tests
+    (path shown with its folder, why)."""
+    tests, not_tests = [], []
+    for folder in folders:
+        listing = os.path.join(folder, COMMANDS_FILE)
+        found = collect_tests(folder, "added", groups=False,
+                              leave_out=lambda path, where, _: where == COMMANDS_FILE)
+        commands = commands_of(folder) if os.path.isfile(listing) else {}
+        for test in found.tests:
+            test.folder, test.group_source, test.added = "secret", ADDED_GROUP, True
+            test.command = commands.get(test.relative.split("/")[0], "")
+        tests += found.tests
+        not_tests += [(os.path.join(folder, path), why) for path, why in found.not_tests]
+    return tests, not_tests
+
+
 def gather_tests(settings, export_format):
     """The sample and secret tests, named (their paths in the package checked against each
     other and the format's own) and read, the entries that are not tests (path shown with its
@@ -213,10 +235,18 @@ def gather_tests(settings, export_format):
     not_tests = ([(os.path.join(settings.samples, path), why)
                   for path, why in sample_found.not_tests] +
                  [(os.path.join(settings.tests, path), why) for path, why in found.not_tests])
+    added, added_not_tests = collect_added(getattr(settings, "added", ()))
+    not_tests += added_not_tests
     if not_tests and settings.strict_discovery:
         raise ExportStopped("--strict-discovery: these are not tests:\n  " +
                             "\n  ".join(f"{shown(path)}: {why}" for path, why in not_tests))
-    tests = sample_found.tests + found.tests
+    if added:
+        clash = next((t for t in found.tests if t.group_source.lower() == ADDED_GROUP), None)
+        if clash:
+            raise ExportStopped(f'--tests {shown(settings.tests)} has a group '
+                                f'"{shown(clash.group_source)}", the name of the group of '
+                                "--added: rename it")
+    tests = sample_found.tests + found.tests + added
     assign_names(tests)
     check_package_paths(tests, export_format)
     tests.sort(key=package_order)

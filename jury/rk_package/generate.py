@@ -24,10 +24,9 @@ import os
 import sys
 import zlib
 
-from .common import UsageError, shown
+from .common import COMMANDS_FILE, UsageError, shown
 
 PROGRAM = "rk-gen"
-COMMANDS_FILE = "COMMANDS.txt"
 COUNT = 2  # files per kind
 N_LIMIT = 32767
 VALUE_LIMIT = 1000

@@ -113,11 +113,17 @@ RUN_SCRIPT = """#!/bin/sh
 exec "$(dirname "$0")/{binary}" "$@"
 """
 
-def names_file(tests):
+def names_file(tests, commands=True):
     """data/NAMES.txt: a line per test, its package name (relative to data/), a tab and the
-    path of its jury file in --tests or --samples, in the package's order."""
-    return "".join(f"{test.package_name}\t{shown(test.relative or test.path, backslash=True)}\n"
-                   for test in tests).encode("utf-8")
+    path of its jury file in --tests, --samples or --added, in the package's order; an added
+    test's line goes on with a tab and "added", and with `commands` a tab and the command that
+    wrote it (from its folder's COMMANDS.txt, when that names it)."""
+    def line(test):
+        fields = [test.package_name, shown(test.relative or test.path, backslash=True)]
+        if test.added:
+            fields += ["added"] + ([shown(test.command)] if commands and test.command else [])
+        return "\t".join(fields) + "\n"
+    return "".join(line(test) for test in tests).encode("utf-8")
 
 def build_package(settings, tools, samples, secret, scratch, root):
     """Writes the package into the empty folder `root`; returns whether the tests catch

@@ -25,7 +25,8 @@ import json
 import os
 import uuid
 
-from .common import PROGRAM, ExportStopped, Format, Test, UsageError, shown, yaml_string
+from .common import ADDED_GROUP, PROGRAM, ExportStopped, Format, Test, UsageError, shown, \
+    yaml_string
 from .archive import write_file
 from .kattis import BUILD_SCRIPT, RUN_SCRIPT, SINGLE_FILES, names_file, statement
 from .kattis import check_options as kattis_options
@@ -214,10 +215,50 @@ def test_groups(root, secret, as_read):
     if as_read:
         write_file(root, "data/secret/test_group.yaml", (why + AS_READ_ARGS).encode())
     for group in sorted({test.group for test in secret if test.group}):
+        kind = {ADDED_GROUP: "the added tests (rk-package --added)",
+                UNGROUPED: "the secret tests outside the legacy groups"}.get(group,
+                                                                            "the legacy tests")
         body = why + AS_READ_ARGS if as_read else \
-            "# A group of the legacy tests. Its tests are not shown to teams (the default,\n" \
+            f"# A group of {kind}. Its tests are not shown to teams (the default,\n" \
             "# written so that the file is not empty).\nfull_feedback: false\n"
         write_file(root, f"data/secret/{group}/test_group.yaml", body.encode())
+
+
+# The group of the secret tests outside any group when there are groups: the format's data/secret/
+# holds either test cases or groups, never both.
+UNGROUPED = "ungrouped"
+
+
+def check_tests(samples, secret):
+    """When some secret tests are in groups (the jury's or the added ones) and others are not,
+    the others go into a group of their own, UNGROUPED: a folder of the format holds test cases
+    or groups, not both. ExportStopped when a group of the jury has that name."""
+    loose = [test for test in secret if not test.group]
+    if not loose or len(loose) == len(secret):
+        return
+    clash = next((test for test in secret if test.group.lower() == UNGROUPED), None)
+    if clash:
+        raise ExportStopped(f'a group "{shown(clash.group_source)}": the 2025-09 package puts the '
+                            f"secret tests outside groups into a group {UNGROUPED}, since "
+                            "data/secret/ holds test cases or groups, not both: rename it")
+    for test in loose:
+        test.group = UNGROUPED
+
+
+def generators_readme(tests):
+    """generators/README.txt: the command that wrote each added test, or None without added
+    tests. The format leaves the folder's contents free; generators.yaml is not written, since
+    BAPCtools would run it as its own generators' configuration."""
+    added = [test for test in tests if test.added]
+    if not added:
+        return None
+    lines = ["The added tests of this package (rk-package --added), a line each: the test in",
+             "data/, a tab, and the command that wrote its jury file (rk-gen's, from the",
+             "COMMANDS.txt of its folder; DIR stands for any folder, where the command writes",
+             "the same bytes), or \"no command recorded\"."]
+    lines += [f"{test.package_name}\t{shown(test.command) or 'no command recorded'}"
+              for test in added]
+    return ("\n".join(lines) + "\n").encode("utf-8")
 
 
 def build_package(settings, tools, samples, secret, scratch, root):
@@ -235,8 +276,11 @@ def build_package(settings, tools, samples, secret, scratch, root):
     for test in samples + secret:
         write_file(root, f"data/{test.package_name}.in", test.written)
         write_file(root, f"data/{test.package_name}.ans", test.answer)
-    write_file(root, "data/NAMES.txt", names_file(samples + secret))
+    write_file(root, "data/NAMES.txt", names_file(samples + secret, commands=False))
     test_groups(root, secret, as_read)
+    generators = generators_readme(secret)
+    if generators is not None:
+        write_file(root, "generators/README.txt", generators)
     write_output_cases(tools, cases, scratch, root)
     write_invalid_inputs(tools, cases, scratch, root)
     for folder, single, binary in (("output_validator", "checker-kattis.cpp", "checker-kattis"),
@@ -279,6 +323,7 @@ FORMAT = Format(
     name=FORMAT_NAME, help="a problem package in the Kattis format's version 2025-09, for "
     "BAPCtools, with the checker's rules as valid and invalid output cases",
     single_files=SINGLE_FILES, check_options=check_options, build=build, summary=summary,
+    check_tests=check_tests,
     names_file="data/NAMES.txt", zip_first="problem.yaml", takes=("--uuid", "--author"),
     title="Kattis 2025-09",
     # A test's .yaml is its configuration: a test named test_group would be its folder's.

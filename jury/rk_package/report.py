@@ -78,13 +78,15 @@ class Progress:
 def tests_counted(samples, secret):
     """"3 sample and 8 secret tests": the counts of the samples and the secret tests, one noun
     after both when both counts take its plural, else a noun after each ("0 sample tests and 1
-    secret test")."""
+    secret test"), and how many of the secret tests are added ("(20 of them added)")."""
     def noun(count):
         return "test" if count == 1 else "tests"
+    added = sum(test.added for test in secret)
+    of_them = f" ({added} of them added)" if added else ""
     if noun(len(samples)) == noun(len(secret)) == "tests":
-        return f"{len(samples)} sample and {len(secret)} secret tests"
+        return f"{len(samples)} sample and {len(secret)} secret tests{of_them}"
     return f"{len(samples)} sample {noun(len(samples))} and {len(secret)} secret " \
-        f"{noun(len(secret))}"
+        f"{noun(len(secret))}{of_them}"
 
 
 # How many items a list on the terminal shows before it gives the count of the rest.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the executables and the single source files, then exports problem packages and CMS
 # tasks with rk-package and checks them (see check_package.py; the 2025-09 packages:
-# check_package_2025.py).
+# check_package_2025.py; the tests of --added, rk-gen's counter-tests: check_added.py).
 #
 #   tests/package/check_package.sh BUILD_DIR     a configured build folder of this project
 #   tests/package/check_package.sh --tools DIR   ready tools, laid out as a release archive
@@ -19,7 +19,8 @@ fi
 
 if [ "${1:-}" = "--tools" ] && [ $# -eq 2 ]; then
   "$python" "$here/check_package.py" "$2"
-  exec "$python" "$here/check_package_2025.py" "$2"
+  "$python" "$here/check_package_2025.py" "$2"
+  exec "$python" "$here/check_added.py" "$2"
 fi
 if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR | --tools DIR" >&2
@@ -61,3 +62,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 "$python" "$here/check_package.py" "$tools"
 "$python" "$here/check_package_2025.py" "$tools"
+"$python" "$here/check_added.py" "$tools"

@@ -320,7 +320,7 @@ class AddedTests(unittest.TestCase):
             code, out, err = run_audit("--added", os.path.join(scratch, "more"),
                                        os.path.join(scratch, "t"))
         self.assertEqual((code, out), (1, ""))
-        self.assertIn('the folder has a group "added"', err)
+        self.assertIn('has a group "Added", the name of the group of --added', err)
 
 
 if __name__ == "__main__":

@@ -1460,10 +1460,15 @@ class Counts(unittest.TestCase):
             (1, 1, "1 sample test and 1 secret test"),
             (1, 4, "1 sample test and 4 secret tests"),
             (3, 1, "3 sample tests and 1 secret test"),
+            # and how many of the secret tests are added
+            (0, 5, "0 sample and 5 secret tests (2 of them added)", 2),
+            (1, 1, "1 sample test and 1 secret test (1 of them added)", 1),
         ]
-        for samples, secret, words in rows:
-            with self.subTest(samples=samples, secret=secret):
-                self.assertEqual(rk_report.tests_counted([None] * samples, [None] * secret),
+        for samples, secret, words, *added in rows:
+            with self.subTest(samples=samples, secret=secret, added=added):
+                tests = [rk_common.Test(str(i), "/x", added=i < sum(added))
+                         for i in range(secret)]
+                self.assertEqual(rk_report.tests_counted(tests_named(*"s" * samples), tests),
                                  words)
 
 
