@@ -7,6 +7,7 @@ from .common import PROGRAM, Format, UsageError, shown, yaml_string
 from .archive import write_file
 from .report import tests_counted
 from .tools import copy_single_file, greedy_caught
+from . import wrong_answers
 
 SINGLE_FILES = ("checker-kattis.cpp", "rk-validate.cpp", "rk-solve.cpp", "rk-greedy.cpp")
 
@@ -125,6 +126,17 @@ def names_file(tests, commands=True):
         return "\t".join(fields) + "\n"
     return "".join(line(test) for test in tests).encode("utf-8")
 
+def write_cheap_answers(settings, root, results):
+    """submissions/wrong_answer/<strategy>.cpp for each cheap answer the tests catch (a Caught of
+    wrong_answers.judged), and the warning naming those they do not, for the summary."""
+    for result in results:
+        if result.report is not None:
+            write_file(root, f"submissions/wrong_answer/{result.strategy.name}.cpp",
+                       wrong_answers.program(result.strategy))
+    words = wrong_answers.not_caught_words(results)
+    if words:
+        wrong_answers.MISSED[settings] = words
+
 def build_package(settings, tools, samples, secret, scratch, root):
     """Writes the package into the empty folder `root`; returns whether the tests catch
     rk-greedy (and the package has it as a wrong answer)."""
@@ -157,6 +169,7 @@ def build_package(settings, tools, samples, secret, scratch, root):
         write_file(root, f"{folder}/run", RUN_SCRIPT.format(binary=binary).encode())
     write_file(root, "submissions/accepted/rk-solve.cpp", copy_single_file(tools, "rk-solve.cpp"))
     tests = samples + secret
+    write_cheap_answers(settings, root, wrong_answers.judged(tools, tests, scratch))
     caught = greedy_caught(tools, tests, scratch)
     if caught:
         write_file(root, "submissions/wrong_answer/rk-greedy.cpp",
@@ -190,7 +203,7 @@ FORMAT = Format(
     names_file="data/NAMES.txt", zip_first="problem.yaml",
     kept_words="so the input validator reads them as the checker does "
     "(input_validator_flags: --as-read in data/secret/testdata.yaml)",
-    greedy_words=", so submissions/wrong_answer/ is left out", title="Kattis",
+    greedy_words=", so rk-greedy.cpp is left out of submissions/wrong_answer/", title="Kattis",
     test_files=("data/{name}.in", "data/{name}.ans"),
     reserved=("data/NAMES.txt", "data/testdata.yaml", "data/sample/testdata.yaml",
               "data/secret/testdata.yaml"))

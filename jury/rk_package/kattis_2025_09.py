@@ -28,7 +28,9 @@ import uuid
 from .common import ADDED_GROUP, PROGRAM, ExportStopped, Format, Test, UsageError, shown, \
     yaml_string
 from .archive import write_file
-from .kattis import BUILD_SCRIPT, RUN_SCRIPT, SINGLE_FILES, names_file, statement
+from .kattis import BUILD_SCRIPT, RUN_SCRIPT, SINGLE_FILES, names_file, statement, \
+    write_cheap_answers
+from . import wrong_answers
 from .kattis import check_options as kattis_options
 from .report import Progress, tests_counted
 from .tools import REPORT_ACCEPTED, analysis, answer_and_report, copy_single_file, \
@@ -194,15 +196,21 @@ def greedy_message(tools, tests, scratch):
     return None
 
 
-def submissions_yaml(message):
+def submissions_yaml(message, cheap=()):
+    """submissions.yaml: rk-solve accepted; rk-greedy, when its `message` is given, and each
+    cheap answer of `cheap` (a Caught of wrong_answers.judged that the tests catch) wrong on
+    some test, accepted or wrong on each, the message of its first rejection in the judge's
+    message."""
     lines = ["# Written by rk-package: the jury solutions and the verdicts they must get.",
              "accepted/rk-solve.cpp:",
              "  model_solution: true"]
-    if message is not None:
-        lines += ["wrong_answer/rk-greedy.cpp:",
+    wrong = ([("rk-greedy", message)] if message is not None else []) + \
+        [(result.strategy.name, legacy_message(result.report)) for result in cheap]
+    for name, said in wrong:
+        lines += [f"wrong_answer/{name}.cpp:",
                   "  permitted: [AC, WA]",
                   "  required: [WA]",
-                  f"  message: {yaml_string(message)}"]
+                  f"  message: {yaml_string(said)}"]
     return "\n".join(lines) + "\n"
 
 
@@ -292,11 +300,15 @@ def build_package(settings, tools, samples, secret, scratch, root):
         write_file(root, f"{folder}/run", RUN_SCRIPT.format(binary=binary).encode())
     write_file(root, "submissions/accepted/rk-solve.cpp",
                   copy_single_file(tools, "rk-solve.cpp"))
+    cheap = wrong_answers.judged(tools, samples + secret, scratch)
+    write_cheap_answers(settings, root, cheap)
     message = greedy_message(tools, samples + secret, scratch)
     if message is not None:
         write_file(root, "submissions/wrong_answer/rk-greedy.cpp",
                       copy_single_file(tools, "rk-greedy.cpp"))
-    write_file(root, "submissions/submissions.yaml", submissions_yaml(message).encode("utf-8"))
+    write_file(root, "submissions/submissions.yaml",
+               submissions_yaml(message, [c for c in cheap if c.report is not None])
+               .encode("utf-8"))
     write_file(root, ".bapctools.yaml", BAPCTOOLS_YAML.encode())
     return message is not None
 
@@ -333,4 +345,4 @@ FORMAT = Format(
     tuple(f"data/{folder}/" for folder in OUTPUT_CASE_FOLDERS + ("invalid_input",)),
     kept_words="so the input validator reads them as the checker does "
     "(input_validator_args: [--as-read] in data/secret/test_group.yaml and each group's)",
-    greedy_words=", so submissions/wrong_answer/ is left out")
+    greedy_words=", so rk-greedy.cpp is left out of submissions/wrong_answer/")

@@ -158,6 +158,10 @@ def report_export(settings, export_format, samples, secret, not_tests, greedy_ca
     if greedy_caught is False:
         warn("the tests do not catch a greedy solution: the checker accepts rk-greedy on every "
              "test" + export_format.greedy_words)
+    from .wrong_answers import MISSED  # (it reports its progress through this module)
+    missed = MISSED.pop(settings, None)
+    if missed:
+        warn(missed)
     where = []
     if settings.out:
         where.append(os.path.join(settings.out, settings.short_name))

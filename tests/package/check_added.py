@@ -25,6 +25,8 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
 RK_PACKAGE = os.path.join(SOURCE_DIR, "jury", "rk-package")
 RK_GEN = os.path.join(SOURCE_DIR, "jury", "rk-gen")
 EXAMPLES = os.path.join(SOURCE_DIR, "examples")
+# Every wrong submission, which the counter-tests all catch.
+CHEAP = ("rk-greedy", "ei-empty", "jah-0", "jah-1", "odd-jah-1", "parity-greedy")
 EXAMPLE_NAMES = sorted(name for name in os.listdir(EXAMPLES)
                        if os.path.isfile(os.path.join(EXAMPLES, name, "rk.sis")))
 
@@ -62,6 +64,18 @@ def check_kattis(tools, work, added, tests):
            f"kattis --added: data/NAMES.txt: {lines}")
     expect("submissions/wrong_answer/rk-greedy.cpp" in files and "do not catch" not in err,
            "kattis --added: the counter-tests do not catch rk-greedy")
+    wrong = sorted(name for name in files if name.startswith("submissions/wrong_answer/"))
+    expect(wrong == sorted(f"submissions/wrong_answer/{name}.cpp" for name in CHEAP),
+           f"kattis --added: the wrong submissions are {wrong}")
+    # Without them, the examples do not catch parity-greedy (nor rk-greedy): left out, named.
+    code, _, err = package(tools, "--tests", EXAMPLES, "--short-name", "valimised", "--name",
+                           "V", "--out", os.path.join(work, "kattis-plain"))
+    files = tree(os.path.join(work, "kattis-plain", "valimised"))
+    wrong = sorted(name for name in files if name.startswith("submissions/wrong_answer/"))
+    expect(code == 0 and wrong == [f"submissions/wrong_answer/{name}.cpp" for name in
+                                   ("ei-empty", "jah-0", "jah-1", "odd-jah-1")] and
+           "do not catch these cheap answers, left out of the wrong submissions: parity-greedy ("
+           in err, f"kattis without --added: {wrong}: {err}")
     expect(f"0 sample and {len(EXAMPLE_NAMES) + len(tests)} secret tests ({len(tests)} of them "
            "added)" in summary, f"kattis --added: the summary does not count them: {summary}")
 
@@ -87,8 +101,9 @@ def check_2025(tools, work, added, tests):
     group = yaml.safe_load(files.get("data/secret/added/test_group.yaml", b"{}"))
     expect(group == {"full_feedback": False}, f"2025-09 --added: its test_group.yaml: {group}")
     submissions = yaml.safe_load(files["submissions/submissions.yaml"])
-    expect("wrong_answer/rk-greedy.cpp" in submissions,
-           "2025-09 --added: rk-greedy is not expected to fail")
+    expect(sorted(submissions) == sorted(["accepted/rk-solve.cpp"] +
+                                         [f"wrong_answer/{name}.cpp" for name in CHEAP]),
+           f"2025-09 --added: submissions.yaml: {sorted(submissions)}")
     # Without --added the package has no generators/.
     found = format_2025.export(tools, "2025-09 without --added", [
         "--tests", EXAMPLES, "--short-name", "valimised", "--name", "V",

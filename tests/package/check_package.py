@@ -28,6 +28,10 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import package_recording  # noqa: E402  (beside this file)
+sys.dont_write_bytecode = True  # no __pycache__ in jury/
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "jury"))
+from rk_package import wrong_answers  # noqa: E402  (found through the line above)
 
 try:
     import yaml
@@ -172,6 +176,42 @@ def case(name):
     return read(os.path.join(CASES, name, "rk.sis"))
 
 
+def compiled(checker, source):
+    """The executable of a C++17 source (bytes), compiled once per source with g++ -O2 and
+    warnings as errors, or None when it does not compile."""
+    if source not in COMPILED:
+        folder = tempfile.mkdtemp(dir=checker.work)
+        with open(os.path.join(folder, "program.cpp"), "wb") as stream:
+            stream.write(source)
+        code, _, err = checker.run(["g++", "-std=c++17", "-O2", "-Wall", "-Wextra", "-Werror",
+                                    "-o", "program", "program.cpp"], cwd=folder)
+        expect(code == 0, f"a wrong submission does not compile: {err.decode()[-2000:]}")
+        COMPILED[source] = os.path.join(folder, "program") if code == 0 else None
+    return COMPILED[source]
+
+
+COMPILED = {}
+
+
+def cheap_caught(checker, tests):
+    """The names of the cheap answers (wrong_answers.SHIPPED) the tests catch, each judged by
+    its program on every test (package name -> written bytes, strict-valid or not): every report
+    of the checker must judge (200), and a program is caught when the checker rejects its answer
+    to a strict-valid test."""
+    caught = set()
+    for strategy in wrong_answers.SHIPPED:
+        program = compiled(checker, wrong_answers.program(strategy))
+        for name, (written, strict) in tests.items():
+            if program is None:
+                break
+            _, answer, _ = checker.run([program], stdin=written)
+            report = checker.report(written, answer)
+            expect(report.startswith(b"200\r\n"), f"{strategy.name} on {name}: {report!r}")
+            if strict and report != ACCEPTED:
+                caught.add(strategy.name)
+    return caught
+
+
 def build_validator(checker, package, folder):
     """Builds output_validators/x or input_validators/x from a copy, as a judge does, with hostile
     default flags in the environment; returns the path of its run script or None."""
@@ -208,6 +248,22 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
         expected.add("submissions/wrong_answer/rk-greedy.cpp")
     if as_read:
         expected.add("data/secret/testdata.yaml")
+    written = {}
+    for group, tests in (("sample", samples), ("secret", secret)):
+        for name, source in tests.items():
+            data = checker.packaged(source)
+            path = os.path.join(checker.work, "strict.sis")
+            with open(path, "wb") as stream:
+                stream.write(data)
+            strict = checker.run([checker.tool("rk-validate"), path])[0] == 0
+            written[f"{group}/{name}"] = (data, strict)
+    cheap = cheap_caught(checker, written)
+    expected |= {f"submissions/wrong_answer/{name}.cpp" for name in cheap}
+    for strategy in wrong_answers.SHIPPED:
+        relative = f"submissions/wrong_answer/{strategy.name}.cpp"
+        if relative in files:
+            expect(files[relative][0] == wrong_answers.program(strategy),
+                   f"{label}: {relative} is not the program of {strategy.name}")
     for group, tests in (("sample", samples), ("secret", secret)):
         for name in tests:
             expected.add(f"data/{group}/{name}.in")

@@ -430,28 +430,44 @@ def check_runs(package, files, label, tools, work):
         expect(counts.get(root, 0) > 0, f"{label}: no test case in data/{root}/")
 
     submissions = yaml.safe_load(files["submissions/submissions.yaml"])
-    greedy = submissions.get("wrong_answer/rk-greedy.cpp")
     expect(submissions.get("accepted/rk-solve.cpp") == {"model_solution": True},
            f"{label}: submissions.yaml: rk-solve: {submissions.get('accepted/rk-solve.cpp')!r}")
-    if greedy is None or not output_validator:
+    wrong = sorted(r[len("submissions/"):] for r in files
+                   if r.startswith("submissions/wrong_answer/"))
+    expect(sorted(k for k in submissions if k.startswith("wrong_answer/")) == wrong,
+           f"{label}: submissions.yaml names {sorted(submissions)}, the package holds {wrong}")
+    if not output_validator:
         return
-    expect(greedy.get("permitted") == ["AC", "WA"] and greedy.get("required") == ["WA"],
-           f"{label}: submissions.yaml: rk-greedy: {greedy!r}")
-    verdicts, messages = set(), []
-    for name in names:
-        if name.split("/")[1] not in ("sample", "secret"):
-            continue
-        base = os.path.join(package, *name.split("/"))
-        _, answer, _ = run([os.path.join(tools, "rk-greedy"), base + ".in"])
-        feedback = tempfile.mkdtemp(dir=work)
-        code, _, _ = run([output_validator, base + ".in", base + ".ans", feedback + "/"],
-                         stdin=answer)
-        verdicts.add({42: "AC", 43: "WA"}.get(code, str(code)))
-        if code == 43:
-            messages.append(read(os.path.join(feedback, "judgemessage.txt")).decode("utf-8"))
-    expect(verdicts <= {"AC", "WA"} and "WA" in verdicts, f"{label}: rk-greedy gets {verdicts}")
-    expect(any(greedy.get("message", "") in message for message in messages),
-           f"{label}: rk-greedy's message {greedy.get('message')!r} is in no judgemessage.txt")
+    tests = [name for name in names if name.split("/")[1] in ("sample", "secret")]
+    for submission in wrong:
+        if submission == "wrong_answer/rk-greedy.cpp":
+            program = [os.path.join(tools, "rk-greedy")]
+        else:
+            built = os.path.join(work, submission.replace("/", "-")[:-4])
+            code, _, err = run(["g++", "-std=c++17", "-O2", "-o", built,
+                                os.path.join(package, "submissions", *submission.split("/"))])
+            if not expect(code == 0, f"{label}: {submission} does not compile: {err!r}"):
+                continue
+            program = [built]
+        expected = submissions.get(submission) or {}
+        expect(expected.get("permitted") == ["AC", "WA"] and expected.get("required") == ["WA"],
+               f"{label}: submissions.yaml: {submission}: {expected!r}")
+        verdicts, messages = set(), []
+        for name in tests:
+            base = os.path.join(package, *name.split("/"))
+            _, answer, _ = run(program + ([base + ".in"] if program[0].startswith(tools)
+                                          else []), stdin=files[name + ".in"])
+            feedback = tempfile.mkdtemp(dir=work)
+            code, _, _ = run([output_validator, base + ".in", base + ".ans", feedback + "/"],
+                             stdin=answer)
+            verdicts.add({42: "AC", 43: "WA"}.get(code, str(code)))
+            if code == 43:
+                messages.append(read(os.path.join(feedback, "judgemessage.txt")).decode("utf-8"))
+        expect(verdicts <= {"AC", "WA"} and "WA" in verdicts,
+               f"{label}: {submission} gets {verdicts}")
+        expect(any(expected.get("message", "") in message for message in messages),
+               f"{label}: {submission}'s message {expected.get('message')!r} is in no "
+               "judgemessage.txt")
 
 
 def export(tools, label, args):
