@@ -12,8 +12,10 @@
 # from a file and from a pipe) and checker-testlib against the checker on the same inputs; a
 # third sets them on large answers (64 and 512 MiB) and the largest jury file against a program
 # that reads the same input in 64 KiB reads and does nothing else, and against a Python output
-# validator (bench/python_validator.py). A fourth sets rk-audit on 2,000 tests against one run
-# of rk-judge over the same pairs plus Python's start-up (bench/audit_bench.py).
+# validator (bench/python_validator.py). A fourth sets rk-package on 2,000 and 10,000 strict tests
+# against the floor of its work, bench/package_floor.sh (bench/package_bench.py).
+# A fifth sets rk-audit on 2,000 tests against one run of rk-judge over the same pairs
+# plus Python's start-up (bench/audit_bench.py).
 #
 #   bash bench/run.sh           full run (a few minutes)
 #   bash bench/run.sh --quick   few pairs and 4 MiB instead of 64 MiB inputs (4 and 8 MiB in
@@ -300,6 +302,19 @@ echo -n " | instructions: front end / 64 KiB reads | time / Python validator, me
 echo " | target (max) | peak RSS KiB | met |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${disk_rows[@]}"
+
+# rk-package on folders of strict tests, with one job and with four, against its floor
+# (bench/package_floor.sh: rk-validate as read and strict over every file, the answers written
+# and judged by bench/package_floor.cpp, one zip -6), interleaved (bench/package_bench.py).
+cmake -S "$root" -B "$build" -DCHECKER_PACKAGE_FLOOR=ON >/dev/null
+cmake --build "$build" --target rk-validate rk-solve rk-greedy rk-judge package_floor \
+  amalgamation >/dev/null
+echo
+if [ $quick = 1 ]; then
+  python3 "$root/bench/package_bench.py" "$build" "$build/package_floor" 2 100 || status=1
+else
+  python3 "$root/bench/package_bench.py" "$build" "$build/package_floor" 7 2000 10000 || status=1
+fi
 
 # rk-audit on 2,000 tests against its floor: one run of rk-judge over the same pairs, plus
 # Python's start-up (bench/audit_bench.py).

@@ -4,6 +4,7 @@
 // split misses an even one or the smallest difference.
 //
 //   rk-greedy [--crlf] [--] [FILE]
+//   rk-greedy [--crlf] --pairs [--] JURY ANSWER [JURY ANSWER...]
 //
 // Exit 0; 1 with the checker's reason on standard error when it rejects the jury file; 2 for a
 // usage error, or when the answer cannot be written (the failure on standard error).
@@ -16,15 +17,21 @@
 
 namespace {
 
+constexpr char Usage[] =
+    "usage: rk-greedy [--crlf] [--] [FILE]\n"
+    "       rk-greedy [--crlf] --pairs [--] JURY ANSWER [JURY ANSWER...]\n";
 constexpr char Help[] =
     "usage: rk-greedy [--crlf] [--] [FILE]\n"
+    "       rk-greedy [--crlf] --pairs [--] JURY ANSWER [JURY ANSWER...]\n"
     "Writes a plausible wrong answer to a jury file on standard output, in rk-solve's form: the\n"
     "blocks in descending order, each to the side with the smaller total.\n"
     "  FILE     the jury file (default: standard input)\n"
     "  --crlf   end every line with CR LF (default: LF)\n"
-    "  --       ends the options: the argument after it is FILE, even one starting with -\n"
-    "Exit 0; 1 when the checker rejects the jury file (its reason on standard error); 2 for a\n"
-    "usage error or an answer that cannot be written.\n";
+    "  --pairs  many jury files in one run: each JURY's answer is written to the file ANSWER\n"
+    "           after it (created or emptied; nothing on standard output)\n"
+    "  --       ends the options: each argument after it is a name, even one starting with -\n"
+    "Exit 0; 1 when the checker rejects a jury file (its reason on standard error, and the\n"
+    "next pair is taken); 2 for a usage error or an answer that cannot be written.\n";
 
 void writeGreedyAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) {
     const GreedyAnswer answer = greedyAnswer(analysis);
@@ -43,7 +50,7 @@ int main(int argc, char** argv) {
         noteToolOutput(status);
         platform::exitProcess(toolExitCode("rk-greedy", 0));
     }
-    const int code = runAnswerTool(argc, argv, "usage: rk-greedy [--crlf] [--] [FILE]\n",
+    const int code = runAnswerTool(argc, argv, Usage,
                                    writeGreedyAnswer);
     platform::exitProcess(toolExitCode("rk-greedy", code));
 }

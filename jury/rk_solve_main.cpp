@@ -1,6 +1,7 @@
 // rk-solve: writes the correct answer to a jury file, read exactly as the checker reads it.
 //
 //   rk-solve [--crlf] [--] [FILE]
+//   rk-solve [--crlf] --pairs [--] JURY ANSWER [JURY ANSWER...]
 //
 // The jury file is FILE, or standard input without one. Standard output gets "JAH" and the
 // smallest possible difference, or "EI" and the values of one group that reaches half the total
@@ -28,15 +29,21 @@ constexpr bool TaskFiles = true;
 constexpr bool TaskFiles = false;
 #endif
 
+constexpr char Usage[] =
+    "usage: rk-solve [--crlf] [--] [FILE]\n"
+    "       rk-solve [--crlf] --pairs [--] JURY ANSWER [JURY ANSWER...]\n";
 constexpr char Help[] =
     "usage: rk-solve [--crlf] [--] [FILE]\n"
+    "       rk-solve [--crlf] --pairs [--] JURY ANSWER [JURY ANSWER...]\n"
     "Writes the correct answer to a jury file, read as the checker reads it, on standard output:\n"
     "JAH and the smallest difference, or EI and the values of the group with the fewest blocks.\n"
     "  FILE     the jury file (default: standard input)\n"
     "  --crlf   end every line with CR LF (default: LF)\n"
-    "  --       ends the options: the argument after it is FILE, even one starting with -\n"
-    "Exit 0; 1 when the checker rejects the jury file (its reason on standard error); 2 for a\n"
-    "usage error or an answer that cannot be written.\n";
+    "  --pairs  many jury files in one run: each JURY's answer is written to the file ANSWER\n"
+    "           after it (created or emptied; nothing on standard output)\n"
+    "  --       ends the options: each argument after it is a name, even one starting with -\n"
+    "Exit 0; 1 when the checker rejects a jury file (its reason on standard error, and the\n"
+    "next pair is taken); 2 for a usage error or an answer that cannot be written.\n";
 
 void writeCorrectAnswer(Utf8Text& text, const JuryAnalysis& analysis, bool crlf) {
     if (analysis.evenSplitImpossible) {
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
         noteToolOutput(status);
         platform::exitProcess(toolExitCode("rk-solve", 0));
     }
-    const int code = runAnswerTool(argc, argv, "usage: rk-solve [--crlf] [--] [FILE]\n",
+    const int code = runAnswerTool(argc, argv, Usage,
                                    writeCorrectAnswer);
     platform::exitProcess(toolExitCode("rk-solve", code));
 }

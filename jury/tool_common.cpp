@@ -49,6 +49,35 @@ bool answerJuryFile(const char* file, AnswerWriter writeAnswer, bool crlf) {
     return true;
 }
 
+// A line on standard error naming `name`: "NAME: " and `what`.
+void refuseName(const char* name, const char* what) {
+    Utf8Text& text = answerRun().text;
+    writeFileName(text, name, writeToolError);
+    appendText(text, ": ");
+    appendText(text, what);
+    appendText(text, "\n");
+    writeToolError(text);
+    clearText(text);
+}
+
+// One pair of --pairs: the answer to `jury` written to `answer`; the pair's exit code.
+int answerPair(const char* jury, const char* answer, AnswerWriter writeAnswer, bool crlf) {
+    if (namesStandardInput(jury)) {
+        refuseName(jury, StandardInputNamed);
+        return 2;
+    }
+    if (!answerJuryFile(jury, writeAnswer, crlf)) return 1;
+    Utf8Text& text = answerRun().text;
+    const std::uint16_t code = writeRegularFile(answer, text);
+    if (code == 0) return 0;
+    writeFileName(text, answer, writeToolError);
+    appendText(text, ": ");
+    appendWriteFailure(text, "the answer file", code);
+    writeToolError(text);
+    clearText(text);
+    return 2;
+}
+
 }  // namespace
 
 void writeToolOutput(const Utf8Text& text) {
@@ -133,40 +162,55 @@ void writeFileName(Utf8Text& text, const char* name, TextWriter write) {
     clearText(text);
 }
 
-bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file) {
-    crlf = false;
-    file = nullptr;
-    bool options = true;
+bool parseAnswerToolForm(int argc, const char* const* argv, AnswerToolArguments& out) {
+    out = AnswerToolArguments{false, false, argc, 0, argc};
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (options && sameText(arg, "--")) {
-            options = false;
-        } else if (options && sameText(arg, "--crlf")) {
-            crlf = true;
-        } else if ((options && arg[0] == '-') || file != nullptr) {
+        if (i < out.optionsEnd && sameText(arg, "--")) {
+            out.optionsEnd = i;
+        } else if (i < out.optionsEnd && sameText(arg, "--crlf")) {
+            out.crlf = true;
+        } else if (i < out.optionsEnd && sameText(arg, "--pairs")) {
+            out.pairs = true;
+        } else if (i < out.optionsEnd && arg[0] == '-') {
             return false;
         } else {
-            file = arg;
+            if (out.nameCount == 0) out.first = i;
+            ++out.nameCount;
         }
     }
-    return true;
+    if (out.pairs) return out.nameCount > 0 && out.nameCount % 2 == 0;
+    return out.nameCount <= 1;
+}
+
+int nextName(const AnswerToolArguments& arguments, int argc, const char* const* argv, int at) {
+    while (at < argc &&
+           (at == arguments.optionsEnd || (at < arguments.optionsEnd && argv[at][0] == '-'))) {
+        ++at;
+    }
+    return at;
 }
 
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer) {
-    bool crlf = false;
-    const char* file = nullptr;
-    if (!parseAnswerToolArguments(argc, argv, crlf, file)) return writeUsage(usage, 2);
-    Utf8Text& text = answerRun().text;
+    AnswerToolArguments arguments{};
+    if (!parseAnswerToolForm(argc, argv, arguments)) return writeUsage(usage, 2);
+    if (arguments.pairs) {
+        int code = 0;
+        for (int at = nextName(arguments, argc, argv, arguments.first); at < argc;) {
+            const int answerAt = nextName(arguments, argc, argv, at + 1);
+            const int pairCode = answerPair(argv[at], argv[answerAt], writeAnswer, arguments.crlf);
+            if (pairCode > code) code = pairCode;
+            at = nextName(arguments, argc, argv, answerAt + 1);
+        }
+        return code;
+    }
+    const char* file = arguments.nameCount == 1 ? argv[arguments.first] : nullptr;
     if (file != nullptr && namesStandardInput(file)) {
-        writeFileName(text, file, writeToolError);
-        appendText(text, ": ");
-        appendText(text, StandardInputNamed);
-        appendText(text, "\n");
-        writeToolError(text);
+        refuseName(file, StandardInputNamed);
         return 2;
     }
-    if (!answerJuryFile(file, writeAnswer, crlf)) return 1;
-    writeToolOutput(text);
+    if (!answerJuryFile(file, writeAnswer, arguments.crlf)) return 1;
+    writeToolOutput(answerRun().text);
     return 0;
 }
 

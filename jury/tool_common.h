@@ -13,11 +13,6 @@
 void appendJahAnswer(Utf8Text& text, Int16 margin, bool crlf);
 void appendEiAnswer(Utf8Text& text, const BlockGroup& group, bool crlf);
 
-// The arguments of rk-solve and rk-greedy after the program name: "--crlf" and at most one file
-// name, in any order; "--" ends the options (the argument after it is the file name, even one
-// that starts with "-"). Returns false for any other argument; `file` is null when none is given.
-bool parseAnswerToolArguments(int argc, const char* const* argv, bool& crlf, const char*& file);
-
 // True when `name` is "/dev/stdin". The jury tools refuse it: they read standard input when no
 // file is named, and by name a pipe would be read a second time from where the first reading left
 // it (or refused as a FIFO). StandardInputNamed is what they say after the name.
@@ -59,13 +54,36 @@ void writeFileName(Utf8Text& text, const char* name, TextWriter write);
 using AnswerWriter = void (*)(Utf8Text& text, const JuryAnalysis& analysis, bool crlf);
 
 // The whole of rk-solve and rk-greedy after the program name: the arguments (see
-// parseAnswerToolArguments), the jury file read as the checker reads it, and the answer of
-// `writeAnswer` on standard output. The jury file is opened as a regular file only
+// parseAnswerToolForm), the jury file read as the checker reads it, and the answer of
+// `writeAnswer` on standard output; with --pairs, each pair's jury file read so and its answer
+// written to the file after it (a regular file, created or emptied), one after another in one
+// process. A jury file the checker rejects gets its reason on standard error (the pair's answer
+// file is not written) and the next pair is taken: the exit code is the largest of the pairs'.
+// An answer file that cannot be written gets "ANSWER: cannot write the answer file: error ..."
+// and 2. The jury file is opened as a regular file only
 // (Judging::regularFilesOnly). Returns the exit code: 0; 1 with the checker's reason on standard
 // error when it rejects the jury file or cannot open it; 2 with `usage` on standard error, or
 // with StandardInputNamed for the name "/dev/stdin". A failed write
 // is left to toolExitCode.
 int runAnswerTool(int argc, const char* const* argv, const char* usage, AnswerWriter writeAnswer);
+
+// The arguments of rk-solve and rk-greedy after the program name, in either of their forms:
+// "--crlf" and at most one file name, or "--pairs" with "--crlf" or not
+// and at least one pair of names, a jury file and the file its answer is written to. "--" ends
+// the options. `first` is the index of the first name (argc when there is none).
+struct AnswerToolArguments {
+    bool crlf;
+    bool pairs;
+    int first;
+    int nameCount;
+    int optionsEnd;  // the index of "--"; argc without one
+};
+// False for any other argument, or in the form of pairs for no name or an odd count of them.
+bool parseAnswerToolForm(int argc, const char* const* argv, AnswerToolArguments& out);
+
+// The index of the first name at or after `at` (argc when none is left): options before
+// `optionsEnd` and the "--" itself are passed over.
+int nextName(const AnswerToolArguments& arguments, int argc, const char* const* argv, int at);
 
 // rk-solve or rk-greedy as a contestant's program of the task: the jury file `juryPath` read as
 // the checker reads it, and the answer of `writeAnswer`, with LF line ends, written to the file

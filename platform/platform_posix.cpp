@@ -268,7 +268,9 @@ std::uint16_t writeRegularFile(const char* name, const char* bytes, std::int32_t
     }
     if (error == 0) error = clearNonBlocking(fd);
     // An empty file, as one the open has just made, is left as it is: emptying it too costs a
-    // judge's fresh feedback file about a twentieth of a short run (ext4).
+    // judge's fresh feedback file about a twentieth of a short run (ext4), and on ext4 it makes
+    // the bytes go to the disk at the close, so that many small new files (the jury tools'
+    // answers) are many times slower to remove.
     while (error == 0 && info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         if (errno != EINTR) error = errno;
     }

@@ -4,7 +4,7 @@ a task for CMS.
     rk-package --tests DIR [--samples DIR] [--added DIR]... --short-name NAME --name TEXT
                [--format kattis] [--statement FILE] [--language CODE] [--source TEXT] [--license LICENSE]
                [--memory-limit MIB] (--out DIR | --zip FILE | both) [--keep-bytes]
-               [--strict-discovery] [--tools DIR]
+               [--strict-discovery] [--tools DIR] [--jobs N]
     rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT --format kattis-2025-09
                [--uuid UUID] [--author NAME]... and the options of the Kattis format
     rk-package --tests DIR [--samples DIR] --short-name NAME --name TEXT --format cms
@@ -12,6 +12,7 @@ a task for CMS.
                [--stdio] [--public all|samples] [--feedback-level restricted|full|oi_restricted]
                [--score-mode max_subtask|max|max_tokened_last] [--previous OLD_TASK]
                (--out DIR | --zip FILE | both) [--keep-bytes] [--strict-discovery] [--tools DIR]
+               [--jobs N]
     rk-package --help | --version
 
 The package is in the Kattis problem package format, legacy version: DIR/<short-name>/ with
@@ -47,7 +48,7 @@ COMMANDS.txt gives for each (the 2025-09 package writes the commands to generato
 instead). data/NAMES.txt maps each package name to
 its source.
 
---tools DIR holds the executables rk-validate, rk-solve, rk-greedy and checker, and the single
+--tools DIR holds the executables rk-validate, rk-solve, rk-greedy and rk-judge, and the single
 source files checker-kattis.cpp, rk-validate.cpp, rk-solve.cpp and rk-greedy.cpp in DIR or in
 DIR/src (for CMS: rk-solve.cpp, and the executable checker-cms or, compiled with g++ -static
 when the executable is missing or not static, checker-cms.cpp); the default is the folder of

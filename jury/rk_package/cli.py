@@ -18,7 +18,7 @@ from .cms import (CMS_FEEDBACK_LEVELS, CMS_MEMORY_LIMIT, CMS_PUBLIC, CMS_SCORE_M
 from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
 from .discovery import gather_tests
 from .report import report_export
-from .tools import choose_all_bytes, find_tools, precheck, prepare_tests
+from .tools import choose_all_bytes, find_tools, precheck, prepare_tests, tool_files_removed
 
 LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
 
@@ -113,6 +113,7 @@ class Settings:
     previous: str = None    # CMS: the task folder of an earlier export, to compare with
     exclude: tuple = ()     # --exclude's patterns
     dry_run: bool = False   # check and summarize, write nothing
+    jobs: int = 1           # --jobs: the workers the tool runs are split over
     uuid: str = None        # 2025-09: --uuid in lower case; None: derived from the problem
     authors: tuple = ()     # 2025-09: each --author, in order
     added: tuple = ()       # each --added folder, in order
@@ -241,6 +242,9 @@ def argument_parser():
                         "(with /, as group/3.sis; a folder also with a final /) matches GLOB, a "
                         "shell pattern in which * also matches / and letter case counts; "
                         "repeatable")
+    parser.add_argument("--jobs", metavar="N", type=jobs_count, default=None,
+                        help="split the runs of the tools over N workers (default: the cores "
+                        "this process may use); the package is the same for every N")
     parser.add_argument("--dry-run", action="store_true",
                         help="find, name and check the tests as the export does (discovery, "
                         "names, the check as the checker reads, the strict form) and print the "
@@ -248,7 +252,7 @@ def argument_parser():
                         "folder of tests: --out and --zip may be left out")
     parser.add_argument("--tools", metavar="DIR",
                         default=ENTRY_FOLDER,
-                        help="the executables rk-validate, rk-solve, rk-greedy and checker and "
+                        help="the executables rk-validate, rk-solve, rk-greedy and rk-judge and "
                         "the single source files, in DIR or DIR/src (default: this script's "
                         "folder, as in a release archive)")
     parser.add_argument("--version", action=VersionAction,
@@ -338,6 +342,7 @@ def parse_arguments(argv):
                     out=args.out, zip=args.zip, keep_bytes=args.keep_bytes,
                     strict_discovery=args.strict_discovery, tools=args.tools,
                     exclude=tuple(args.exclude), dry_run=args.dry_run,
+                    jobs=args.jobs or available_cores(),
                     format=args.format, time_limit=args.time_limit or row.time_limit,
                     stdio=args.stdio, score_mode=args.score_mode, public=args.public or "all",
                     feedback_level=args.feedback_level or "restricted", previous=args.previous,
@@ -365,6 +370,20 @@ def checked_format(args):
     row.check_options(args, pdf)
 
 
+def jobs_count(value):
+    """--jobs N: a count of workers, 1 or more."""
+    if not re.fullmatch(r"[0-9]{1,4}", value) or int(value) < 1:
+        raise argparse.ArgumentTypeError(f"{value!r}: a number of workers, from 1 to 9999")
+    return int(value)
+
+
+def available_cores():
+    """The cores this process may run on (os.sched_getaffinity where there is one)."""
+    if hasattr(os, "sched_getaffinity"):
+        return max(1, len(os.sched_getaffinity(0)))
+    return max(1, os.cpu_count() or 1)
+
+
 UUID = re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")
 
 
@@ -381,11 +400,14 @@ def export(settings):
     """The export's steps in their order; with --dry-run, those that check the tests."""
     export_format = formats.by_name(settings.format)
     tools = find_tools(settings.tools, export_format)
+    tools.jobs = settings.jobs
     samples, secret, not_tests, left_out = gather_tests(settings, export_format)
     if export_format.check_tests:
         export_format.check_tests(samples, secret)
     prepared = origin = greedy_caught = None
-    with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch:
+    with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch, \
+            contextlib.ExitStack() as removals:
+        removals.callback(tool_files_removed, tools)
         precheck(tools, samples + secret, scratch)
         if export_format.prepare:
             prepared, origin = export_format.prepare(tools, scratch)

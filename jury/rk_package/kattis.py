@@ -3,8 +3,10 @@ for DOMjudge and Kattis. Its output validator is checker-kattis, its input valid
 rk-validate, its answer files rk-solve's, and rk-greedy its wrong solution when the tests catch
 it."""
 
+import os
+
 from .common import PROGRAM, Format, UsageError, shown, yaml_string
-from .archive import write_file
+from .archive import Package, write_file
 from .report import tests_counted
 from .tools import copy_single_file, greedy_caught
 from . import wrong_answers
@@ -20,16 +22,55 @@ def latex_text(value):
     """`value` as LaTeX text, its special characters escaped."""
     return "".join(LATEX_SPECIAL.get(char, char) for char in value)
 
-def problem_yaml(name, source, license_name, memory_limit=None):
-    lines = ["# Written by rk-package." +
-             ("" if memory_limit else " Limits are left to the judge."),
+# The format's default limit on the size of a submission's source, in KiB: problemtools and
+# BAPCtools refuse a larger submission, the jury's own too.
+DEFAULT_CODE_LIMIT = 128
+
+# The code limit each export writes, by its Settings: set when the package is written, said in
+# its summary.
+CODE_LIMITS = {}
+
+def code_limit(root):
+    """The code limit in KiB that the jury's submissions in the package `root` need, when the
+    largest is above DEFAULT_CODE_LIMIT (the single source files of rk-solve and rk-greedy are):
+    the default doubled until it holds that one (so the limit stays put while the sources grow
+    a little), else None."""
+    if isinstance(root, Package):
+        sizes = [len(data) for relative, data in root.files.items()
+                 if relative.startswith("submissions/")]
+    else:
+        sizes = [os.path.getsize(os.path.join(folder, name))
+                 for folder, _, names in os.walk(os.path.join(root, "submissions"))
+                 for name in names]
+    largest = max(sizes, default=0)
+    limit = DEFAULT_CODE_LIMIT
+    while limit * 1024 < largest:
+        limit *= 2
+    return limit if limit > DEFAULT_CODE_LIMIT else None
+
+def limits_lines(memory_limit, code):
+    """problem.yaml's limits: the memory limit given, and the code limit the jury's submissions
+    need (KiB), each only when there is one."""
+    limits = ([f"  memory: {memory_limit}"] if memory_limit else []) + \
+        ([f"  code: {code}"] if code else [])
+    return ["limits:"] + limits if limits else []
+
+def limits_comment(memory_limit, code):
+    if not memory_limit and not code:
+        return " Limits are left to the judge."
+    if code:
+        return (f" The code limit, {code} KiB, holds the jury's largest solution (the "
+                f"format's default is {DEFAULT_CODE_LIMIT} KiB).")
+    return ""
+
+def problem_yaml(name, source, license_name, memory_limit=None, code=None):
+    lines = ["# Written by rk-package." + limits_comment(memory_limit, code),
              f"name: {yaml_string(name)}"]
     if source:
         lines.append(f"source: {yaml_string(source)}")
     lines.append(f"license: {yaml_string(license_name)}")
     lines.append("validation: custom")
-    if memory_limit:
-        lines += ["limits:", f"  memory: {memory_limit}"]
+    lines += limits_lines(memory_limit, code)
     return "\n".join(lines) + "\n"
 
 STATEMENT_TASK = r"""
@@ -141,9 +182,6 @@ def build_package(settings, tools, samples, secret, scratch, root):
     """Writes the package into the empty folder `root`; returns whether the tests catch
     rk-greedy (and the package has it as a wrong answer)."""
     as_read = any(test.strict_problem for test in secret)
-    write_file(root, "problem.yaml",
-               problem_yaml(settings.name, settings.source, settings.license,
-                            settings.memory_limit).encode("utf-8"))
     body = None
     if settings.statement:
         with open(settings.statement, "rb") as stream:
@@ -174,8 +212,11 @@ def build_package(settings, tools, samples, secret, scratch, root):
     if caught:
         write_file(root, "submissions/wrong_answer/rk-greedy.cpp",
                    copy_single_file(tools, "rk-greedy.cpp"))
-        return True
-    return False
+    code = CODE_LIMITS[settings] = code_limit(root)
+    write_file(root, "problem.yaml",
+               problem_yaml(settings.name, settings.source, settings.license,
+                            settings.memory_limit, code).encode("utf-8"))
+    return caught
 
 def check_options(args, pdf):
     """UsageError for what the Kattis format has no place for: a time limit, standard input and
@@ -189,10 +230,16 @@ def check_options(args, pdf):
         if given:
             raise UsageError(f"{option}: {why}")
 
+def code_words(settings):
+    """The summary's words on the code limit the export wrote, or ""."""
+    code = CODE_LIMITS.pop(settings, None)
+    return (f", code limit {code} KiB (for the jury's largest solution; the format's default is "
+            f"{DEFAULT_CODE_LIMIT} KiB)" if code else "")
+
 def summary(settings, samples, secret, where, counts, kept, origin):
     print(f"{PROGRAM}: wrote {' and '.join(shown(w) for w in where)}: "
           f"{tests_counted(samples, secret)}{counts}, input validation "
-          f"{'as-read' if kept else 'strict'}")
+          f"{'as-read' if kept else 'strict'}{code_words(settings)}")
 
 def build(settings, tools, samples, secret, scratch, root, prepared):
     return build_package(settings, tools, samples, secret, scratch, root)

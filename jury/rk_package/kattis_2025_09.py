@@ -28,13 +28,13 @@ import uuid
 from .common import ADDED_GROUP, PROGRAM, ExportStopped, Format, Test, UsageError, shown, \
     yaml_string
 from .archive import write_file
-from .kattis import BUILD_SCRIPT, RUN_SCRIPT, SINGLE_FILES, names_file, statement, \
-    write_cheap_answers
+from .kattis import BUILD_SCRIPT, CODE_LIMITS, RUN_SCRIPT, SINGLE_FILES, code_limit, \
+    code_words, limits_comment, limits_lines, names_file, statement, write_cheap_answers
 from . import wrong_answers
 from .kattis import check_options as kattis_options
 from .report import Progress, tests_counted
 from .tools import REPORT_ACCEPTED, analysis, answer_and_report, copy_single_file, \
-    legacy_report, strict_check
+    greedy_reports, legacy_report, strict_check
 
 FORMAT_NAME = "kattis-2025-09"
 VERSION = "2025-09"
@@ -76,10 +76,9 @@ def problem_uuid(short_name, source):
     return str(uuid.uuid5(UUID_NAMESPACE, f"{short_name}\n{source or ''}"))
 
 
-def problem_yaml(settings):
+def problem_yaml(settings, code=None):
     problem = settings.uuid or problem_uuid(settings.short_name, settings.source)
-    lines = ["# Written by rk-package." +
-             ("" if settings.memory_limit else " Limits are left to the judge."),
+    lines = ["# Written by rk-package." + limits_comment(settings.memory_limit, code),
              f"problem_format_version: {yaml_string(VERSION)}",
              "type: pass-fail",
              f"name: {yaml_string(settings.name)}",
@@ -91,8 +90,7 @@ def problem_yaml(settings):
     if settings.source:
         lines.append(f"source: {yaml_string(settings.source)}")
     lines.append(f"license: {yaml_string(settings.license)}")
-    if settings.memory_limit:
-        lines += ["limits:", f"  memory: {settings.memory_limit}"]
+    lines += limits_lines(settings.memory_limit, code)
     return "\n".join(lines) + "\n"
 
 
@@ -186,11 +184,8 @@ def greedy_message(tools, tests, scratch):
     """The message of the checker's report on rk-greedy's answer to the first test that catches
     it, or None when none does."""
     with Progress("rk-greedy's answers judged", len(tests)) as progress:
-        for test in progress.each(tests):
-            _, report = answer_and_report(tools, "rk-greedy", test, scratch)
-            if not report.startswith(b"200\r\n"):
-                raise ExportStopped(f'test "{shown(test.source_name)}": the checker fails '
-                                       f"on rk-greedy's answer: {report!r}")
+        for _, report in greedy_reports(tools, tests, scratch):
+            progress.update(progress.done + 1)
             if report != REPORT_ACCEPTED:
                 return legacy_message(report)
     return None
@@ -274,7 +269,6 @@ def build_package(settings, tools, samples, secret, scratch, root):
     rk-greedy (and the package has it as a wrong answer)."""
     cases = load_cases(settings.tools)
     as_read = any(test.strict_problem for test in secret)
-    write_file(root, "problem.yaml", problem_yaml(settings).encode("utf-8"))
     body = None
     if settings.statement:
         with open(settings.statement, "rb") as stream:
@@ -310,6 +304,8 @@ def build_package(settings, tools, samples, secret, scratch, root):
                submissions_yaml(message, [c for c in cheap if c.report is not None])
                .encode("utf-8"))
     write_file(root, ".bapctools.yaml", BAPCTOOLS_YAML.encode())
+    code = CODE_LIMITS[settings] = code_limit(root)
+    write_file(root, "problem.yaml", problem_yaml(settings, code).encode("utf-8"))
     return message is not None
 
 
@@ -324,7 +320,8 @@ def summary(settings, samples, secret, where, counts, kept, origin):
                       OUTPUT_CASE_FOLDERS + ("invalid_input",))
     print(f"{PROGRAM}: wrote {' and '.join(shown(w) for w in where)}: "
           f"{tests_counted(samples, secret)}{counts}, input validation "
-          f"{'as-read' if kept else 'strict'}; the checker's rules as cases: {rules}")
+          f"{'as-read' if kept else 'strict'}{code_words(settings)}; the checker's rules as "
+          f"cases: {rules}")
 
 
 def build(settings, tools, samples, secret, scratch, root, prepared):

@@ -103,6 +103,18 @@ def assign_names(tests):
                             "each test gets a name of its own")
 
 
+def owner_words(owner):
+    """The words of an owner of check_package_paths: a text as it stands, or a test's file or
+    group folder from its facts."""
+    if isinstance(owner, str):
+        return owner
+    if owner[0] == "file":
+        _, folder, source_name, where = owner
+        return f'the file of {folder} test "{shown(source_name)}" ({shown(where)})'
+    _, folder, group_source = owner
+    return f'the folder of {folder} group "{shown(group_source)}" ({shown(group_source)}/)'
+
+
 def check_package_paths(tests, export_format):
     """ExportStopped naming the jury's own paths when two of the package's paths are one when
     letter case is ignored: a test's file and a group's folder, a group's folder and a file the
@@ -122,19 +134,19 @@ def check_package_paths(tests, export_format):
             add(path.rstrip("/"), path.endswith("/"),
                 f"the {'folder' if path.endswith('/') else 'file'} {path.rstrip('/')} that the "
                 f"{export_format.title} format has for itself")
+    # A test's owners stand as the facts their words are made of, and are put in words only for
+    # a clash: the same facts give the same words.
     for test in tests:
-        where = shown(test.relative or test.path)
+        file_owner = ("file", test.folder, test.source_name, test.relative or test.path)
+        group_owner = ("group", test.folder, test.group_source) if test.group else None
+        name = test.package_name
         for pattern in export_format.test_files:
-            path = pattern.format(name=test.package_name)
-            add(path, False, f'the file of {test.folder} test "{shown(test.source_name)}" '
-                f"({where})")
+            path = pattern.format(name=name)
+            add(path, False, file_owner)
             parts = path.split("/")
             for depth in range(1, len(parts)):
-                owner = None
-                if test.group and depth == len(parts) - 1:
-                    owner = (f'the folder of {test.folder} group "{shown(test.group_source)}" '
-                             f"({shown(test.group_source)}/)")
-                add("/".join(parts[:depth]), True, owner)
+                add("/".join(parts[:depth]), True,
+                    group_owner if depth == len(parts) - 1 else None)
     clashes = []
     for found in entries.values():
         files = {owner for _, folder, owner in found if not folder}
@@ -142,7 +154,7 @@ def check_package_paths(tests, export_format):
         spellings = {path for path, folder, _ in found if folder}
         if len(files) > 1 or (files and any(folder for _, folder, _ in found)) \
                 or len(spellings) > 1:
-            owners = sorted(files) + sorted(folders)
+            owners = sorted(map(owner_words, files)) + sorted(map(owner_words, folders))
             if len(owners) < 2:
                 owners.append("a folder of the package")
             clashes.append(f"{found[0][0]}: " + " and ".join(owners))

@@ -22,9 +22,10 @@ if(NOT CMAKE_CROSSCOMPILING)
     RK_VALIDATE_EXE="$<TARGET_FILE:rk-validate>"
     RK_SOLVE_EXE="$<TARGET_FILE:rk-solve>"
     RK_GREEDY_EXE="$<TARGET_FILE:rk-greedy>"
+    RK_JUDGE_EXE="$<TARGET_FILE:rk-judge>"
     RK_SOLVE_TASK_EXE="$<TARGET_FILE:rk_solve_task>"
     CHECKER_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
-  add_dependencies(jury_tools_test checker rk-validate rk-solve rk-greedy rk_solve_task)
+  add_dependencies(jury_tools_test checker rk-validate rk-solve rk-greedy rk-judge rk_solve_task)
   gtest_discover_tests(jury_tools_test DISCOVERY_MODE PRE_TEST)
 endif()
 
@@ -33,12 +34,13 @@ endif()
 if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME jury_tools.cases
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jury/tool_cases.sh $<TARGET_FILE:rk-validate>
-      $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>)
+      $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>
+      $<TARGET_FILE:rk-judge>)
 elseif(WIN32 AND checker_runs_here)
   add_test(NAME windows.jury_tools.cases
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jury/tool_cases.sh $<TARGET_FILE:rk-validate>
       $<TARGET_FILE:rk-solve> $<TARGET_FILE:rk-greedy> $<TARGET_FILE:checker>
-      ${CMAKE_CROSSCOMPILING_EMULATOR})
+      $<TARGET_FILE:rk-judge> ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_property(TEST windows.jury_tools.cases PROPERTY ENVIRONMENT ${checker_wine_environment})
   set_property(TEST windows.jury_tools.cases PROPERTY FIXTURES_REQUIRED wine)
 endif()

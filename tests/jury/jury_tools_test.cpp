@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
@@ -29,6 +30,7 @@ const std::string Checker = CHECKER_EXE;
 const std::string Validate = RK_VALIDATE_EXE;
 const std::string Solve = RK_SOLVE_EXE;
 const std::string Greedy = RK_GREEDY_EXE;
+const std::string Judge = RK_JUDGE_EXE;
 const std::string SolveTask = RK_SOLVE_TASK_EXE;  // rk-solve built with RK_SOLVE_TASK_FILES
 const std::string CasesDir = CHECKER_CASES_DIR;
 
@@ -390,6 +392,20 @@ TEST(JuryTools, UsageErrorsAndFilesThatCannotBeOpened) {
         {Solve, {""}, 1, "", ": cannot open the jury file: error 2 (No such file or directory)\n"},
         {Greedy, {"good.sis", "--crlf", "x"}, 2, "", "usage: rk-greedy [--crlf] [--] [FILE]"},
         {Greedy, {"--crlf", "good.sis"}, 0, "JAH\r\n7\r\n", ""},
+        // Pairs: a name and the file its answer goes to, at least one pair, never half of one.
+        {Solve, {"--pairs", "good.sis"}, 2, "", "usage: rk-solve [--crlf] [--] [FILE]\n"
+                                               "       rk-solve [--crlf] --pairs"},
+        {Solve, {"--pairs"}, 2, "", "usage: rk-solve"},
+        {Greedy, {"--pairs", "good.sis", "a", "good.sis"}, 2, "", "usage: rk-greedy"},
+        {Solve, {"--pairs", "good.sis", "-x"}, 2, "", "usage: rk-solve"},
+        {Solve, {"--pairs", "--", "-t.sis", "--", "/dev/stdin", "x"}, 2, "",
+         "/dev/stdin: standard input is read when no file is named: leave the name out\n"},
+        {Judge, {}, 2, "", "usage: rk-judge [--] JURY ANSWER [JURY ANSWER...]\n"},
+        {Judge, {"good.sis"}, 2, "", "usage: rk-judge"},
+        {Judge, {"good.sis", "-t.sis"}, 2, "", "usage: rk-judge"},
+        {Judge, {"--", "-t.sis"}, 2, "", "usage: rk-judge"},
+        {Judge, {"--", "-t.sis", "good.sis", "good.sis", "missing"}, 1,
+         "1 200 0 Vale vastus 1\n2 400 - Viga v\\x84ljundfaili avamisel\n", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.program + " " + (row.args.empty() ? "" : row.args[0]));
@@ -629,6 +645,146 @@ TEST(JuryTools, SolveIsAcceptedOnEveryCaseFoldersJuryFile) {
     }
     EXPECT_GT(solved, 40);
     EXPECT_GT(rejected, 5);
+}
+
+// The case folders whose files are both what they hold (no setup links or makes them).
+std::vector<std::string> plainCaseNames() {
+    std::vector<std::string> names;
+    for (const std::string& name : caseNames()) {
+        const std::string folder = CasesDir + "/" + name;
+        struct stat info {};
+        if (stat((folder + "/setup").c_str(), &info) != 0 &&
+            stat((folder + "/report.expected").c_str(), &info) == 0) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// The report that rk-judge's line stands for (jury/judge_line.h), from an unescaping of its own.
+std::string reportOfLine(const std::string& line, int number) {
+    std::istringstream in(line);
+    std::string n, status, score;
+    in >> n >> status >> score;
+    EXPECT_EQ(n, std::to_string(number)) << line;
+    const std::size_t start = n.size() + status.size() + score.size() + 3;
+    std::string message;
+    for (std::size_t i = start; i < line.size(); ++i) {
+        if (line[i] != '\\') {
+            message += line[i];
+        } else if (line.at(i + 1) == '\\') {
+            message += '\\';
+            ++i;
+        } else {
+            EXPECT_EQ(line.at(i + 1), 'x') << line;
+            message += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        }
+    }
+    if (status == "400") {
+        EXPECT_EQ(score, "-");
+        return "400\r\nError: " + message + "\r\n";
+    }
+    return status + "\r\nScore: " + score + "\r\nError: " + message + "\r\n";
+}
+
+// rk-judge in one run over every case folder (a missing file named as it is), twice over with
+// the pairs in the other order: each line is the pair's report.expected, the verdicts and the
+// failures of the legacy checker byte for byte; the exit code says a failure report was among
+// them.
+TEST(JuryTools, JudgeGivesTheLegacyReportOfEveryCaseFolderInOneRun) {
+    Scratch scratch;
+    std::vector<std::string> names = plainCaseNames();
+    std::vector<std::string> reversed(names.rbegin(), names.rend());
+    names.insert(names.end(), reversed.begin(), reversed.end());
+    std::vector<std::string> args{"--"};
+    for (const std::string& name : names) {
+        args.push_back(CasesDir + "/" + name + "/rk.sis");
+        args.push_back(CasesDir + "/" + name + "/rk.val");
+    }
+    const Result r = run(scratch, Judge, args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::string line;
+    int number = 0;
+    int failures = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string report = reportOfLine(line, ++number);
+        EXPECT_EQ(report, readFile(CasesDir + "/" + name + "/report.expected")) << line;
+        if (isFailureReport(report)) ++failures;
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+    EXPECT_GT(failures, 3);
+    EXPECT_LT(failures, number / 2);
+
+    // Only verdict reports: exit 0.
+    writeFile(scratch.path("a.sis"), "3\n1 2 3\n");
+    writeFile(scratch.path("a.val"), "EI\n3\n");
+    writeFile(scratch.path("b.val"), "JAH \\\x01\x7e\x7f\n");
+    const Result verdicts = run(scratch, Judge, {"a.sis", "a.val", "a.sis", "b.val"});
+    EXPECT_EQ(verdicts.code, 0);
+    EXPECT_EQ(verdicts.out, "1 200 100 OK\n2 200 0 Vale vastus JAH \\\\\\x01~\\x7f\n");
+}
+
+// rk-solve and rk-greedy with --pairs, in one run over every case folder's jury file (with
+// --crlf and without): each answer file holds what the tool prints for that file alone; a jury
+// file the checker rejects gets the lone run's reason on standard error, leaves its answer file
+// unwritten and takes the exit code to 1, and the pairs after it are still answered.
+TEST(JuryTools, PairsAnswerEveryJuryFileAsALoneRunDoes) {
+    Scratch scratch;
+    const std::vector<std::string> names = plainCaseNames();
+    for (const std::string& program : {Solve, Greedy}) {
+        for (const bool crlf : {false, true}) {
+            SCOPED_TRACE(program + (crlf ? " --crlf" : ""));
+            std::vector<std::string> args{"--pairs"};
+            if (crlf) args.push_back("--crlf");
+            args.push_back("--");
+            std::string expectedErr;
+            int expectedCode = 0;
+            std::vector<Result> alone;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const std::string jury = CasesDir + "/" + names[i] + "/rk.sis";
+                const std::string answer = "answer" + std::to_string(i);
+                static_cast<void>(unlink(scratch.path(answer).c_str()));
+                args.push_back(jury);
+                args.push_back(answer);
+                alone.push_back(run(scratch, program, crlf ? std::vector<std::string>{"--crlf", jury}
+                                                           : std::vector<std::string>{jury}));
+                expectedErr += alone.back().err;
+                if (alone.back().code > expectedCode) expectedCode = alone.back().code;
+            }
+            // An answer that cannot be written, and the pair after it.
+            ASSERT_EQ(mkdir(scratch.path("folder").c_str(), 0755) == 0 || errno == EEXIST, true);
+            args.insert(args.end(), {CasesDir + "/ei_correct_pair/rk.sis", "folder",
+                                     CasesDir + "/ei_correct_pair/rk.sis", "last"});
+            // An answer file longer than the answer is emptied first.
+            writeFile(scratch.path("last"), std::string(100, 'x'));
+            const Result r = run(scratch, program, args);
+            EXPECT_EQ(expectedCode, 1);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.compare(0, expectedErr.size(), expectedErr), 0) << r.err;
+            EXPECT_EQ(r.err.substr(expectedErr.size()),
+                      "folder: cannot write the answer file: error 21 (Is a directory)\n");
+            int written = 0;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                SCOPED_TRACE(names[i]);
+                struct stat info {};
+                const std::string answer = scratch.path("answer" + std::to_string(i));
+                if (alone[i].code != 0) {
+                    EXPECT_NE(stat(answer.c_str(), &info), 0);
+                    continue;
+                }
+                EXPECT_EQ(readFile(answer), alone[i].out);
+                ++written;
+            }
+            EXPECT_GT(written, 40);
+            EXPECT_EQ(readFile(scratch.path("last")), crlf ? "EI\r\n3\r\n" : "EI\n3\n");
+        }
+    }
 }
 
 // rk-solve built as the task's solution, run as CMS runs a contestant's program that reads

@@ -3,14 +3,15 @@
 # build): the exact output and exit code of each, from a file and from standard input, and
 # rk-solve's answers judged by the checker. The expected bytes are worked out by hand.
 #
-#   tool_cases.sh RK_VALIDATE RK_SOLVE RK_GREEDY CHECKER [LAUNCHER...]
+#   tool_cases.sh RK_VALIDATE RK_SOLVE RK_GREEDY CHECKER RK_JUDGE [LAUNCHER...]
 set -u
 . "$(dirname "$0")/../deep_folder.sh"
 validate=$(realpath "$1")
 solve=$(realpath "$2")
 greedy=$(realpath "$3")
 checker=$(realpath "$4")
-shift 4
+judge_tool=$(realpath "$5")
+shift 5
 launcher=("$@")
 
 scratch=$(mktemp -d)
@@ -166,6 +167,31 @@ judge "solve on c.sis" c.sis c.val "$accepted"
 judge "solve on d.sis" d.sis d.val "$accepted"
 "${launcher[@]}" "$greedy" d.sis >g.val 2>/dev/null
 judge "greedy on d.sis" d.sis g.val '200\r\nScore: 0\r\nError: Vale vastus JAH\r\n'
+
+# Many files in one run: rk-solve and rk-greedy with --pairs write each jury file's answer to
+# the file after it (none for a jury file the checker rejects, whose reason is said); rk-judge
+# gives the checker's report on each pair, a line each.
+# written NAME FILE BYTES: FILE holds exactly BYTES (a printf format).
+written() {
+  # shellcheck disable=SC2059
+  printf "$3" >want.file
+  if ! cmp -s "$2" want.file; then
+    echo "FAILED: $1: $2"; od -c "$2" | sed 's/^/    /'
+    failed=1
+  fi
+}
+expect "solve, pairs" 0 '' '' /dev/null "$solve" --pairs a.sis pa.val d.sis pd.val
+written "solve, pairs" pa.val 'JAH\n1\n'
+written "solve, pairs" pd.val 'EI\n3 3\n'
+expect "greedy, pairs, CR LF" 1 '' 'b.sis: jury file: value 1001 (1st) is above 1000\n' \
+  /dev/null "$greedy" --crlf --pairs -- d.sis pg.val b.sis pb.val
+written "greedy, pairs, CR LF" pg.val 'JAH\r\n2\r\n'
+[ ! -e pb.val ] || { echo "FAILED: greedy, pairs: an answer to b.sis"; failed=1; }
+expect "judge, pairs" 1 '1 200 100 OK\n2 200 100 OK\n3 200 0 Vale vastus JAH
+4 400 - Viga sisendfaili lugemisel\n' '' /dev/null "$judge_tool" a.sis pa.val d.sis pd.val \
+  d.sis g.val b.sis pa.val
+expect "judge, half a pair" 2 '' 'usage: rk-judge [--] JURY ANSWER [JURY ANSWER...]\n' \
+  /dev/null "$judge_tool" a.sis
 
 # Paths as deep as a judging machine's tree makes them, from a chain of short directories: a jury
 # file whose path is 300 or 4000 bytes (under wine 259, the longest Windows opens) is read and

@@ -47,6 +47,22 @@ def generated(folder):
             for name in sorted(commands, key=lambda n: n.encode())}
 
 
+def check_code_limit(label, files, summary):
+    """problem.yaml's code limit: above the format's default of 128 KiB (rk-solve's single source
+    file is), the smallest power of two KiB that holds the largest jury submission; and the
+    summary's words on it."""
+    largest = max(len(data) for name, data in files.items() if name.startswith("submissions/")
+                  and name.endswith(".cpp"))
+    code = next(kib for kib in (128 << k for k in range(20)) if kib * 1024 >= largest)
+    limits = yaml.safe_load(files["problem.yaml"]).get("limits")
+    if code > 128:
+        expect(limits == {"code": code} and f", code limit {code} KiB (for the jury's largest "
+               "solution; the format's default is 128 KiB)" in summary,
+               f"{label}: limits {limits} for submissions of up to {code} KiB: {summary}")
+    else:
+        expect(limits is None and "code limit" not in summary, f"{label}: limits {limits}")
+
+
 def check_kattis(tools, work, added, tests):
     out = os.path.join(work, "kattis")
     code, summary, err = package(tools, "--tests", EXAMPLES, "--added", added,
@@ -78,6 +94,7 @@ def check_kattis(tools, work, added, tests):
            in err, f"kattis without --added: {wrong}: {err}")
     expect(f"0 sample and {len(EXAMPLE_NAMES) + len(tests)} secret tests ({len(tests)} of them "
            "added)" in summary, f"kattis --added: the summary does not count them: {summary}")
+    check_code_limit("kattis --added", files, summary)
 
 
 def check_2025(tools, work, added, tests):
@@ -88,6 +105,7 @@ def check_2025(tools, work, added, tests):
     if not found:
         return
     files, _ = found
+    check_code_limit("2025-09 --added", files, format_2025.LAST_SUMMARY[0])
     lines = files.get("generators/README.txt", b"").decode().splitlines()
     expect(lines[4:] == [f"secret/added/{name[:-4]}\t{command}"
                          for name, (_, command) in tests.items()],

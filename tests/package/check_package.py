@@ -4,7 +4,7 @@
     check_package.py TOOLS_DIR
 
 TOOLS_DIR holds the executables rk-package runs and this check needs (rk-validate, rk-solve,
-rk-greedy, checker) and the single source files, as rk-package's --tools takes them. The
+rk-greedy, rk-judge, checker) and the single source files, as rk-package's --tools takes them. The
 package made from the case folders whose jury file the checker accepts (examples/ as samples)
 must have the tree, names and YAML files of the format; every .in must equal its source or the
 source's LF form, every .ans must be accepted by checker, both validators must build with their
@@ -106,6 +106,17 @@ class Checker:
         with open(path, "wb") as stream:
             stream.write(data)
         return data.replace(b"\r\n", b"\n") if self.strict_crlf(path) else data
+
+    def package_with(self, setting, label, arguments):
+        """rk-package's main with `setting` (a Python statement on its modules cli and tools)
+        made first, and `arguments` as they are; (exit code, stdout bytes, stderr bytes)."""
+        code, out, err = self.run([sys.executable, "-c",
+                                   "import sys; sys.path.insert(0, sys.argv[1]); "
+                                   f"from rk_package import cli, tools; {setting}; "
+                                   "sys.exit(cli.main(sys.argv[2:]))",
+                                   os.path.dirname(RK_PACKAGE)] + arguments)
+        package_recording.record(label, arguments, code, out, err)
+        return code, out, err
 
     def package(self, label, arguments, timeout=None, env=None, cwd=None):
         """Runs rk-package with the tools (in `cwd`); returns (exit code, stdout, stderr)."""
@@ -289,10 +300,17 @@ def check_package(checker, package, label, samples, secret, as_read, greedy,
             expect(files[single][0] == read(source), f"{label}: {single} is not {tool}")
 
     problem = yaml.safe_load(files["problem.yaml"][0]) if "problem.yaml" in files else {}
+    # The code limit: above the format's default of 128 KiB, the smallest power of two KiB that
+    # holds the largest jury submission.
+    largest = max(len(data) for relative, (data, _) in files.items()
+                  if relative.startswith("submissions/"))
+    code = next(kib for kib in (128 << k for k in range(20)) if kib * 1024 >= largest)
+    limits = {key: value for key, value in (("memory", memory_limit),
+                                            ("code", code if code > 128 else None)) if value}
     expect(isinstance(problem, dict) and problem.get("validation") == "custom"
            and problem.get("name") == problem_name
            and isinstance(problem.get("name"), str) and problem.get("license") is not None
-           and problem.get("limits") == ({"memory": memory_limit} if memory_limit else None),
+           and problem.get("limits") == (limits or None),
            f"{label}: problem.yaml: {problem!r}")
     names_lines = files.get("data/NAMES.txt", (b"", False))[0].decode("utf-8").splitlines()
     listed = [line.split("\t")[0] for line in names_lines]
@@ -711,9 +729,20 @@ def main():
         again = os.path.join(work, "again.zip")
         checker.package("case folders again", [
             "--tests", folder, "--samples", EXAMPLES, "--short-name", "rkcases",
-            "--name", NAME, "--source", "checker case folders", "--zip", again])
+            "--name", NAME, "--source", "checker case folders", "--zip", again, "--jobs", "1"])
         expect(os.path.isfile(again) and read(again) == read(archive),
-               "case folders: a second export gives another zip")
+               "case folders: a second export, with one job, gives another zip")
+        # Three jobs, and command lines so short that each run of a tool takes a file or two:
+        # the results of many parts, joined in order, give the same zip.
+        parts = os.path.join(work, "parts.zip")
+        arguments = ["--tools", checker.tools, "--tests", folder, "--samples", EXAMPLES,
+                     "--short-name", "rkcases", "--name", NAME, "--source",
+                     "checker case folders", "--zip", parts, "--jobs", "3"]
+        code, _, err = checker.package_with("tools.COMMAND_LINE_BYTES = 30",
+                                            "case folders in many parts", arguments)
+        expect(code == 0 and os.path.isfile(parts) and read(parts) == read(archive),
+               f"case folders: three jobs and many parts give another zip: exit code {code}, "
+               f"{err.decode('utf-8', 'replace')}")
 
     # 2. Strict tests only, as files NAME.sis, with numbers in their names: strict validation,
     # zero-padded names, CR LF line ends written as LF.
@@ -926,13 +955,8 @@ def main():
     out, archive = os.path.join(work, "out-slow"), os.path.join(work, "slow.zip")
     arguments = ["--tools", slow, "--tests", strict_dir, "--short-name", "rkslow", "--name",
                  "Valimised", "--out", out, "--zip", archive]
-    code, out_text, err = checker.run([sys.executable, "-c",
-                                       "import sys; sys.path.insert(0, sys.argv[1]); "
-                                       "from rk_package import cli, tools; "
-                                       "tools.TOOL_TIME_LIMIT = 1; "
-                                       "sys.exit(cli.main(sys.argv[2:]))",
-                                       os.path.dirname(RK_PACKAGE)] + arguments)
-    package_recording.record("a tool out of time", arguments, code, out_text, err)
+    code, _, err = checker.package_with("tools.TOOL_TIME_LIMIT = 1", "a tool out of time",
+                                        arguments)
     err = err.decode("utf-8", "replace")
     expect(code == 2 and f"rk-solve ran longer than its time limit of 1 s and was stopped: "
            f"{slow}/rk-solve " in err, f"a tool out of time: exit code {code}, stderr {err!r}")

@@ -36,7 +36,7 @@ tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 mkdir "$tools/src"
 missing=()
-for name in rk-validate rk-solve rk-greedy checker checker-kattis checker-cms; do
+for name in rk-validate rk-solve rk-greedy rk-judge checker checker-kattis checker-cms; do
   found=
   if [ -f "$build/$name" ] && [ -x "$build/$name" ]; then
     found=$build/$name

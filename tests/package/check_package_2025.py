@@ -470,10 +470,15 @@ def check_runs(package, files, label, tools, work):
                "judgemessage.txt")
 
 
+# The summary of the last export, standard output.
+LAST_SUMMARY = [""]
+
+
 def export(tools, label, args):
     result = subprocess.run([sys.executable, RK_PACKAGE, "--tools", tools,
                              "--format", "kattis-2025-09"] + args,
                             stdin=subprocess.DEVNULL, capture_output=True, check=False)
+    LAST_SUMMARY[0] = result.stdout.decode("utf-8", "replace")
     print(f"-- {label}: rk-package exit code {result.returncode}")
     expect(result.returncode == 0, f"{label}: {result.stderr.decode('utf-8', 'replace')}")
     return result.returncode == 0, result.stderr.decode("utf-8", "replace")

@@ -13,6 +13,7 @@ import shlex
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in jury/
@@ -22,6 +23,7 @@ ENTRY = os.path.join(TOP, "jury", "rk-gen")
 sys.path.insert(0, os.path.join(TOP, "jury"))
 
 from rk_package import generate  # noqa: E402  (found through the line above)
+from rk_package.strategies import STRATEGIES  # noqa: E402
 
 BUILD = None
 
@@ -59,19 +61,8 @@ def accepted(jury, answer):
     return lines[1] == b"Score: 100"
 
 
-# The answers of the cheap strategies rk-audit judges, from the correct one and rk-greedy's.
-def odd_total(values):
-    return sum(values) % 2 == 1
-
-
-CHEAP = (
-    ("rk-greedy", lambda values, solved, greedy: greedy),
-    ("ei-empty", lambda values, solved, greedy: b"EI\n\n"),
-    ("jah-0", lambda values, solved, greedy: b"JAH\n0\n"),
-    ("jah-1", lambda values, solved, greedy: b"JAH\n1\n"),
-    ("odd-jah-1", lambda values, solved, greedy: b"JAH\n1\n" if odd_total(values) else b"EI\n\n"),
-    ("parity-greedy", lambda values, solved, greedy: b"JAH\n1\n" if odd_total(values) else greedy),
-)
+# The cheap strategies: every one of rk-audit's but the correct answer.
+CHEAP = [strategy for strategy in STRATEGIES if strategy.name != "rk-solve"]
 
 STRICT_LINE = re.compile(rb".*: ok \(n = ([0-9]+), total ([0-9]+), (EI|JAH ([0-9]+))\)")
 
@@ -196,11 +187,12 @@ class Generated(unittest.TestCase):
 
     def test_every_cheap_answer_fails_a_test(self):
         # With every seed: each strategy fails some test of the folder.
-        for (strategy, answer), seed in itertools.product(CHEAP, SEEDS):
-            with self.subTest(strategy=strategy, seed=seed):
-                self.assertTrue(any(not accepted(data, answer(values, solved, greedy))
-                                    for data, values, _, _, _, solved, greedy
-                                    in Written.files[seed].values()))
+        for strategy, seed in itertools.product(CHEAP, SEEDS):
+            with self.subTest(strategy=strategy.name, seed=seed):
+                self.assertTrue(any(
+                    not accepted(data, strategy.answer_to(types.SimpleNamespace(
+                        total=total, solved=solved, greedy=greedy)))
+                    for data, _, _, total, _, solved, greedy in Written.files[seed].values()))
 
     def test_usage_errors(self):
         with tempfile.TemporaryDirectory() as scratch:

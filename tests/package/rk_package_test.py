@@ -333,6 +333,38 @@ class CommandLine(unittest.TestCase):
                     self.assertEqual((settings.license, settings.license_given),
                                      (license_name, given))
 
+    def test_jobs(self):
+        """--jobs: a count of workers from 1 to 9999, by default the cores the process may run
+        on; anything else is a usage error, exit code 2."""
+        with tempfile.TemporaryDirectory() as root:
+            base = ["--tests", root, "--name", "N", "--short-name", "rk", "--out", root]
+            for value in ("0", "x", "-1", "10000", "1.5", ""):
+                with self.subTest(value=value), self.assertRaises(SystemExit) as caught, \
+                        contextlib.redirect_stderr(io.StringIO()) as err:
+                    rk_cli.parse_arguments(base + ["--jobs", value])
+                self.assertEqual(caught.exception.code, 2)
+                self.assertIn("a number of workers, from 1 to 9999", err.getvalue())
+            self.assertEqual(rk_cli.parse_arguments(base + ["--jobs", "3"]).jobs, 3)
+            self.assertEqual(rk_cli.parse_arguments(base + ["--jobs", "9999"]).jobs, 9999)
+            cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else \
+                os.cpu_count()
+            self.assertEqual(rk_cli.parse_arguments(base).jobs, cores)
+
+    def test_the_parts_of_a_run(self):
+        """A run's items split over the jobs in order, and further where the command line would
+        grow past its limit; every item once."""
+        items = [("n%d" % index, index) for index in range(10)]
+        with unittest.mock.patch.object(rk_tools, "COMMAND_LINE_BYTES", 30):
+            rows = [(1, [[0, 1, 2], [3, 4, 5], [6, 7, 8], [9]]),
+                    (3, [[0, 1, 2], [3], [4, 5, 6], [7], [8, 9]]),
+                    (20, [[index] for index in range(10)])]
+            for jobs, expected in rows:
+                with self.subTest(jobs=jobs):
+                    parts = rk_tools.chunks(items, jobs, lambda item: 10)
+                    self.assertEqual([[number for _, number in part] for part in parts],
+                                     expected)
+        self.assertEqual(rk_tools.chunks([], 4), [])
+
     def test_options_of_the_2025_09_format(self):
         """--uuid and --author belong to kattis-2025-09 alone; the uuid is checked and kept in
         lower case, the authors in order."""
@@ -419,7 +451,7 @@ class CommandLine(unittest.TestCase):
     def test_missing_tools_are_named(self):
         with tempfile.TemporaryDirectory() as root:
             os.mkdir(os.path.join(root, "src"))
-            for name in ("rk-solve", "checker.exe"):
+            for name in ("rk-solve", "rk-judge.exe"):
                 path = os.path.join(root, name)
                 with open(path, "w") as stream:
                     stream.write("")
@@ -630,6 +662,29 @@ class Files(unittest.TestCase):
                 self.assertEqual(modes["data/secret/a.in"], 0o644)
                 self.assertEqual(archive.read("data/secret/b.in"), b"1\n")
             self.assertFalse(os.path.exists(first + ".partial"))
+            # The zip written in one pass holds the bytes zipfile writes for the same entries:
+            # names in ASCII and not, an empty file, executables, a file that does not shrink,
+            # any time stamp, in a folder or not; and a Package in memory zips as its folder.
+            entries = [("problem.yaml", b"name: x\n"), ("data/secret/a.in", b""),
+                       ("data/secret/\u00e4/b.in", bytes(range(256)) * 20),
+                       ("output_validators/v/build", b"#!/bin/sh\n" * 100),
+                       ("check/checker", os.urandom(70000)), ("z.txt", b"a" * 100000)]
+            for stamp in ((1980, 1, 1, 0, 0, 0), (2107, 12, 31, 23, 59, 58)):
+                for folder in ("", "short"):
+                    with self.subTest(stamp=stamp, folder=folder):
+                        through = io.BytesIO()
+                        rk_archive.write_zipfile(through, entries, stamp, folder)
+                        self.assertEqual(rk_archive.plain_zip(entries, stamp, folder),
+                                         through.getvalue())
+            memory = rk_archive.Package()
+            for relative in ("data/secret/b.in", "data/secret/a.in", "output_validators/v/build",
+                             "problem.yaml", "A.txt"):
+                with open(os.path.join(package, *relative.split("/")), "rb") as stream:
+                    rk_archive.write_file(memory, relative, stream.read())
+            from_memory = os.path.join(root, "memory.zip")
+            rk_archive.write_zip(memory, from_memory)
+            with open(second, "rb") as a, open(from_memory, "rb") as b:
+                self.assertEqual(a.read(), b.read())
             # A file that cannot be read stops the zip, and its partial file goes.
             os.symlink(os.path.join(root, "missing"), os.path.join(package, "data", "c.in"))
             third = os.path.join(root, "3.zip")
@@ -638,14 +693,23 @@ class Files(unittest.TestCase):
             self.assertFalse(os.path.exists(third) or os.path.exists(third + ".partial"))
 
 
+# The options of a stand-in, which it passes over, up to "--".
+FAKE_OPTIONS = 'while [ $# -gt 0 ]; do case $1 in --) shift; break;; *) shift;; esac; done\n'
+
 FAKE_TOOLS = {
     # Every jury file valid and strict; the paths rk-validate is given are logged.
-    "rk-validate": '#!/bin/sh\nfor last; do :; done\n'
-                   '[ -z "$RK_FAKE_LOG" ] || printf "%s\\n" "$last" >> "$RK_FAKE_LOG"\n'
-                   'echo "$last: ok (n = 0, total 0, EI)"\n',
-    "rk-solve": "#!/bin/sh\nprintf 'EI\\n\\n'\n",
-    "rk-greedy": "#!/bin/sh\nprintf 'EI\\n\\n'\n",
-    "checker": "#!/bin/sh\nprintf '200\\r\\nScore: 100\\r\\nError: OK\\r\\n'\n",
+    "rk-validate": '#!/bin/sh\n' + FAKE_OPTIONS +
+                   'for file; do\n'
+                   '[ -z "$RK_FAKE_LOG" ] || printf "%s\\n" "$file" >> "$RK_FAKE_LOG"\n'
+                   'echo "$file: ok (n = 0, total 0, EI)"\ndone\n',
+    # rk-solve and rk-greedy with --pairs: each answer file written.
+    "rk-solve": '#!/bin/sh\n' + FAKE_OPTIONS +
+                'while [ $# -gt 1 ]; do printf \'EI\\n\\n\' > "$2"; shift 2; done\n',
+    "rk-greedy": '#!/bin/sh\n' + FAKE_OPTIONS +
+                 'while [ $# -gt 1 ]; do printf \'EI\\n\\n\' > "$2"; shift 2; done\n',
+    # Every pair accepted.
+    "rk-judge": '#!/bin/sh\n' + FAKE_OPTIONS +
+                'n=0; while [ $# -gt 1 ]; do n=$((n + 1)); echo "$n 200 100 OK"; shift 2; done\n',
 }
 
 
@@ -1083,13 +1147,15 @@ class Export(unittest.TestCase):
                                      self.tools)
         self.assertEqual(code, 0, stderr)
         with open(log) as stream:
-            self.assertEqual(set(stream.read().split()), {"test.in"})
+            logged = set(stream.read().split())
+        # Copies in the scratch folder, by relative names, one per content (both hold "0\n").
+        self.assertEqual(logged, {"j/0/0"})
         # The first run of rk-validate swaps t2.sis for a FIFO, which reading would wait on.
         swap = os.path.join(tests, "t2.sis")
         tools = fake_tools(os.path.join(self.root, "swapping"), rk_validate=(
-            '#!/bin/sh\nfor last; do :; done\n'
+            '#!/bin/sh\n' + FAKE_OPTIONS +
             f'if [ -f "{swap}" ]; then rm "{swap}"; mkfifo "{swap}"; fi\n'
-            'cat "$last" >/dev/null\necho "$last: ok (n = 0, total 0, EI)"\n'))
+            'for file; do cat "$file" >/dev/null; echo "$file: ok (n = 0, total 0, EI)"; done\n'))
         with unittest.mock.patch.object(rk_tools, "TOOL_TIME_LIMIT", 3):
             code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "z2")],
                                      tools)
@@ -1098,9 +1164,9 @@ class Export(unittest.TestCase):
         os.remove(swap)
         # A rejection: rk-validate's lines, on the jury file's own path.
         tools = fake_tools(os.path.join(self.root, "rejecting"), rk_validate=(
-            '#!/bin/sh\nfor last; do :; done\n'
-            'echo "$last:2:3: jury file: value 1001 (2nd) is above 1000"\n'
-            'echo "$last:1:2: warning: a CR LF line end"\nexit 1\n'))
+            '#!/bin/sh\n' + FAKE_OPTIONS + 'for file; do\n'
+            'echo "$file:2:3: jury file: value 1001 (2nd) is above 1000"\n'
+            'echo "$file:1:2: warning: a CR LF line end"\ndone\nexit 1\n'))
         code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "z3")],
                                  tools)
         self.assertEqual(code, 1, stderr)
@@ -1329,8 +1395,8 @@ class Export(unittest.TestCase):
                       "Kattis package, every test strict-valid", stdout)
         # And its exit code is the export's: a jury file the checker rejects.
         tools = fake_tools(os.path.join(self.root, "rejecting"),
-                           rk_validate='#!/bin/sh\nfor last; do :; done\necho "$last:1:1: no"\n'
-                           'exit 1\n')
+                           rk_validate='#!/bin/sh\n' + FAKE_OPTIONS +
+                           'for file; do echo "$file:1:1: no"; done\nexit 1\n')
         code, stdout, stderr = export(["--tests", self.tests, "--dry-run"], tools)
         self.assertEqual((code, stdout), (1, ""), stderr)
         self.assertIn(f"{self.tests}/1/rk.sis:1:1: no", stderr)
@@ -1351,10 +1417,12 @@ class Export(unittest.TestCase):
         self.assertLess(len(stderr.splitlines()), 20, stderr)
         # Tests strict-valid but for CR LF: the line of those written as LF is short too.
         tools = fake_tools(os.path.join(self.root, "crlf-tools"), rk_validate=(
-            '#!/bin/sh\nfor last; do :; done\n'
-            'case " $* " in *" --crlf "*|*" --as-read "*) ;;\n'
-            '  *) if grep -q "$(printf \'\\r\')" "$last"; then echo "$last:1:2: CR LF"; exit 1; fi;;\n'
-            'esac\necho "$last: ok (n = 0, total 0, EI)"\n'))
+            '#!/bin/sh\ncase " $* " in *" --crlf "*|*" --as-read "*) strict= ;; *) strict=1 ;; esac\n'
+            + FAKE_OPTIONS + 'code=0\nfor file; do\n'
+            '  if [ -n "$strict" ] && grep -q "$(printf \'\\r\')" "$file"; then\n'
+            '    echo "$file:1:2: CR LF"; code=1\n'
+            '  else echo "$file: ok (n = 0, total 0, EI)"; fi\n'
+            'done\nexit $code\n'))
         tests = os.path.join(self.root, "crlf")
         make_tree(tests, {f"c{index:02}.sis": f"1\r\n{index}\r\n" for index in range(1, 16)})
         code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "c.zip")],
@@ -1506,8 +1574,10 @@ class Progress(unittest.TestCase):
             with self.subTest(rejected=rejected):
                 terminal = self.Terminal()
                 with unittest.mock.patch.object(rk_report.Progress, "INTERVAL", 0), \
-                        unittest.mock.patch.object(rk_tools, "greedy_rejected",
-                                                   side_effect=rejected), \
+                        unittest.mock.patch.object(
+                            rk_tools, "answers_and_reports",
+                            return_value=[(b"", b"200\r\nScore: 0\r\nError: x\r\n" if no
+                                           else rk_tools.REPORT_ACCEPTED) for no in rejected]), \
                         contextlib.redirect_stderr(terminal):
                     caught = rk_tools.greedy_caught(None, tests, None)
                 self.assertEqual(caught, any(rejected))

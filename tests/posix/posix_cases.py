@@ -643,7 +643,9 @@ def create_rows(group, command, have_strace):
                  ("ftruncate:error=EIO:when=1", "ftruncate", 5, "old"),
                  ("ftruncate:error=EINTR:when=1", "ftruncate", 0, text)]
     for inject, trace, status, expected in rows:
-        where = case_dir({"result.txt": b"old"} if expected == "old" else {})
+        # An empty file is never truncated: the emptying is tried on one longer than the text.
+        where = case_dir({"result.txt": b"old"} if expected == "old" else
+                         {"result.txt": b"x" * 20} if trace == "ftruncate" else {})
         target = os.path.join(where, "result.txt")
         log = os.path.join(where, ".trace")
         code, out, _ = create(where, target, text,
