@@ -1,7 +1,6 @@
 """The package on disk: its files with their modes, the zip of them (the same bytes for the
 same package), and the staging that writes everything or, on any failure, leaves nothing."""
 
-import concurrent.futures
 import contextlib
 import errno
 import os
@@ -36,31 +35,17 @@ def deflated(data):
 
 class Package:
     """A package being written: each file's bytes by its relative path (with "/"), kept for the
-    zip, and written into `folder` as well when there is one (--out's staging folder). With
-    `background`, each file is deflated for the zip by a thread of its own as it is written
-    (while the export waits for the tools); close() ends that thread."""
+    zip, and written into `folder` as well when there is one (--out's staging folder)."""
 
-    def __init__(self, folder=None, background=False):
+    def __init__(self, folder=None):
         self.folder = folder
         self.files = {}
-        self.packed = {}  # relative path -> a future of deflated(its bytes)
-        self.pool = concurrent.futures.ThreadPoolExecutor(max_workers=1) if background else None
-
-    def deflated(self, relative, data):
-        future = self.packed.get(relative)
-        return future.result() if future is not None else deflated(data)
-
-    def close(self):
-        if self.pool is not None:
-            self.pool.shutdown()
 
 
 def write_file(root, relative, data):
     """Writes the package file `relative` of `root`, a Package or a folder."""
     if isinstance(root, Package):
         root.files[relative] = data
-        if root.pool is not None:
-            root.packed[relative] = root.pool.submit(deflated, data)
         if root.folder is None:
             return
         root = root.folder
@@ -133,10 +118,10 @@ def zip_entries(root, first):
     return entries
 
 
-def plain_zip(entries, stamp, folder, deflate=lambda relative, data: deflated(data)):
+def plain_zip(entries, stamp, folder):
     """The bytes of the zip of `entries` ((relative path, bytes), in order): the bytes zipfile
-    writes for them (see write_zip), built in one pass, each file deflated at level 6 at once
-    (deflate(relative, data) gives the bytes and their CRC-32)."""
+    writes for them (see write_zip), built in one pass, each file deflated at level 6 at
+    once."""
     dostime = stamp[3] << 11 | stamp[4] << 5 | stamp[5] // 2
     dosdate = (stamp[0] - 1980) << 9 | stamp[1] << 5 | stamp[2]
     parts, central, offset = [], [], 0
@@ -146,7 +131,7 @@ def plain_zip(entries, stamp, folder, deflate=lambda relative, data: deflated(da
             encoded, flags = name.encode("ascii"), 0
         except UnicodeEncodeError:
             encoded, flags = name.encode("utf-8"), 0x800
-        packed, crc = deflate(relative, data)
+        packed, crc = deflated(data)
         header = struct.pack("<4s2B4HL2L2H", b"PK\x03\x04", 20, 0, flags, 8, dostime, dosdate,
                              crc, len(packed), len(data), len(encoded), 0)
         mode = 0o755 if executable(relative) else 0o644
@@ -180,9 +165,7 @@ def write_zip(root, target, first="problem.yaml", folder=""):
                 entries = zip_entries(root, first)
                 if len(entries) < PLAIN_ZIP_ENTRIES and \
                         all(len(data) < PLAIN_ZIP_FILE_BYTES for _, data in entries):
-                    stream.write(plain_zip(entries, stamp, folder, root.deflated)
-                                 if isinstance(root, Package) else
-                                 plain_zip(entries, stamp, folder))
+                    stream.write(plain_zip(entries, stamp, folder))
                 else:
                     write_zipfile(stream, entries, stamp, folder)
         except OSError as error:
@@ -243,12 +226,12 @@ def write_outputs(settings, export_format, tools, samples, secret, scratch, prep
     the zip from the bytes in memory and moves the folder to --out/<short-name>. Any failure leaves nothing: the staging
     folder, the zip and its partial file, and every folder made for them go. Returns whether the
     tests catch rk-greedy."""
-    made, written, staging, done, package = [], [], None, False, None
+    made, written, staging, done = [], [], None, False
     try:
         if settings.out:
             made += make_folders(settings.out)
             staging = tempfile.mkdtemp(prefix=f".{settings.short_name}-", dir=settings.out)
-        package = Package(staging, background=tools.jobs > 1)
+        package = Package(staging)
         greedy_caught = export_format.build(settings, tools, samples, secret, scratch, package,
                                             prepared)
         remove_tool_files(tools, scratch)
@@ -265,8 +248,6 @@ def write_outputs(settings, export_format, tools, samples, secret, scratch, prep
             os.chmod(target, 0o755)
         done = True
     finally:
-        if package is not None:
-            package.close()
         if staging:
             remove_quietly(staging)
         if not done:
