@@ -202,6 +202,28 @@ class Audit(unittest.TestCase):
         self.assertEqual(rows["rk-solve"], "g1 12/12, g2 13/13 - pass 100 100")
         self.assertIn("CMS Sum, 4 points per testcase", out)
 
+    def test_a_page_of_many_tests_counts_per_group(self):
+        # Over 200 tests the page's rows count each group's accepted answers, as the terminal's
+        # do over 20, and say the same.
+        files = {f"t/g{i % 2 + 1}/{i}.sis": b"1\n%d\n" % (i % 3) for i in range(201)}
+        with tempfile.TemporaryDirectory() as scratch:
+            write_tests(scratch, files)
+            page = os.path.join(scratch, "page.html")
+            code, out, err = run_audit("--html", page, os.path.join(scratch, "t"))
+            self.assertEqual(code, 0, err)
+            with open(page, encoding="utf-8") as stream:
+                parsed = PageCells()
+                parsed.feed(stream.read())
+        terminal = section(out, "strategy")
+        rows = [[cell.strip() for cell in row] for row in parsed.rows]
+        self.assertEqual(rows[0], ["strategy", "accepted per group", "first failing test",
+                                   "pass-fail", "Sum", "GroupMin"])
+        self.assertEqual([" ".join(row) for row in rows[1:]],
+                         [" ".join(row) for row in terminal[1:]])
+        by_name = {row[0]: row for row in rows[1:]}
+        # Only a test of one block of 1 (i % 3 == 1: 33 even i up to 200, 34 odd) takes JAH 1.
+        self.assertEqual(by_name["jah-1"][1:3], ["g1 33/101, g2 34/100", "secret/g1/000"])
+
     def test_tests_over_several_runs(self):
         # 1,001 tests with two jobs: each tool over two runs, whose lines are read in order.
         files = {f"t/{i:04d}.sis": b"2\n%d 1\n" % (i % 5) for i in range(1001)}
