@@ -14,6 +14,8 @@
 # that reads the same input in 64 KiB reads and does nothing else, and against a Python output
 # validator (bench/python_validator.py). A fourth sets rk-package on 2,000 and 10,000 strict tests
 # against the floor of its work, bench/package_floor.sh (bench/package_bench.py).
+# A fifth sets rk-audit on 2,000 tests against one run of rk-judge over the same pairs
+# plus Python's start-up (bench/audit_bench.py).
 #
 #   bash bench/run.sh           full run (a few minutes)
 #   bash bench/run.sh --quick   few pairs and 4 MiB instead of 64 MiB inputs (4 and 8 MiB in
@@ -313,4 +315,12 @@ if [ $quick = 1 ]; then
 else
   python3 "$root/bench/package_bench.py" "$build" "$build/package_floor" 7 2000 10000 || status=1
 fi
+
+# rk-audit on 2,000 tests against its floor: one run of rk-judge over the same pairs, plus
+# Python's start-up (bench/audit_bench.py).
+cmake --build "$build" --target rk-validate rk-solve rk-greedy rk-judge >/dev/null
+audit_args=()
+if [ $quick = 1 ]; then audit_args=(--tests 200 --rounds 3); fi
+echo
+python3 "$root/bench/audit_bench.py" "$build" "${audit_args[@]}" || status=1
 exit $status

@@ -63,6 +63,7 @@ The modules, by concern: cli (the command line and the steps of an export), disc
 tests in a folder), names (their names in the package), tools (the runs of the jury tools),
 report (progress, warnings, the summary), archive (the files, the zip, the staging), formats
 (the table of export formats) and one module per format: kattis, kattis_2025_09, cms. common holds what they
-share; wrong_answers the cheap answers of strategies as wrong submissions. The jury tool rk-gen,
-beside rk-package, is the module generate.
+share; wrong_answers the cheap answers of strategies as wrong submissions. The jury tools
+rk-audit and rk-gen, beside rk-package, are the modules audit (with audit_page and strategies)
+and generate.
 """

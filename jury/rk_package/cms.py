@@ -165,6 +165,11 @@ def cms_groups(samples, secret):
     return groups
 
 
+def sum_points(tests):
+    """The points of each testcase under Sum, as task.yaml gives them: 100 over all of them."""
+    return 100 / len(tests)
+
+
 def cms_tests(samples, secret, groups):
     """The tests in the order of the testcases, input0.txt first."""
     return [t for g in groups for t in g.tests] if groups else samples + secret
@@ -244,7 +249,7 @@ def cms_task_yaml(settings, samples, tests, groups):
     if groups is None:
         lines += [f"# every testcase, samples included, is worth 100 / {len(tests)} points",
                   "score_type: Sum",
-                  f"score_type_parameters: {yaml_float(100 / len(tests))}"]
+                  f"score_type_parameters: {yaml_float(sum_points(tests))}"]
     else:
         lines.append("# groups of consecutive testcases, all needed for the group's points:")
         first = 0
@@ -381,7 +386,7 @@ def report_cms_task(settings, samples, secret, where, counts):
     groups = cms_groups(samples, secret)
     tests = cms_tests(samples, secret, groups)
     if groups is None:
-        scoring = f"Sum, {yaml_float(100 / len(tests))} points per testcase"
+        scoring = f"Sum, {yaml_float(sum_points(tests))} points per testcase"
     else:
         scoring = "GroupMin, " + ", ".join(f"{g.label} {g.points}" for g in groups) + " points"
     files = "standard input and output" if settings.stdio else f"{JURY_FILE} and {ANSWER_FILE}"
