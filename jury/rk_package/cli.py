@@ -13,6 +13,7 @@ import tempfile
 
 from . import formats
 from .archive import write_outputs, zip_time
+from .audit import scratch_parent
 from .cms import (CMS_FEEDBACK_LEVELS, CMS_MEMORY_LIMIT, CMS_PUBLIC, CMS_SCORE_MODES,
                   CMS_TIME_LIMIT)
 from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
@@ -405,7 +406,7 @@ def export(settings):
     if export_format.check_tests:
         export_format.check_tests(samples, secret)
     prepared = origin = greedy_caught = None
-    with tempfile.TemporaryDirectory(prefix="rk-package-") as scratch, \
+    with tempfile.TemporaryDirectory(prefix="rk-package-", dir=scratch_parent()) as scratch, \
             contextlib.ExitStack() as removals:
         removals.callback(tool_files_removed, tools)
         precheck(tools, samples + secret, scratch)
