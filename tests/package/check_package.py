@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
 from rk_package import wrong_answers  # noqa: E402  (found through the line above)
 
 from package_check import (EXAMPLES, RK_PACKAGE, SOURCE_DIR, expect, fail,  # noqa: E402
-                           failures, read, yaml)
+                           finish, read, yaml)
 
 CASES = os.path.join(SOURCE_DIR, "tests", "cases")
 
@@ -1052,12 +1052,7 @@ def main():
                " compiled with g++ -static" in err and "--no-statement" not in summary,
                f"CMS task with groups: {summary!r} {err!r}")
 
-    if failures:
-        print(f"{len(failures)} failures; the exports are in {work}")
-        return 1
-    shutil.rmtree(work)
-    print("all package checks passed")
-    return 0
+    return finish(work, "package")
 
 
 if __name__ == "__main__":

@@ -29,8 +29,8 @@ import zipfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from package_check import (EXAMPLES, RK_PACKAGE, expect, fail, failures,  # noqa: E402,F401
-                           read, yaml)
+from package_check import (EXAMPLES, RK_PACKAGE, expect, fail,  # noqa: E402
+                           finish, read, yaml)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -556,12 +556,7 @@ def main():
                all(b"--as-read" not in files.get(f"data/secret/{g}/test_group.yaml", b"--as-read")
                    for g in "ab"), "strict groups: a group reads its tests as the checker does")
 
-    if failures:
-        print(f"{len(failures)} failures; the exports are in {work}")
-        return 1
-    shutil.rmtree(work)
-    print("all 2025-09 package checks passed")
-    return 0
+    return finish(work, "2025-09 package")
 
 
 if __name__ == "__main__":

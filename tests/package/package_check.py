@@ -5,6 +5,7 @@ A check calls fail() or expect() for each thing it judges; `failures` then holds
 in order, and the check's exit code follows from it."""
 
 import os
+import shutil
 import sys
 
 try:
@@ -15,7 +16,7 @@ except ImportError:
     sys.exit(1)
 
 __all__ = ["yaml", "HERE", "SOURCE_DIR", "RK_PACKAGE", "EXAMPLES", "failures", "fail", "expect",
-           "read"]
+           "read", "finish"]
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
@@ -39,3 +40,14 @@ def expect(condition, message):
 def read(path):
     with open(path, "rb") as stream:
         return stream.read()
+
+
+def finish(work, what):
+    """The check's exit code: 1 when anything failed, the failures counted and the exports kept
+    in the folder `work`; else 0, `work` removed and "all WHAT checks passed" said."""
+    if failures:
+        print(f"{len(failures)} failures; the exports are in {work}")
+        return 1
+    shutil.rmtree(work)
+    print(f"all {what} checks passed")
+    return 0

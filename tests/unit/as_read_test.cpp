@@ -275,12 +275,7 @@ TEST(AsRead, ValuesTakenFourAtATimeAgreeWithBytes) {
             std::count_if(layout.begin(), layout.end(), [](char c) { return c <= ' '; }));
         for (std::size_t at = 0; at <= layout.size(); ++at) {
             for (const char byte : planted) {
-                std::string line = layout;
-                if (at < line.size()) {
-                    line[at] = byte;
-                } else {
-                    line += byte;
-                }
+                const std::string line = jury_file_table::withByteAt(layout, at, byte);
                 const std::string file = std::to_string(values - 1) + "\n" + line + "\n";
                 const auto offsets = static_cast<std::int64_t>(file.size()) + 1;
                 // Each run asks for one place and stops after one value (0: neither), in turn.

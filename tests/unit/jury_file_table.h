@@ -30,6 +30,16 @@ inline std::string repeat(const std::string& part, int count) {
     return out;
 }
 
+// `line` with `byte` in place of its byte at `at`, or after its end when `at` is its size.
+inline std::string withByteAt(std::string line, std::size_t at, char byte) {
+    if (at < line.size()) {
+        line[at] = byte;
+    } else {
+        line += byte;
+    }
+    return line;
+}
+
 // The values joined by single spaces.
 inline std::string joined(const std::vector<int>& values) {
     std::string out;

@@ -150,12 +150,7 @@ TEST(StrictFormat, ValuesTakenFourAtATimeAgreeWithBytes) {
             for (const StrictOptions& options : {LfFile, limits(StrictLargestN, 12)}) {
                 for (std::size_t at = 0; at <= layout.size(); ++at) {
                     for (const char byte : planted) {
-                        std::string line = layout;
-                        if (at < line.size()) {
-                            line[at] = byte;
-                        } else {
-                            line += byte;
-                        }
+                        const std::string line = jury_file_table::withByteAt(layout, at, byte);
                         const std::string file = std::to_string(n) + "\n" + line + "\n";
                         const StrictResult whole = checkBytes(file, 0, options);
                         const StrictResult bytes = checkBytes(file, 1, options);
