@@ -7,14 +7,9 @@
 #
 # The files are made in a fresh temporary directory and removed afterwards.
 set -euo pipefail
-. "$(dirname "$0")/../report_check.sh"
 checker=$(realpath "$1")
 case_name=$2
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/run" "$scratch/tiny"
-cd "$scratch/run"
+. "$(dirname "$0")/hostile_run.sh"
 
 MB=1000000
 # `fill BYTES COUNT`: COUNT bytes that repeat the printf pattern BYTES.
@@ -102,26 +97,7 @@ case "$case_name" in
     ;;
 esac
 
-# Peak resident memory in KiB of the checker run in directory $1; the report goes to $1/stdout.
-peak_kib() {
-  (cd "$1" && /usr/bin/time -f '%M' -o "$1/peak" "$checker" </dev/null >"$1/stdout" 2>"$1/stderr")
-  echo "$?" > "$1/code"
-  cat "$1/peak"
-}
-
 printf '3\r\n1 2 3\r\n' > "$scratch/tiny/rk.sis"
 printf 'EI\r\n3\r\n' > "$scratch/tiny/rk.val"
-tiny=$(peak_kib "$scratch/tiny")
-start=$(date +%s%N)
-peak=$(peak_kib "$scratch/run")
-milliseconds=$((($(date +%s%N) - start) / 1000000))
-echo "$case_name: answer $(stat -c %s rk.val) bytes, jury $(stat -c %s rk.sis) bytes;" \
-  "peak memory $peak KiB (tiny pair: $tiny KiB); $milliseconds ms"
-
-failed=0
-check_report "" "$scratch/expected" stdout stderr "$(cat code)"
-if [ "$peak" -gt $((tiny + 1024)) ]; then
-  echo "peak memory $peak KiB is more than 1 MiB above the tiny pair's $tiny KiB"
-  failed=1
-fi
-exit $failed
+check_hostile_run "$case_name: answer $(stat -c %s rk.val) bytes, jury $(stat -c %s rk.sis) bytes" \
+  "tiny pair" "$checker"

@@ -8,14 +8,9 @@
 #
 # The file is made in a fresh temporary directory and removed afterwards.
 set -euo pipefail
-. "$(dirname "$0")/../report_check.sh"
 validate=$(realpath "$1")
 case_name=$2
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/run" "$scratch/tiny"
-cd "$scratch/run"
+. "$(dirname "$0")/hostile_run.sh"
 
 case "$case_name" in
   jury_values_on_line_2147483700)
@@ -42,27 +37,6 @@ case "$case_name" in
     ;;
 esac
 
-# Peak resident memory in KiB of the tool run on rk.sis in directory $1; its lines go to
-# $1/stdout.
-peak_kib() {
-  (cd "$1" && /usr/bin/time -f '%M' -o "$1/peak" "$validate" --as-read rk.sis </dev/null \
-    >"$1/stdout" 2>"$1/stderr")
-  echo "$?" > "$1/code"
-  cat "$1/peak"
-}
-
 printf '3\n1 2 3\n' > "$scratch/tiny/rk.sis"
-tiny=$(peak_kib "$scratch/tiny")
-start=$(date +%s%N)
-peak=$(peak_kib "$scratch/run")
-milliseconds=$((($(date +%s%N) - start) / 1000000))
-echo "$case_name: jury $(stat -c %s rk.sis) bytes; peak memory $peak KiB (tiny file: $tiny KiB);" \
-  "$milliseconds ms"
-
-failed=0
-check_report "" "$scratch/expected" stdout stderr "$(cat code)"
-if [ "$peak" -gt $((tiny + 1024)) ]; then
-  echo "peak memory $peak KiB is more than 1 MiB above the tiny file's $tiny KiB"
-  failed=1
-fi
-exit $failed
+check_hostile_run "$case_name: jury $(stat -c %s rk.sis) bytes" "tiny file" \
+  "$validate" --as-read rk.sis

@@ -19,12 +19,11 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import check_package_2025 as format_2025  # noqa: E402  (beside this file)
-from check_package_2025 import expect, read, tree, yaml  # noqa: E402
+from check_package_2025 import tree  # noqa: E402
+from package_check import (EXAMPLES, RK_PACKAGE, SOURCE_DIR, expect, failures, read,  # noqa: E402
+                           yaml)
 
-SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
-RK_PACKAGE = os.path.join(SOURCE_DIR, "jury", "rk-package")
 RK_GEN = os.path.join(SOURCE_DIR, "jury", "rk-gen")
-EXAMPLES = os.path.join(SOURCE_DIR, "examples")
 # Every wrong submission, which the counter-tests all catch.
 CHEAP = ("rk-greedy", "ei-empty", "jah-0", "jah-1", "odd-jah-1", "parity-greedy")
 EXAMPLE_NAMES = sorted(name for name in os.listdir(EXAMPLES)
@@ -202,8 +201,8 @@ def main():
         check_2025(tools, work, added, tests)
         check_cms(tools, work, added, tests)
         check_stops(tools, work, added)
-    if format_2025.failures:
-        print(f"check_added.py: {len(format_2025.failures)} failures", file=sys.stderr)
+    if failures:
+        print(f"check_added.py: {len(failures)} failures", file=sys.stderr)
         return 1
     print("all --added checks passed")
     return 0

@@ -33,17 +33,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
     os.path.abspath(__file__)))), "jury"))
 from rk_package import wrong_answers  # noqa: E402  (found through the line above)
 
-try:
-    import yaml
-except ImportError:
-    print("check_package.py: needs PyYAML (Debian: python3-yaml)", file=sys.stderr)
-    sys.exit(1)
+from package_check import (EXAMPLES, RK_PACKAGE, SOURCE_DIR, expect, fail,  # noqa: E402
+                           failures, read, yaml)
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
-RK_PACKAGE = os.path.join(SOURCE_DIR, "jury", "rk-package")
 CASES = os.path.join(SOURCE_DIR, "tests", "cases")
-EXAMPLES = os.path.join(SOURCE_DIR, "examples")
 
 ACCEPTED = b"200\r\nScore: 100\r\nError: OK\r\n"
 # The report when the jury file is accepted and no answer file exists.
@@ -51,20 +44,6 @@ JURY_ACCEPTED = b"400\r\nError: Viga v\x84ljundfaili avamisel\r\n"
 # A problem name that YAML must quote.
 NAME = 'Valimised: "JAH" v\u00f5i "EI"? #1'
 TEST_NAME = re.compile(r"^[A-Za-z0-9]([A-Za-z0-9_.-]*[A-Za-z0-9])?$")
-
-failures = []
-
-
-def fail(message):
-    failures.append(message)
-    print(f"FAIL: {message}")
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
-    return condition
-
 
 class Checker:
     def __init__(self, tools, work):
@@ -140,11 +119,6 @@ def package_order(name):
         group = (tuple(int(run) if run.isdigit() else run
                        for run in re.split(r"([0-9]+)", parts[1].lower())), parts[1].encode())
     return parts[0] != "sample", group, parts[-1].encode()
-
-
-def read(path):
-    with open(path, "rb") as stream:
-        return stream.read()
 
 
 def tree(root):

@@ -27,29 +27,10 @@ import sys
 import tempfile
 import zipfile
 
-try:
-    import yaml
-except ImportError:
-    print("check_package_2025.py: needs PyYAML (Debian: python3-yaml)", file=sys.stderr)
-    sys.exit(1)
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
-RK_PACKAGE = os.path.join(SOURCE_DIR, "jury", "rk-package")
-EXAMPLES = os.path.join(SOURCE_DIR, "examples")
-
-failures = []
-
-
-def fail(message):
-    failures.append(message)
-    print(f"FAIL: {message}")
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
-    return condition
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from package_check import (EXAMPLES, RK_PACKAGE, expect, fail, failures,  # noqa: E402,F401
+                           read, yaml)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -349,11 +330,6 @@ def check_text(files, label):
 
 # ---------------------------------------------------------------------------------------------
 # The package as a preparation tool uses it
-
-
-def read(path):
-    with open(path, "rb") as stream:
-        return stream.read()
 
 
 def tree(root):

@@ -58,12 +58,7 @@ void collect(void* context, const ScannedNumber& number) {
 
 // Serves `bytes` as "rk.sis" in reads of `chunk` bytes, a read failing at byte `failAt`.
 void serve(const std::string& bytes, std::int32_t chunk, std::size_t failAt = SIZE_MAX) {
-    memory_platform::reset();
-    IoStatus = 0;
-    memory_platform::addFile("rk.sis", bytes, chunk);
-    if (failAt != SIZE_MAX) {
-        memory_platform::failReadAt("rk.sis", failAt, reader_script::SystemFault);
-    }
+    reader_script::serveJuryFile(bytes, chunk, failAt);
 }
 
 // Scans the served file, the numbers it takes collected when `numbers` is given.

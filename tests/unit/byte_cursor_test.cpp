@@ -21,12 +21,7 @@ using namespace std::string_literals;
 // opens `reader` on it.
 void openServed(TextReader& reader, const std::string& bytes, std::int32_t chunk,
                 std::size_t failAt = SIZE_MAX) {
-    memory_platform::reset();
-    IoStatus = 0;
-    memory_platform::addFile("rk.sis", bytes, chunk);
-    if (failAt != SIZE_MAX) {
-        memory_platform::failReadAt("rk.sis", failAt, reader_script::SystemFault);
-    }
+    reader_script::serveJuryFile(bytes, chunk, failAt);
     assign(reader, "rk.sis");
     openForReading(reader);
     ASSERT_EQ(takeIoStatus(), 0);

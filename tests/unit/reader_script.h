@@ -22,6 +22,18 @@ const std::int32_t ChunkSizes[] = {1, 2, 3, 7, 8, 9, 255, 256, 0};
 // The code the in-memory system reports for an injected open or read failure.
 constexpr std::uint16_t SystemFault = 29;
 
+// Serves `bytes` as "rk.sis" in reads of `chunk` bytes (0: as many as asked for), a read failing
+// with SystemFault at byte `failAt`, on a fresh in-memory system with IoStatus cleared.
+inline void serveJuryFile(const std::string& bytes, std::int32_t chunk,
+                          std::size_t failAt = SIZE_MAX) {
+    memory_platform::reset();
+    IoStatus = 0;
+    memory_platform::addFile("rk.sis", bytes, chunk);
+    if (failAt != SIZE_MAX) {
+        memory_platform::failReadAt("rk.sis", failAt, SystemFault);
+    }
+}
+
 enum class Op { Open, Close, Line, Skip, AtEnd, Integer, Peek, Take };
 
 // One operation and what it must give. IoStatus is compared right after the operation and then

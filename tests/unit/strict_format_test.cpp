@@ -32,12 +32,7 @@ using namespace jury_file_table;
 // Checks `bytes` served in reads of `chunk` bytes, a read failing from byte `failAt` on.
 StrictResult checkBytes(const std::string& bytes, std::int32_t chunk, const StrictOptions& options,
                         std::size_t failAt = SIZE_MAX) {
-    memory_platform::reset();
-    IoStatus = 0;
-    memory_platform::addFile("rk.sis", bytes, chunk);
-    if (failAt != SIZE_MAX) {
-        memory_platform::failReadAt("rk.sis", failAt, reader_script::SystemFault);
-    }
+    reader_script::serveJuryFile(bytes, chunk, failAt);
     TextReader reader;
     assign(reader, "rk.sis");
     openForReading(reader);
