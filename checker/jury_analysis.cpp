@@ -6,6 +6,25 @@ namespace {
 constexpr std::int32_t WordCount =
     static_cast<std::int32_t>(sizeof(SumSet::words) / sizeof(std::uint64_t));
 constexpr std::uint64_t LastWordMask = (std::uint64_t{1} << (ValueLimit % 64 + 1)) - 1;
+constexpr std::int32_t DistinctLimit = mostDistinctValues(ValueLimit);
+
+// The reachable totals of `count` blocks of each of the `distinct` values, from {0}: the copies of
+// a value go in as blocks of 1, 2, 4, ... copies and the rest, whose selections reach every
+// multiple of the value up to `count` copies, as the blocks one by one would.
+void addBlocks(SumSet& set, const Int16* distinct, std::int32_t distinctCount,
+               const Int16* valueCount) {
+    std::int32_t reached = 0;
+    for (std::int32_t i = 0; i < distinctCount; ++i) {
+        const std::int32_t value = distinct[i];
+        std::int32_t left = valueCount[value];
+        for (std::int32_t copies = 1; left > 0; copies *= 2) {
+            const std::int32_t taken = copies < left ? copies : left;
+            left -= taken;
+            reached += taken * value;
+            addBlock(set, taken * value, reached);
+        }
+    }
+}
 }  // namespace
 
 void addBlock(SumSet& set, std::int32_t value, std::int32_t largestTotal) {
@@ -47,6 +66,10 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
     // every step of the loop through memory.
     std::int32_t zeroBlocks = 0;
     std::int32_t valuesRead = 0;
+    // The positive values in the order they first appear; their blocks go into the reachable
+    // totals once all are read, a few steps for each value in place of one for each block.
+    Int16 distinct[DistinctLimit] = {};
+    std::int32_t distinctCount = 0;
     // False for a value beyond the tables, whose facts go into the outcome.
     const auto addValue = [&](Int16 value) {
         // The tables hold values and totals up to ValueLimit; a jury file beyond that is broken.
@@ -61,9 +84,9 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
             return true;
         }
         total += value;
+        // A new value keeps the sum of the distinct ones within the total, so within the limit.
+        if (analysis.valueCount[value] == 0) distinct[distinctCount++] = value;
         analysis.valueCount[value] = addInt16(analysis.valueCount[value], 1);
-        // Every total reached so far is at most the total before this block.
-        addBlock(analysis.reachableSum, value, total);
         return true;
     };
     bool inRange = true;
@@ -115,6 +138,7 @@ bool analyseJuryFile(TextReader& reader, JuryAnalysis& analysis, Outcome& outcom
         return false;
     }
 
+    addBlocks(analysis.reachableSum, distinct, distinctCount, analysis.valueCount);
     const std::int32_t half = total / 2;
     analysis.evenSplitImpossible = total % 2 == 1 || !isReachable(analysis.reachableSum, half);
     if (analysis.evenSplitImpossible) {

@@ -15,6 +15,14 @@
 constexpr Int16 ValueLimit = 1000;
 constexpr std::int32_t TableSize = ValueLimit + 1;
 
+// The most distinct nonzero values whose total is at most `limit`: the largest k with
+// 1 + 2 + ... + k <= limit.
+constexpr std::int32_t mostDistinctValues(std::int32_t limit) {
+    std::int32_t k = 0;
+    while ((k + 1) * (k + 2) / 2 <= limit) ++k;
+    return k;
+}
+
 // The set of reachable totals 0..ValueLimit, one bit each.
 struct SumSet {
     std::uint64_t words[(TableSize + 63) / 64];

@@ -4,14 +4,6 @@ namespace {
 
 constexpr Int16 GroupUnreachable = 0x7FFF;
 
-// The most distinct nonzero values whose total is at most `limit`: the largest k with
-// 1 + 2 + ... + k <= limit.
-constexpr std::int32_t mostDistinctValues(std::int32_t limit) {
-    std::int32_t k = 0;
-    while ((k + 1) * (k + 2) / 2 <= limit) ++k;
-    return k;
-}
-
 // The distinct nonzero values of the jury file, whose total is at most ValueLimit.
 constexpr std::int32_t DistinctValueCapacity = mostDistinctValues(ValueLimit);
 

@@ -44,7 +44,8 @@ inline std::int32_t readInteger(TextReader& reader);
 template <typename Blocks = byte_scan::NativeBlocks, typename Take>
 inline void readIntegerRun(TextReader& reader, Take take);
 
-// readIntegerRun, with the values of 0 of a word or vector given to `takeZeros(count)` at once:
+// readIntegerRun, with the values of 0 of a stretch of such words and vectors (given once they
+// reach integer_reading::PendingZerosLimit, or before anything else) to `takeZeros(count)` at once:
 // it must do what `count` calls of take(0) in a row would do, stopping at the first that returns
 // false, and return how many of them return true.
 template <typename Blocks = byte_scan::NativeBlocks, typename Take, typename TakeZeros>
@@ -63,6 +64,9 @@ std::int32_t readAnyInteger(TextReader& reader);
 constexpr std::int32_t UsualBlanks = 2;
 constexpr std::int32_t UsualDigits = 9;
 constexpr std::int32_t UsualTokenSpan = UsualBlanks + UsualDigits + 1;
+
+// The most zeros readIntegerRun finds before it gives them to takeZeros.
+constexpr std::int32_t PendingZerosLimit = 256;
 
 // A blank that the skip before a token passes over: any but Ctrl-Z, which ends the file.
 constexpr bool isSkippedBlank(unsigned char byte) {
@@ -189,8 +193,36 @@ inline void readIntegerRun(TextReader& reader, Take take, TakeZeros takeZeros) {
     const std::int32_t lastStart = reader.bufEnd - integer_reading::UsualTokenSpan;
     std::int32_t pos = reader.bufPos;
     // Just after the last token taken: where the run leaves the reader when the next token is
-    // not one it takes, as readInteger would (the blanks after it stay unread).
+    // not one it takes, as readInteger would (the blanks after it stay unread). After a word or
+    // vector taken whole, `settled` is its start and `settledSpan` its size, and the end of its
+    // last token is looked for only when the run ends there; otherwise `settledSpan` is 0.
     std::int32_t settled = pos;
+    std::int32_t settledSpan = 0;
+    // Zeros found in the words and vectors since `pendingStart`, which hold only tokens "0" and
+    // blanks, and not yet given to takeZeros: one call for a stretch of them. `flush` gives them,
+    // and when takeZeros stops short leaves the reader after the last zero taken and says so.
+    std::int32_t pendingZeros = 0;
+    std::int32_t pendingStart = pos;
+    const auto flush = [&]() {
+        if (pendingZeros == 0) return true;
+        const std::int32_t count = pendingZeros;
+        pendingZeros = 0;
+        const std::int32_t taken = takeZeros(count);
+        if (taken < count) {
+            reader.bufPos = pendingStart + integer_reading::afterZeroToken(buffer + pendingStart, taken);
+            return false;
+        }
+        return true;
+    };
+    const auto addZeros = [&](std::int32_t count, std::int32_t span) {
+        if (pendingZeros == 0) pendingStart = pos;
+        pendingZeros += count;
+        settled = pos;
+        settledSpan = span;
+        // Given now and then, so that a caller that wants few values is not made to wait for
+        // the scan of the whole buffer.
+        return pendingZeros < integer_reading::PendingZerosLimit || flush();
+    };
     std::uint32_t value = 0;
     for (;;) {
         if (pos > lastStart) break;
@@ -199,14 +231,7 @@ inline void readIntegerRun(TextReader& reader, Take take, TakeZeros takeZeros) {
         if constexpr (std::is_same_v<Blocks, byte_scan::VectorBlocks>) {
             if (reader.bufEnd - pos > byte_scan::VectorBytes) {
                 if (const std::int32_t count = integer_reading::zeroTokensInVector(at); count >= 0) {
-                    if (count > 0) {
-                        const std::int32_t taken = takeZeros(count);
-                        if (taken < count) {
-                            reader.bufPos = pos + integer_reading::afterZeroToken(at, taken);
-                            return;
-                        }
-                        settled = pos + integer_reading::afterLastToken(at, byte_scan::VectorBytes);
-                    }
+                    if (count > 0 && !addZeros(count, byte_scan::VectorBytes)) return;
                     pos += byte_scan::VectorBytes;
                     continue;
                 }
@@ -218,21 +243,19 @@ inline void readIntegerRun(TextReader& reader, Take take, TakeZeros takeZeros) {
         const std::uint64_t zeros = byte_scan::zeroBytes(word ^ (byte_scan::Ones * '0'));
         if (integer_reading::isDigitWord(at, blanks, zeros)) {
             // Only where the reading stops needs the bytes.
-            if (const std::int32_t count = integer_reading::markedBytes(zeros); count > 0) {
-                const std::int32_t taken = takeZeros(count);
-                if (taken < count) {
-                    reader.bufPos = pos + integer_reading::afterZeroToken(at, taken);
-                    return;
-                }
-                settled = pos + integer_reading::afterLastToken(at, 8);
+            if (const std::int32_t count = integer_reading::markedBytes(zeros);
+                count > 0 && !addZeros(count, 8)) {
+                return;
             }
             pos += 8;
             continue;
         }
         if (integer_reading::isDigitWord(at, blanks, integer_reading::digitBytes(word))) {
+            if (!flush()) return;
             for (std::int32_t i = 0; i < 8; ++i) {
                 if (at[i] > byte_scan::Space) {
                     settled = pos + i + 1;
+                    settledSpan = 0;
                     if (!take(at[i] - '0')) {
                         reader.bufPos = settled;
                         return;
@@ -244,10 +267,14 @@ inline void readIntegerRun(TextReader& reader, Take take, TakeZeros takeZeros) {
         }
         const unsigned char* first = at;
         if (!integer_reading::parseUsualToken(at, value, first)) break;
+        if (!flush()) return;
         pos = static_cast<std::int32_t>(at - buffer);
         settled = pos;
+        settledSpan = 0;
         if (!take(static_cast<std::int32_t>(value))) break;
     }
+    if (!flush()) return;
+    if (settledSpan != 0) settled += integer_reading::afterLastToken(buffer + settled, settledSpan);
     reader.bufPos = settled;
 }
 
