@@ -37,7 +37,8 @@ import threading
 import types
 
 from . import cms, discovery
-from .common import ExportStopped, ToolFailure, UsageError, shown, text
+from .common import (ExportStopped, Parser, ToolFailure, UsageError, shown, text,
+                     version_action)
 from .report import SHOWN_ITEMS, shortened
 from .strategies import MARKS, STRATEGIES, Cell, mark_of
 from .tools import TOOL_TIME_LIMIT, find_executable
@@ -577,20 +578,6 @@ class Settings:
     jobs: int
 
 
-class VersionAction(argparse.Action):
-    def __init__(self, option_strings, dest, **kwargs):
-        super().__init__(option_strings, dest, nargs=0, default=argparse.SUPPRESS, **kwargs)
-
-    def __call__(self, parser, namespace, values, option_string=None):
-        from .cli import version_line  # the export's modules, loaded only for this
-        print(version_line(PROGRAM))
-        parser.exit(0)
-
-
-class Parser(argparse.ArgumentParser):
-    def error(self, message):
-        raise UsageError(f"{message} (see --help)")
-
 
 # The most runs of one tool at once without --jobs.
 MAX_JOBS = 8
@@ -620,7 +607,8 @@ def parse_arguments(argv):
     parser.add_argument("--jobs", metavar="N", type=jobs, default=min(cores(), MAX_JOBS),
                         help="judge in up to N runs of rk-judge at once (default: the cores, at "
                         f"most {MAX_JOBS}); the audit is the same for every N")
-    parser.add_argument("--version", action=VersionAction, help="print the version and exit")
+    parser.add_argument("--version", action=version_action(PROGRAM),
+                        help="print the version and exit")
     args = parser.parse_args(argv)
     return Settings(args.folder, args.samples, tuple(args.added), args.html, args.tools,
                     args.jobs)

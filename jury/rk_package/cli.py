@@ -16,7 +16,8 @@ from .archive import write_outputs, zip_time
 from .audit import scratch_parent
 from .cms import (CMS_FEEDBACK_LEVELS, CMS_MEMORY_LIMIT, CMS_PUBLIC, CMS_SCORE_MODES,
                   CMS_TIME_LIMIT)
-from .common import PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown
+from .common import (PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown,
+                     version_action)
 from .discovery import gather_tests
 from .report import report_export
 from .tools import choose_all_bytes, find_tools, precheck, prepare_tests, tool_files_removed
@@ -74,17 +75,6 @@ def version_line(program=PROGRAM):
     except (OSError, subprocess.SubprocessError):
         pass
     return f"{program} {version} ({commit})"
-
-
-class VersionAction(argparse.Action):
-    """--version: the version line on standard output, exit code 0."""
-
-    def __init__(self, option_strings, dest, **kwargs):
-        super().__init__(option_strings, dest, nargs=0, default=argparse.SUPPRESS, **kwargs)
-
-    def __call__(self, parser, namespace, values, option_string=None):
-        print(version_line())
-        parser.exit(0)
 
 
 @dataclasses.dataclass(frozen=True)
@@ -256,7 +246,7 @@ def argument_parser():
                         help="the executables rk-validate, rk-solve, rk-greedy and rk-judge and "
                         "the single source files, in DIR or DIR/src (default: this script's "
                         "folder, as in a release archive)")
-    parser.add_argument("--version", action=VersionAction,
+    parser.add_argument("--version", action=version_action(PROGRAM),
                         help="print rk-package's version and commit and exit")
     return parser
 

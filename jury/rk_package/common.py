@@ -2,6 +2,7 @@
 discovery finds it and the steps fill in, an export format's row, and names and YAML strings
 as messages and files show them."""
 
+import argparse
 import dataclasses
 import os
 import typing
@@ -30,6 +31,29 @@ class ExportStopped(Exception):
 
 class ToolFailure(Exception):
     """A tool that runs longer than TOOL_TIME_LIMIT; exit code 2."""
+
+
+class Parser(argparse.ArgumentParser):
+    """A usage error as UsageError: one line and exit code 2, as the other tools."""
+
+    def error(self, message):
+        raise UsageError(f"{message} (see --help)")
+
+
+def version_action(program):
+    """The argparse action of --version for `program`: its version line on standard output,
+    exit code 0."""
+
+    class VersionAction(argparse.Action):
+        def __init__(self, option_strings, dest, **kwargs):
+            super().__init__(option_strings, dest, nargs=0, default=argparse.SUPPRESS, **kwargs)
+
+        def __call__(self, parser, namespace, values, option_string=None):
+            from .cli import version_line  # the export's modules, loaded only for this
+            print(version_line(program))
+            parser.exit(0)
+
+    return VersionAction
 
 
 @dataclasses.dataclass

@@ -24,7 +24,7 @@ import os
 import sys
 import zlib
 
-from .common import COMMANDS_FILE, UsageError, shown
+from .common import COMMANDS_FILE, Parser, UsageError, shown, version_action
 
 PROGRAM = "rk-gen"
 COUNT = 2  # files per kind
@@ -267,24 +267,6 @@ def write(out, seed, kinds):
     return list(files)
 
 
-class VersionAction(argparse.Action):
-    """--version: the version line on standard output, exit code 0."""
-
-    def __init__(self, option_strings, dest, **kwargs):
-        super().__init__(option_strings, dest, nargs=0, default=argparse.SUPPRESS, **kwargs)
-
-    def __call__(self, parser, namespace, values, option_string=None):
-        from .cli import version_line  # the export's modules, loaded only for this
-        print(version_line(PROGRAM))
-        parser.exit(0)
-
-
-class Parser(argparse.ArgumentParser):
-    """A usage error as UsageError: one line and exit code 2, as the other tools."""
-
-    def error(self, message):
-        raise UsageError(f"{message} (see --help)")
-
 
 def seed_value(value):
     if not value.isascii() or not value.isdigit() or len(value) > 20 or int(value) > MASK:
@@ -307,7 +289,7 @@ def argument_parser():
                         help="the seed, a whole number (default: 1)")
     parser.add_argument("kinds", metavar="KIND", nargs="*",
                         help="the kinds to write (default: every kind)")
-    parser.add_argument("--version", action=VersionAction,
+    parser.add_argument("--version", action=version_action(PROGRAM),
                         help="print rk-gen's version and commit and exit")
     return parser
 

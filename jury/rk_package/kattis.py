@@ -178,16 +178,22 @@ def write_cheap_answers(settings, root, results):
     if words:
         wrong_answers.MISSED[settings] = words
 
-def build_package(settings, tools, samples, secret, scratch, root):
-    """Writes the package into the empty folder `root`; returns whether the tests catch
-    rk-greedy (and the package has it as a wrong answer)."""
-    as_read = any(test.strict_problem for test in secret)
+
+def statement_of(settings, as_read):
+    """The statement file of the export: --statement's body (read here) or the placeholder."""
     body = None
     if settings.statement:
         with open(settings.statement, "rb") as stream:
             body = stream.read()
+    return statement(settings.name, body, as_read)
+
+
+def build_package(settings, tools, samples, secret, scratch, root):
+    """Writes the package into the empty folder `root`; returns whether the tests catch
+    rk-greedy (and the package has it as a wrong answer)."""
+    as_read = any(test.strict_problem for test in secret)
     write_file(root, f"problem_statement/problem.{settings.language}.tex",
-               statement(settings.name, body, as_read))
+               statement_of(settings, as_read))
     for test in samples + secret:
         write_file(root, f"data/{test.package_name}.in", test.written)
         write_file(root, f"data/{test.package_name}.ans", test.answer)

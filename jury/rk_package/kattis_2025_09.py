@@ -29,7 +29,7 @@ from .common import ADDED_GROUP, PROGRAM, ExportStopped, Format, Test, UsageErro
     yaml_string
 from .archive import write_file
 from .kattis import BUILD_SCRIPT, CODE_LIMITS, RUN_SCRIPT, SINGLE_FILES, code_limit, \
-    code_words, limits_comment, limits_lines, names_file, statement, write_cheap_answers
+    code_words, limits_comment, limits_lines, names_file, statement_of, write_cheap_answers
 from . import wrong_answers
 from .kattis import check_options as kattis_options
 from .report import Progress, tests_counted
@@ -269,12 +269,8 @@ def build_package(settings, tools, samples, secret, scratch, root):
     rk-greedy (and the package has it as a wrong answer)."""
     cases = load_cases(settings.tools)
     as_read = any(test.strict_problem for test in secret)
-    body = None
-    if settings.statement:
-        with open(settings.statement, "rb") as stream:
-            body = stream.read()
     write_file(root, f"statement/problem.{settings.language}.tex",
-                  statement(settings.name, body, as_read))
+               statement_of(settings, as_read))
     for test in samples + secret:
         write_file(root, f"data/{test.package_name}.in", test.written)
         write_file(root, f"data/{test.package_name}.ans", test.answer)
