@@ -6,7 +6,7 @@ sideways inside the page on a narrow screen."""
 import html
 import os
 
-from . import audit as audit_module, cms
+from . import audit_report, cms
 from .archive import write_file
 from .strategies import MARKS, STRATEGIES
 
@@ -69,14 +69,14 @@ def grid(result):
         scores = result.scores[strategy.name]
         out.append(f'<tr><th scope="row">{esc(strategy.name)}</th>')
         if wide:
-            out.append(f"<td>{esc(audit_module.group_counts(strategy.name, result))}</td>"
+            out.append(f"<td>{esc(audit_report.group_counts(strategy.name, result))}</td>"
                        f"<td>{esc(scores.first_failed or '-')}</td>")
         else:
             for item in items:
                 cell = item.cells[strategy.name]
                 out.append(f'<td class="mark m-{esc(cell.mark)}" title="{esc(item.name)}: '
                            f'{esc(cell.message)}">{esc(cell.mark)}</td>')
-        passed, total_sum, group_min = audit_module.score_cells(scores)
+        passed, total_sum, group_min = audit_report.score_cells(scores)
         out.append(f'<td class="mark m-{"ok" if scores.passed else "word"}">{passed}</td>'
                    f'<td class="num">{total_sum}</td><td class="num">{group_min}</td></tr>')
     out.append("</tbody></table></div>")
@@ -105,17 +105,17 @@ def page(result):
                      "</li>" for mark, words in MARKS)
     tests = [["#", "test", "group", "n", "S", "answer", "limits"]] + [
         [str(i + 1), item.name, item.group, str(item.n), str(item.total), item.answer,
-         audit_module.limit_words(item)] for i, item in enumerate(items)]
-    missing = audit_module.unreached(result)
+         audit_report.limit_words(item)] for i, item in enumerate(items)]
+    missing = audit_report.unreached(result)
     scores = [["strategy", "pass-fail", "first failing test", "CMS Sum", "CMS GroupMin",
                "GroupMin per group"]]
     for strategy in STRATEGIES:
         s = result.scores[strategy.name]
         scores.append([strategy.name, "pass" if s.passed else "fail", s.first_failed or "-",
-                       audit_module.points(s.total_sum), audit_module.points(s.group_min),
-                       ", ".join(f"{label} {audit_module.points(got)}/{p}"
+                       audit_report.points(s.total_sum), audit_report.points(s.group_min),
+                       ", ".join(f"{label} {audit_report.points(got)}/{p}"
                                  for label, p, got in s.groups)])
-    scoring = (f"CMS Sum: {audit_module.points(cms.sum_points(order))} points per testcase"
+    scoring = (f"CMS Sum: {audit_report.points(cms.sum_points(order))} points per testcase"
                f"{' (what the CMS export writes for this folder)' if not written else ''}; "
                "CMS GroupMin: " + ", ".join(f"{esc(label)} {p}" for label, p, _ in groups) +
                f" points{' (what the CMS export writes for this folder)' if written else ''}.")
