@@ -53,7 +53,7 @@ source files checker-kattis.cpp, rk-validate.cpp, rk-solve.cpp and rk-greedy.cpp
 DIR/src (for CMS: rk-solve.cpp, and the executable checker-cms or, compiled with g++ -static
 when the executable is missing or not static, checker-cms.cpp); the default is the folder of
 rk-package and this package's folder, laid out as a release archive is. Each run of a tool has
-a time limit, tools.TOOL_TIME_LIMIT.
+a time limit, runner.TOOL_TIME_LIMIT.
 
 Exit code 0 when the package is written, 1 when the tests stop the export, 2 for a usage error, a
 missing tool, a tool that fails to run or runs out of time, or a failure of the operating system

@@ -41,7 +41,7 @@ from .common import (ExportStopped, Parser, ToolFailure, UsageError, shown, text
                      version_action)
 from .report import SHOWN_ITEMS, shortened
 from .strategies import STRATEGIES, Cell, mark_of
-from .tools import TOOL_TIME_LIMIT, find_executable
+from .runner import TOOL_TIME_LIMIT, find_executable
 
 PROGRAM = "rk-audit"
 # The folder of rk-audit (and of rk-package), where a release archive has the tools.

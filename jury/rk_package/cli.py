@@ -20,7 +20,8 @@ from .common import (PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError,
                      version_action)
 from .discovery import gather_tests
 from .report import report_export
-from .tools import choose_all_bytes, find_tools, precheck, prepare_tests, tool_files_removed
+from .runner import find_tools
+from .tools import choose_all_bytes, precheck, prepare_tests, tool_files_removed
 
 LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
 

@@ -13,12 +13,13 @@ import struct
 import subprocess
 import sys
 
-from . import tools as tool_runs
+from . import runner
 from .common import (ANSWER_FILE, JURY_FILE, PDF_MAGIC, PROGRAM, ExportStopped, Format,
                      ToolFailure, UsageError, read_bytes, shown, yaml_string)
 from .archive import write_file
 from .report import tests_counted
-from .tools import copy_single_file, greedy_caught
+from .runner import copy_single_file
+from .tools import greedy_caught
 
 # A CMS task's: the accepted solution, and the comparator as an executable or its source.
 CMS_SINGLE_FILES = ("rk-solve.cpp",)
@@ -112,9 +113,9 @@ def comparator_executable(tools, scratch):
     command = [compiler, "-std=c++17", "-O2", "-static", "-o", target, source]
     try:
         result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
-                                check=False, timeout=tool_runs.TOOL_TIME_LIMIT)
+                                check=False, timeout=runner.TOOL_TIME_LIMIT)
     except subprocess.TimeoutExpired:
-        raise ToolFailure(f"g++ ran longer than its time limit of {tool_runs.TOOL_TIME_LIMIT} s "
+        raise ToolFailure(f"g++ ran longer than its time limit of {runner.TOOL_TIME_LIMIT} s "
                           f"and was stopped: {' '.join(shown(part) for part in command)}") \
             from None
     said = result.stderr.decode("utf-8", "replace")

@@ -8,7 +8,8 @@ import os
 from .common import PROGRAM, Format, UsageError, shown, yaml_string
 from .archive import Package, write_file
 from .report import tests_counted
-from .tools import copy_single_file, greedy_caught
+from .runner import copy_single_file
+from .tools import greedy_caught
 from . import wrong_answers
 
 SINGLE_FILES = ("checker-kattis.cpp", "rk-validate.cpp", "rk-solve.cpp", "rk-greedy.cpp")

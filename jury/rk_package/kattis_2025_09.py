@@ -33,8 +33,9 @@ from .kattis import BUILD_SCRIPT, CODE_LIMITS, RUN_SCRIPT, SINGLE_FILES, code_li
 from . import wrong_answers
 from .kattis import check_options as kattis_options
 from .report import Progress, tests_counted
-from .tools import REPORT_ACCEPTED, analysis, answer_and_report, copy_single_file, \
-    greedy_reports, legacy_report, strict_check
+from .runner import copy_single_file
+from .tools import REPORT_ACCEPTED, analysis, answer_and_report, greedy_reports, legacy_report, \
+    strict_check
 
 FORMAT_NAME = "kattis-2025-09"
 VERSION = "2025-09"

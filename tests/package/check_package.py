@@ -87,11 +87,11 @@ class Checker:
         return data.replace(b"\r\n", b"\n") if self.strict_crlf(path) else data
 
     def package_with(self, setting, label, arguments):
-        """rk-package's main with `setting` (a Python statement on its modules cli and tools)
+        """rk-package's main with `setting` (a Python statement on its modules cli and runner)
         made first, and `arguments` as they are; (exit code, stdout bytes, stderr bytes)."""
         code, out, err = self.run([sys.executable, "-c",
                                    "import sys; sys.path.insert(0, sys.argv[1]); "
-                                   f"from rk_package import cli, tools; {setting}; "
+                                   f"from rk_package import cli, runner; {setting}; "
                                    "sys.exit(cli.main(sys.argv[2:]))",
                                    os.path.dirname(RK_PACKAGE)] + arguments)
         package_recording.record(label, arguments, code, out, err)
@@ -712,7 +712,7 @@ def main():
         arguments = ["--tools", checker.tools, "--tests", folder, "--samples", EXAMPLES,
                      "--short-name", "rkcases", "--name", NAME, "--source",
                      "checker case folders", "--zip", parts, "--jobs", "3"]
-        code, _, err = checker.package_with("tools.COMMAND_LINE_BYTES = 30",
+        code, _, err = checker.package_with("runner.COMMAND_LINE_BYTES = 30",
                                             "case folders in many parts", arguments)
         expect(code == 0 and os.path.isfile(parts) and read(parts) == read(archive),
                f"case folders: three jobs and many parts give another zip: exit code {code}, "
@@ -929,7 +929,7 @@ def main():
     out, archive = os.path.join(work, "out-slow"), os.path.join(work, "slow.zip")
     arguments = ["--tools", slow, "--tests", strict_dir, "--short-name", "rkslow", "--name",
                  "Valimised", "--out", out, "--zip", archive]
-    code, _, err = checker.package_with("tools.TOOL_TIME_LIMIT = 1", "a tool out of time",
+    code, _, err = checker.package_with("runner.TOOL_TIME_LIMIT = 1", "a tool out of time",
                                         arguments)
     err = err.decode("utf-8", "replace")
     expect(code == 2 and f"rk-solve ran longer than its time limit of 1 s and was stopped: "

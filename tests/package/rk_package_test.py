@@ -31,7 +31,8 @@ sys.path.insert(0, HERE)
 import package_recording  # noqa: E402  (found in HERE)
 from rk_package import (archive as rk_archive, cli as rk_cli, cms as rk_cms,  # noqa: E402
                         common as rk_common, discovery as rk_discovery, kattis as rk_kattis,
-                        names as rk_names, report as rk_report, tools as rk_tools)
+                        names as rk_names, report as rk_report, runner as rk_runner,
+                        tools as rk_tools)
 from rk_package import kattis_2025_09 as rk_2025  # noqa: E402
 
 
@@ -354,16 +355,16 @@ class CommandLine(unittest.TestCase):
         """A run's items split over the jobs in order, and further where the command line would
         grow past its limit; every item once."""
         items = [("n%d" % index, index) for index in range(10)]
-        with unittest.mock.patch.object(rk_tools, "COMMAND_LINE_BYTES", 30):
+        with unittest.mock.patch.object(rk_runner, "COMMAND_LINE_BYTES", 30):
             rows = [(1, [[0, 1, 2], [3, 4, 5], [6, 7, 8], [9]]),
                     (3, [[0, 1, 2], [3], [4, 5, 6], [7], [8, 9]]),
                     (20, [[index] for index in range(10)])]
             for jobs, expected in rows:
                 with self.subTest(jobs=jobs):
-                    parts = rk_tools.chunks(items, jobs, lambda item: 10)
+                    parts = rk_runner.chunks(items, jobs, lambda item: 10)
                     self.assertEqual([[number for _, number in part] for part in parts],
                                      expected)
-        self.assertEqual(rk_tools.chunks([], 4), [])
+        self.assertEqual(rk_runner.chunks([], 4), [])
 
     def test_options_of_the_2025_09_format(self):
         """--uuid and --author belong to kattis-2025-09 alone; the uuid is checked and kept in
@@ -462,7 +463,7 @@ class CommandLine(unittest.TestCase):
                 with open(os.path.join(root, path), "w") as stream:
                     stream.write("")
             with self.assertRaises(rk_common.UsageError) as caught:
-                rk_tools.find_tools(root, rk_kattis.FORMAT)
+                rk_runner.find_tools(root, rk_kattis.FORMAT)
             message = str(caught.exception)
             self.assertIn("missing rk-validate, rk-greedy, rk-validate.cpp", message)
             self.assertNotIn("rk-solve", message)
@@ -471,7 +472,7 @@ class CommandLine(unittest.TestCase):
                 with open(os.path.join(root, path), "w") as stream:
                     stream.write("")
             os.chmod(os.path.join(root, "rk-validate"), 0o755)
-            tools = rk_tools.find_tools(root, rk_kattis.FORMAT)
+            tools = rk_runner.find_tools(root, rk_kattis.FORMAT)
             self.assertEqual(tools.single_files["rk-greedy.cpp"],
                              os.path.join(root, "rk-greedy.cpp"))
             self.assertEqual(tools.single_files["rk-solve.cpp"],
@@ -815,7 +816,7 @@ class Comparator(unittest.TestCase):
 
     def comparator(self, tools, path=None):
         with unittest.mock.patch.dict(os.environ, {"PATH": path or self.bin}):
-            return rk_cms.comparator_executable(rk_tools.find_tools(tools, rk_cms.FORMAT), self.root)
+            return rk_cms.comparator_executable(rk_runner.find_tools(tools, rk_cms.FORMAT), self.root)
 
     def test_a_static_executable_is_taken_as_it_is(self):
         tools = fake_tools(os.path.join(self.root, "tools"), comparator=elf())
@@ -881,9 +882,9 @@ class Comparator(unittest.TestCase):
         tools = fake_tools(os.path.join(self.root, "tools"), comparator=None,
                            comparator_source=False)
         with self.assertRaises(rk_common.UsageError) as caught:
-            rk_tools.find_tools(tools, rk_cms.FORMAT)
+            rk_runner.find_tools(tools, rk_cms.FORMAT)
         self.assertIn("missing checker-cms (or checker-cms.cpp)", str(caught.exception))
-        rk_tools.find_tools(tools, rk_kattis.FORMAT)  # the Kattis format does not need it
+        rk_runner.find_tools(tools, rk_kattis.FORMAT)  # the Kattis format does not need it
 
 
 class Export(unittest.TestCase):
@@ -1156,7 +1157,7 @@ class Export(unittest.TestCase):
             '#!/bin/sh\n' + FAKE_OPTIONS +
             f'if [ -f "{swap}" ]; then rm "{swap}"; mkfifo "{swap}"; fi\n'
             'for file; do cat "$file" >/dev/null; echo "$file: ok (n = 0, total 0, EI)"; done\n'))
-        with unittest.mock.patch.object(rk_tools, "TOOL_TIME_LIMIT", 3):
+        with unittest.mock.patch.object(rk_runner, "TOOL_TIME_LIMIT", 3):
             code, _, stderr = export(["--tests", tests, "--zip", os.path.join(self.root, "z2")],
                                      tools)
         self.assertEqual(code, 0, stderr)
@@ -1178,7 +1179,7 @@ class Export(unittest.TestCase):
         tools = fake_tools(os.path.join(self.root, "slow"), rk_solve="#!/bin/sh\nexec sleep 30\n")
         out, archive = os.path.join(self.root, "out"), os.path.join(self.root, "p.zip")
         started = time.monotonic()
-        with unittest.mock.patch.object(rk_tools, "TOOL_TIME_LIMIT", 0.5):
+        with unittest.mock.patch.object(rk_runner, "TOOL_TIME_LIMIT", 0.5):
             code, _, stderr = export(["--tests", self.tests, "--out", out, "--zip", archive],
                                      tools)
         self.assertLess(time.monotonic() - started, 10)
@@ -1186,7 +1187,7 @@ class Export(unittest.TestCase):
         self.assertRegex(stderr, r"rk-solve ran longer than its time limit of 0\.5 s and was "
                          r"stopped: \S*/slow/rk-solve ")
         self.assertFalse(os.path.exists(out) or os.path.exists(archive))
-        self.assertEqual(rk_tools.TOOL_TIME_LIMIT, 60)
+        self.assertEqual(rk_runner.TOOL_TIME_LIMIT, 60)
 
     def test_os_failures_are_one_line_and_leave_nothing(self):
         """Each failure to write: exit code 2, one line naming the path, and the folder of the
