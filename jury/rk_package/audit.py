@@ -37,8 +37,8 @@ import threading
 import types
 
 from . import cms, discovery
-from .common import (ExportStopped, Parser, ToolFailure, UsageError, shown, text,
-                     version_action)
+from .common import (ExportStopped, Parser, ToolFailure, UsageError, messages_never_stop,
+                     shown, text, version_action)
 from .report import SHOWN_ITEMS, shortened
 from .strategies import STRATEGIES, Cell, mark_of
 from .runner import TOOL_TIME_LIMIT, find_executable
@@ -513,9 +513,8 @@ def parse_arguments(argv):
 def main(argv=None):
     from . import audit_page
     from .audit_report import report
-    for stream in (sys.stdout, sys.stderr):
-        with contextlib.suppress(AttributeError, ValueError):
-            stream.reconfigure(errors="backslashreplace")
+    from .cli import stop_code  # the export's modules, loaded only to end
+    messages_never_stop()
     try:
         settings = parse_arguments(sys.argv[1:] if argv is None else argv)
         result = audit(settings)
@@ -530,17 +529,6 @@ def main(argv=None):
         if settings.html:
             audit_page.write_page(settings.html, result)
             print(f"{PROGRAM}: wrote {shown(settings.html)}")
-    except UsageError as error:
-        print(f"{PROGRAM}: {error}", file=sys.stderr)
-        return 2
-    except ExportStopped as error:
-        print(f"{PROGRAM}: audit stopped: {error}", file=sys.stderr)
-        return 1
-    except ToolFailure as error:
-        print(f"{PROGRAM}: audit stopped: {error}", file=sys.stderr)
-        return 2
-    except OSError as error:
-        from .cli import os_failure
-        print(f"{PROGRAM}: audit stopped: {os_failure(error)}", file=sys.stderr)
-        return 2
+    except (UsageError, ExportStopped, ToolFailure, OSError) as error:
+        return stop_code(PROGRAM, "audit stopped", error)
     return 0

@@ -16,8 +16,8 @@ from .archive import write_outputs, zip_time
 from .audit import scratch_parent
 from .cms import (CMS_FEEDBACK_LEVELS, CMS_MEMORY_LIMIT, CMS_PUBLIC, CMS_SCORE_MODES,
                   CMS_TIME_LIMIT)
-from .common import (PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError, shown,
-                     version_action)
+from .common import (PDF_MAGIC, PROGRAM, ExportStopped, ToolFailure, UsageError,
+                     messages_never_stop, shown, version_action)
 from .discovery import gather_tests
 from .report import report_export
 from .runner import find_tools
@@ -459,10 +459,20 @@ def os_failure(error):
     return f"{paths}: {words}" if paths else words
 
 
+def stop_code(program, stopped, error):
+    """Says on standard error why a run of `program` stops on `error` (a UsageError, or
+    `stopped` and an ExportStopped, ToolFailure or OSError) in one line; returns the exit code:
+    1 when the tests stop it, else 2."""
+    if isinstance(error, UsageError):
+        print(f"{program}: {error}", file=sys.stderr)
+        return 2
+    words = os_failure(error) if isinstance(error, OSError) else error
+    print(f"{program}: {stopped}: {words}", file=sys.stderr)
+    return 1 if isinstance(error, ExportStopped) else 2
+
+
 def main(argv=None):
-    for stream in (sys.stdout, sys.stderr):  # a name that is not UTF-8 never stops a message
-        with contextlib.suppress(AttributeError, ValueError):
-            stream.reconfigure(errors="backslashreplace")
+    messages_never_stop()
     try:
         previous = catch_signals()
     except ValueError:  # not the main thread: no handlers
@@ -474,19 +484,8 @@ def main(argv=None):
         name = signal.Signals(stop.number).name
         print(f"{PROGRAM}: stopped by {name}, nothing written", file=sys.stderr)
         return 128 + stop.number
-    except UsageError as error:
-        print(f"{PROGRAM}: {error}", file=sys.stderr)
-        return 2
-    except ExportStopped as error:
-        print(f"{PROGRAM}: export stopped, nothing written: {error}", file=sys.stderr)
-        return 1
-    except ToolFailure as error:
-        print(f"{PROGRAM}: export stopped, nothing written: {error}", file=sys.stderr)
-        return 2
-    except OSError as error:
-        print(f"{PROGRAM}: export stopped, nothing written: {os_failure(error)}",
-              file=sys.stderr)
-        return 2
+    except (UsageError, ExportStopped, ToolFailure, OSError) as error:
+        return stop_code(PROGRAM, "export stopped, nothing written", error)
     finally:
         for number, handler in previous.items():
             signal.signal(number, handler)

@@ -3,8 +3,10 @@ discovery finds it and the steps fill in, an export format's row, and names and 
 as messages and files show them."""
 
 import argparse
+import contextlib
 import dataclasses
 import os
+import sys
 import typing
 
 PROGRAM = "rk-package"
@@ -38,6 +40,14 @@ class Parser(argparse.ArgumentParser):
 
     def error(self, message):
         raise UsageError(f"{message} (see --help)")
+
+
+def messages_never_stop():
+    """Standard output and error write a name that is not UTF-8 with backslashes, never
+    stopping the message."""
+    for stream in (sys.stdout, sys.stderr):
+        with contextlib.suppress(AttributeError, ValueError):
+            stream.reconfigure(errors="backslashreplace")
 
 
 def version_action(program):

@@ -19,12 +19,11 @@ touched (the lines of COMMANDS.txt for files of earlier runs are kept while thos
 Exit code 0 when the files are written, 2 for a usage error or a failure to write."""
 
 import argparse
-import contextlib
 import os
 import sys
 import zlib
 
-from .common import COMMANDS_FILE, Parser, UsageError, shown, version_action
+from .common import COMMANDS_FILE, Parser, UsageError, messages_never_stop, shown, version_action
 
 PROGRAM = "rk-gen"
 COUNT = 2  # files per kind
@@ -295,9 +294,7 @@ def argument_parser():
 
 
 def main(argv=None):
-    for stream in (sys.stdout, sys.stderr):
-        with contextlib.suppress(AttributeError, ValueError):
-            stream.reconfigure(errors="backslashreplace")
+    messages_never_stop()
     out = None
     try:
         args = argument_parser().parse_args(sys.argv[1:] if argv is None else argv)
